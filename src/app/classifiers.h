@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// What differs from one classifier to another, compiled in and fixed.
+
+struct DetailRow {
+    QString label;
+    int column = 0;        // 1-based column of the classifier table; 0 for a look-up row
+    bool trimmed = false;  // leading and trailing blanks and control characters removed
+};
+
+struct ClassifierDescriptor {
+    QString tableKey;
+    QString title;
+    QString fullName;
+    QStringList levelNames;
+    std::vector<DetailRow> detailRows;
+    QStringList detailColumns;  // names of columns 5 onward in the classifier table
+
+    // Sizes applied once at start-up.
+    int listPanelWidth;
+    int hierarchyCol0;
+    int hierarchyCol1;
+    int descriptionRows;
+    int descriptionCol0;
+};
+
+constexpr int kClassifierCount = 14;
+
+enum ClassifierId {
+    OKDP_VD = 0,
+    OKDP = 1,
+    OKP = 2,
+    OKONX = 3,
+    OKVED = 4,
+    OKOF = 5,
+    OKZ = 6,
+    OK_P = 7,
+    OK_D = 8,
+    TNVD = 9,
+    ENAO = 10,
+    TNVDR = 11,
+    MORVEL = 12,
+    OKPD = 13,
+};
+
+const ClassifierDescriptor& Classifier(int index);
+
+// Index of the descriptor whose table key equals key exactly; 0 when none does.
+int FindClassifierIndex(const QString& key);
+// -1 when no descriptor has exactly this key (for callers that must not fall back).
+int ExactClassifierIndex(const QString& key);
+
+// Traits other parts of the program branch on.
+QString DescriptionMenuCaption(int index);
+bool DescriptionPanelOffered(int index);
+bool DescriptionShowsOneRow(int index);  // the menu item switches between two rows
+bool HierarchyTreeOffered(int index);
+int ExtraUnitLevel(int index);  // level whose codes have an additional unit; 0 for none
+
+// Auxiliary tables the importer accepts besides the classifier tables.
+struct AuxiliaryTable {
+    QString name;
+    QStringList columns;
+};
+const std::vector<AuxiliaryTable>& AuxiliaryTables();

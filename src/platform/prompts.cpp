@@ -1,0 +1,59 @@
+#include "prompts.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+QString title() { return QApplication::applicationDisplayName(); }
+
+void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
+    QMessageBox box(icon, title(), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+}  // namespace
+
+void WidgetPrompts::message(const QString& text) {
+    showBox(parent_, QMessageBox::NoIcon, text);
+}
+
+void WidgetPrompts::error(const QString& text) { showBox(parent_, QMessageBox::Critical, text); }
+
+Prompts::Answer WidgetPrompts::confirm(const QString& text, bool withCancel) {
+    auto buttons = QMessageBox::Yes | QMessageBox::No;
+    if (withCancel) {
+        buttons |= QMessageBox::Cancel;
+    }
+    QMessageBox box(QMessageBox::Question, title(), text, buttons, parent_);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(withCancel ? QMessageBox::Cancel : QMessageBox::No);
+    switch (box.exec()) {
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        default:
+            return withCancel ? Answer::Cancel : Answer::No;
+    }
+}
+
+QString WidgetPrompts::saveFileName(const SaveFileRequest& request) {
+    QFileDialog dialog(parent_, request.title, request.directory, request.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
+int WidgetPrompts::runDialog(QDialog& dialog) { return dialog.exec(); }
+
+void WidgetPrompts::beep() { QApplication::beep(); }

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+// Every modal question the program asks goes through this seam, so that tests can answer
+// without a dialog ever opening.
+class Prompts {
+public:
+    enum class Answer { Yes, No, Cancel };
+
+    struct SaveFileRequest {
+        QString title;
+        QString directory;
+        QString defaultSuffix;  // without the dot
+        QString filter;         // Qt filter text, e.g. "*.lst"
+    };
+
+    virtual ~Prompts() = default;
+
+    virtual void message(const QString& text) = 0;  // plain box, OK
+    virtual void error(const QString& text) = 0;    // error icon, OK
+    // Question icon; Yes/No, or Yes/No/Cancel. Yes is the default, Esc answers Cancel or No.
+    virtual Answer confirm(const QString& text, bool withCancel) = 0;
+    // Empty when cancelled.
+    virtual QString saveFileName(const SaveFileRequest& request) = 0;
+    // Runs one of the program's own dialogs modally and returns its result code.
+    virtual int runDialog(QDialog& dialog) = 0;
+    virtual void beep() = 0;
+};
+
+// The real thing: message boxes and file dialogs over a parent window.
+class WidgetPrompts : public Prompts {
+public:
+    explicit WidgetPrompts(QWidget* parent) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+
+    void message(const QString& text) override;
+    void error(const QString& text) override;
+    Answer confirm(const QString& text, bool withCancel) override;
+    QString saveFileName(const SaveFileRequest& request) override;
+    int runDialog(QDialog& dialog) override;
+    void beep() override;
+
+private:
+    QWidget* parent_;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// Making an installation and importing classifier data into it.
+
+struct SetupError {
+    QString message;  // "file:line: reason" for a bad input line
+};
+
+struct ImportResult {
+    int records = 0;
+    int levels = 0;
+    QString databasePath;
+};
+
+// An auxiliary table of look-ups, loaded from its own CSV file together with a classifier.
+struct AuxiliaryImport {
+    QString table;
+    QString csvPath;
+};
+
+// Creates (or completes) the installation in home: the registry file with the product key,
+// the catalogue database, the work and help directories. Existing data is kept.
+void InstallHome(const QString& home, const QString& helpSource);  // throws SetupError
+
+// Imports one classifier from CSV into home/data/KEY.db and registers it. The new database is
+// built in a separate file and renamed into place only when the whole input is valid, so a bad
+// file leaves an existing database of that classifier untouched.
+ImportResult ImportClassifier(const QString& home, const QString& key, const QString& csvPath,
+                              const QList<AuxiliaryImport>& aux = {});  // throws SetupError
+
+// Installs the demo classifiers found in demoDir (KEY.csv and TABLE.csv for the look-ups).
+QList<QPair<QString, ImportResult>> InstallDemo(const QString& home, const QString& demoDir);
+
+QString CatalogueFileName(const QString& home);
+QString WorkDirName(const QString& home);
