@@ -1,0 +1,52 @@
+#include <QApplication>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QScreen>
+#include <QTranslator>
+
+#include "paths.h"
+#include "veskmain.h"
+
+namespace {
+
+// A backstop for failures escaping event handlers: logged, never shown.
+class GuardedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    TVeskForm* form = nullptr;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            if (form) {
+                form->LogException(QString::fromStdString(e.what()));
+            }
+            return false;
+        }
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    GuardedApplication app(argc, argv);
+    QApplication::setApplicationName("morvel");
+    QApplication::setApplicationDisplayName("Морвел");
+    QTranslator qtRussian;
+    if (qtRussian.load(QLocale(QLocale::Russian), "qtbase", "_",
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&qtRussian);
+    }
+    StartupOptions options;
+    options.configDir = ConfigDir();
+    options.errorLogFile = QDir::current().filePath("Error.log");
+    TVeskForm form(options);
+    if (form.terminated()) {
+        return 0;
+    }
+    app.form = &form;
+    form.resize(form.screen()->availableGeometry().size());
+    form.showMaximized();
+    return QApplication::exec();
+}

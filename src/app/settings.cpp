@@ -1,0 +1,78 @@
+#include "settings.h"
+
+#include <QFile>
+
+#include "codelist.h"
+#include "inifile.h"
+#include "registry.h"
+
+InstalledSet DetectInstalledClassifiers(const Registry& registry) {
+    InstalledSet installed{};
+    for (int i = 0; i < kClassifierCount; ++i) {
+        installed[size_t(i)] = registry.keyExists(Registry::classifierKey(Classifier(i).tableKey));
+    }
+    return installed;
+}
+
+namespace {
+
+QString readCodeList(const IniFile& ini, const QString& iniFileName, const QString& key,
+                     const std::function<void(const QString&)>& log) {
+    QString value = ini.value("Work", key);
+    if (!value.isEmpty() && !value.endsWith(')')) {
+        value = ReadLongIniValue(iniFileName, key);
+    }
+    if (!ParseCodeList(value)) {
+        log(iniFileName + ": the value " + key + " is not a list of codes; taken as empty");
+        return {};
+    }
+    return value;
+}
+
+}  // namespace
+
+WorkSettings ReadSettings(const QString& iniFileName, const Registry& registry,
+                          const InstalledSet& installed,
+                          const std::function<void(const QString&)>& log) {
+    WorkSettings s;
+    // Each pass either returns or deletes the file, so the second pass takes the fallback.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (!QFile::exists(iniFileName)) {
+            s.baseName.clear();
+            for (int i = 0; i < kClassifierCount; ++i) {
+                const QString key = Classifier(i).tableKey;
+                const QString path = registry.readString(Registry::classifierKey(key), "Path");
+                if (installed[size_t(i)] && !path.isEmpty()) {
+                    s.baseName = key;
+                    s.databasePath = path;
+                    break;
+                }
+            }
+            return s;
+        }
+        IniFile ini;
+        ini.load(iniFileName);
+        s.baseName = ini.value("Work", "Base");
+        s.listCodes = readCodeList(ini, iniFileName, "List", log);
+        s.markedCodes = readCodeList(ini, iniFileName, "Select", log);
+        const int index = ExactClassifierIndex(s.baseName);
+        if (index >= 0 && installed[size_t(index)]) {
+            s.databasePath = registry.readString(Registry::classifierKey(s.baseName), "Path");
+            if (!s.databasePath.isEmpty()) {
+                return s;
+            }
+        }
+        QFile::remove(iniFileName);
+    }
+    return s;
+}
+
+bool WriteSettings(const QString& iniFileName, const WorkSettings& settings) {
+    IniFile ini;
+    ini.load(iniFileName);
+    ini.removeSection("Work");
+    ini.setValue("Work", "Base", settings.baseName);
+    ini.setValue("Work", "List", settings.listCodes);
+    ini.setValue("Work", "Select", settings.markedCodes);
+    return ini.save(iniFileName);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <functional>
+
+#include "classifiers.h"
+
+class Registry;
+
+using InstalledSet = std::array<bool, kClassifierCount>;
+
+InstalledSet DetectInstalledClassifiers(const Registry& registry);
+
+// What the settings file and the registry say the run should work on.
+struct WorkSettings {
+    QString baseName;
+    QString databasePath;
+    QString listCodes;    // unmarked codes of the kept list
+    QString markedCodes;  // its marked codes
+};
+
+// Reads the settings file "Morvel.ini" (section Work). A file that names no installed
+// classifier, or one without a database path, is deleted and the first installed classifier
+// with a path is taken instead. Code lists are checked strictly: a malformed one reads as
+// empty and is reported through log.
+WorkSettings ReadSettings(const QString& iniFileName, const Registry& registry,
+                          const InstalledSet& installed,
+                          const std::function<void(const QString&)>& log);
+
+// Rewrites the section Work; other content of the file is kept. False when it cannot be written.
+bool WriteSettings(const QString& iniFileName, const WorkSettings& settings);

@@ -1,0 +1,286 @@
+// Layout of the main window: menus, toolbar, panels and status bar.
+#include "veskmain.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTime>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "database.h"
+#include "hierarchy.h"
+#include "listgrid.h"
+#include "namespanel.h"
+#include "prompts.h"
+#include "registry.h"
+#include "textview.h"
+#include "workinglist.h"
+
+namespace {
+
+// Toolbar pictures drawn from glyphs of the shipped font.
+QIcon glyphIcon(const QString& glyph, const QColor& color) {
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    QFont f("DejaVu Sans");
+    f.setPixelSize(18);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(color);
+    p.drawText(pm.rect(), Qt::AlignCenter, glyph);
+    return QIcon(pm);
+}
+
+}  // namespace
+
+QAction* TVeskForm::command(QMenu* menu, const QString& caption, const QKeySequence& shortcut) {
+    auto* a = menu->addAction(caption);
+    a->setShortcut(shortcut);
+    a->setShortcutContext(Qt::WindowShortcut);
+    a->setEnabled(false);  // enabled as its command is wired
+    return a;
+}
+
+QAction* TVeskForm::button(const QString& hint, const QIcon& icon) {
+    auto* a = ToolBar1->addAction(icon, QString());
+    a->setToolTip(hint);
+    a->setEnabled(false);
+    return a;
+}
+
+void TVeskForm::onCommand(QAction* action, std::function<void()> routine) {
+    action->setEnabled(true);
+    connect(action, &QAction::triggered, this,
+            [this, routine = std::move(routine)] { runCommand(routine); });
+}
+
+void TVeskForm::CreateMenus() {
+    QMenuBar* bar = menuBar();
+    MRun = bar->addMenu("Выполнить");
+    MFind = command(MRun, "Найти код", QKeySequence(Qt::ALT | Qt::Key_F7));
+    MContext = command(MRun, "Найти часть кода", QKeySequence(Qt::CTRL | Qt::Key_F7));
+    MFindName = command(MRun, "Найти контекст в наименованиях группировок",
+                        QKeySequence(Qt::CTRL | Qt::Key_F8));
+    MFindDown =
+        command(MRun, "Найти контекст вниз от текущего кода", QKeySequence(Qt::CTRL | Qt::Key_F9));
+    MFindNext = command(MRun, "Продолжить поиск по контексту", QKeySequence(Qt::Key_F3));
+    MRun->addSeparator();
+    MCSearch = command(MRun, "Контекстный поиск");
+    MSearchFound = command(MRun, "Поиск в найденном");
+    MRun->addSeparator();
+    MDel = command(MRun, "Удалить код", QKeySequence(Qt::Key_Delete));
+    MSDel = command(MRun, "Удалить отмеченные коды", QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    MUDel = command(MRun, "Удалить неотмеченные коды", QKeySequence(Qt::ALT | Qt::Key_Delete));
+    MRun->addSeparator();
+    MASel = command(MRun, "Отметить все коды");
+    MNSel = command(MRun, "Снять все отметки");
+    MISel = command(MRun, "Инвертировать отметки");
+    MRun->addSeparator();
+    MNext = command(MRun, "Перейти на следующий уровень");
+    MPrior = command(MRun, "Перейти на предыдущий уровень");
+    MTop = command(MRun, "Перейти на верхний уровень");
+    MRun->addSeparator();
+    MAllDown = command(MRun, "Показать и отметить все коды ниже по иерархии");
+    MAllDownUn = command(MRun, "Снять отметки со всех кодов ниже по иерархии");
+    MAllOut = command(MRun, "Вывести все коды ниже по иерахии");
+    MRun->addSeparator();
+    MUndo = command(MRun, "Откат списка", QKeySequence(Qt::CTRL | Qt::Key_Z));
+    MRun->addSeparator();
+    MExit = command(MRun, "Выход", QKeySequence(Qt::ALT | Qt::Key_F4));
+
+    MReportMenu = bar->addMenu("Отчет");
+    MReport = command(MReportMenu, "Формировать отчет");
+    MReportCatalog = command(MReportMenu, "Каталог отчетов");
+
+    MListMenu = bar->addMenu("Список");
+    MLSave = command(MListMenu, "Сохранить");
+    MLLoad = command(MListMenu, "Загрузить");
+
+    MViewMenu = bar->addMenu("Вид");
+    MVH = command(MViewMenu, "Иерархия");
+    MVN = command(MViewMenu, "Наименования группировок");
+    MVE = command(MViewMenu, "Описание группировки. Исключения");
+    MVT = command(MViewMenu, "Дерево Иерархии Кодов");
+    MViewMenu->addSeparator();
+    MOptions = command(MViewMenu, "Настройки");
+    MFont = command(MViewMenu, "Шрифт");
+    for (QAction* a : {MVH, MVN, MVE, MVT}) {
+        a->setCheckable(true);
+    }
+    MVH->setChecked(true);
+    MVN->setChecked(true);
+
+    MHelpMenu = bar->addMenu("Помощь");
+    MContent = command(MHelpMenu, "Содержание");
+    MKeyboard = command(MHelpMenu, "Клавиши управления");
+    MDoc = command(MHelpMenu, "Документация");
+    MHelpMenu->addSeparator();
+    MAbout = command(MHelpMenu, "О программе");
+
+    onCommand(MExit, [this] { close(); });
+    onCommand(MUndo, [this] { MUndoClick(); });
+    MUndo->setEnabled(false);
+    // A view switch flips its own tick: undo the flip Qt made on the click first.
+    for (auto [item, routine] : {std::pair{MVH, &TVeskForm::SwitchHierarchyPanel},
+                                 std::pair{MVN, &TVeskForm::SwitchNamesPanel}}) {
+        onCommand(item, [this, item, routine] {
+            item->setChecked(!item->isChecked());
+            (this->*routine)();
+        });
+    }
+}
+
+void TVeskForm::CreateToolBar() {
+    ToolBar1 = addToolBar("ToolBar1");
+    ToolBar1->setMovable(false);
+    ToolBar1->setIconSize(QSize(24, 24));
+    const QColor blue(0, 0, 160);
+    const QColor green(0, 110, 0);
+    const QColor red(170, 0, 0);
+    TBOpen = button("Загрузить список", style()->standardIcon(QStyle::SP_DialogOpenButton));
+    TBSave = button("Сохранить список", style()->standardIcon(QStyle::SP_DialogSaveButton));
+    TBPrint = button("Печать наименований\nгруппировок", glyphIcon("▤", blue));
+    TBClip = button("Забрать в буфер обмена\nнаименования группировок", glyphIcon("❐", blue));
+    ToolBar1->addSeparator();
+    TBTop = button("Верхний уровень", glyphIcon("⤒", green));
+    TBPrior = button("Предыдущий уровень", glyphIcon("↑", green));
+    TBNext = button("Следующий уровень", glyphIcon("↓", green));
+    ToolBar1->addSeparator();
+    TBAllDown = button("Показать и отметить все\nкоды ниже по иерерхии", glyphIcon("⇊", green));
+    TBAllDownUn = button("Снять отметки со всех\nкодов ниже по иерархии", glyphIcon("⇈", green));
+    ToolBar1->addSeparator();
+    TBFind = button("Поиск кода", glyphIcon("№", blue));
+    TBContext = button("Найти часть кода", glyphIcon("…", blue));
+    TBF3 = button("Найти далее", glyphIcon("»", blue));
+    TBCSearch = button("Контекстный поиск", glyphIcon("≡", blue));
+    ToolBar1->addSeparator();
+    TBSelect = button("Отметить все коды", glyphIcon("✔", blue));
+    TBUnselect = button("Снять отметки", glyphIcon("○", blue));
+    TBReverse = button("Инвертировать отметки", glyphIcon("⇄", blue));
+    ToolBar1->addSeparator();
+    TBDelete = button("Удалить текущий код", glyphIcon("✕", red));
+    TBSelDel = button("Удалить отмеченные коды", glyphIcon("⊠", red));
+    TBUnSelDel = button("Удалить неотмеченные коды", glyphIcon("⊡", red));
+    ToolBar1->addSeparator();
+    TBExit = button("Выход", style()->standardIcon(QStyle::SP_DialogCloseButton));
+    onCommand(TBExit, [this] { close(); });
+}
+
+namespace {
+
+QTableWidget* makeGrid(QWidget* parent, int columns) {
+    auto* g = new QTableWidget(parent);
+    g->setColumnCount(columns);
+    g->horizontalHeader()->hide();
+    g->verticalHeader()->hide();
+    g->verticalHeader()->setDefaultSectionSize(24);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g->setFocusPolicy(Qt::NoFocus);
+    return g;
+}
+
+QGroupBox* groupAround(const QString& title, QWidget* inner, QWidget* parent) {
+    auto* box = new QGroupBox(title, parent);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(inner);
+    return box;
+}
+
+}  // namespace
+
+void TVeskForm::CreatePanels() {
+    auto* main = new QSplitter(Qt::Horizontal, this);
+    main->setChildrenCollapsible(false);
+    ListPanel = new QWidget(main);
+    auto* listLayout = new QVBoxLayout(ListPanel);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    RxDBGrid1 = new ListGrid;
+    ListGroup = groupAround("Список", RxDBGrid1, ListPanel);
+    listLayout->addWidget(ListGroup);
+
+    RightSplitter = new QSplitter(Qt::Vertical, main);
+    RightSplitter->setChildrenCollapsible(false);
+    StringGrid1 = makeGrid(RightSplitter, 3);
+    StringGrid2 = makeGrid(RightSplitter, 2);
+    StringGrid2->hide();
+    auto* bottom = new QSplitter(Qt::Horizontal, RightSplitter);
+    bottom->setChildrenCollapsible(false);
+    TreeView1 = new QTreeWidget;
+    TreeView1->setHeaderHidden(true);
+    TreeGroup = groupAround("Дерево Иерархии Кодов", TreeView1, bottom);
+    TreeGroup->hide();
+    RichEdit1 = new NamesPanel;
+    NamesGroup = groupAround("Наименования группировок", RichEdit1, bottom);
+    RightSplitter->setStretchFactor(2, 1);
+    main->setStretchFactor(1, 1);
+    setCentralWidget(main);
+}
+
+void TVeskForm::CreateStatusBar() {
+    StatusBar1 = statusBar();
+    const int widths[3] = {80, 100, 200};
+    for (int i = 0; i < 3; ++i) {
+        StatusPanels[size_t(i)] = new QLabel(StatusBar1);
+        StatusPanels[size_t(i)]->setFixedWidth(widths[i]);
+        StatusPanels[size_t(i)]->setFrameShape(QFrame::Panel);
+        StatusPanels[size_t(i)]->setFrameShadow(QFrame::Sunken);
+        StatusBar1->addWidget(StatusPanels[size_t(i)]);
+    }
+    ProgressBar1 = new QProgressBar(StatusBar1);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    StatusBar1->addWidget(ProgressBar1, 1);
+    Clock = new QLabel(StatusBar1);
+    StatusBar1->addPermanentWidget(Clock);
+    auto* tick = new QTimer(Clock);
+    auto show = [this] { Clock->setText(QTime::currentTime().toString("HH:mm:ss")); };
+    connect(tick, &QTimer::timeout, Clock, show);
+    show();
+    tick->start(1000);
+}
+
+void TVeskForm::LayoutPanels() {
+    const ClassifierDescriptor& d = Classifier(ClassifierIndex);
+    auto* main = static_cast<QSplitter*>(centralWidget());
+    main->setSizes({d.listPanelWidth, std::max(1, width() - d.listPanelWidth)});
+    const int levels = int(d.levelNames.size());
+    StringGrid1->setRowCount(levels);
+    StringGrid1->setColumnWidth(0, d.hierarchyCol0);
+    StringGrid1->setColumnWidth(1, d.hierarchyCol1);
+    StringGrid2->setRowCount(d.descriptionRows);
+    StringGrid2->setColumnWidth(0, d.descriptionCol0);
+    RightSplitter->setSizes(
+        {25 * levels + 4, 25 * d.descriptionRows + 4, std::max(1, height() - 25 * levels)});
+}
+
+void TVeskForm::SetupViewMenu() {
+    MVE->setText(DescriptionMenuCaption(ClassifierIndex));
+    MVE->setVisible(DescriptionPanelOffered(ClassifierIndex));
+    MVT->setVisible(true);
+}
+
+void TVeskForm::SwitchHierarchyPanel() {
+    MVH->setChecked(!MVH->isChecked());
+    StringGrid1->setVisible(MVH->isChecked());
+}
+
+void TVeskForm::SwitchNamesPanel() {
+    MVN->setChecked(!MVN->isChecked());
+    NamesGroup->setVisible(MVN->isChecked());
+}

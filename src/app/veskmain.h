@@ -1,0 +1,178 @@
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "listsession.h"
+#include "settings.h"
+
+class Database;
+class Hierarchy;
+class ListGrid;
+class NamesPanel;
+class Prompts;
+class QAction;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QSplitter;
+class QStatusBar;
+class QTableWidget;
+class QToolBar;
+class QTreeWidget;
+class Registry;
+class TTextView;
+class WorkingList;
+
+// Where the main window finds its world; tests point it at a scratch installation.
+struct StartupOptions {
+    QString configDir;     // registry.ini and Morvel.ini
+    QString errorLogFile;  // "Error.log" in the current directory
+    Prompts* prompts = nullptr;  // null: real message boxes
+};
+
+// The main window: owns both connections, the working list, the panels and the state of the
+// run. Its creation runs the start-up sequence; closing it runs the shutdown.
+class TVeskForm : public QMainWindow, private ListHost {
+    Q_OBJECT
+public:
+    explicit TVeskForm(const StartupOptions& options, QWidget* parent = nullptr);
+    ~TVeskForm() override;
+
+    // The start-up ended with the termination message: the program must end.
+    bool terminated() const { return terminated_; }
+
+    // The handler of every failure that no command handles: it goes to the error log only.
+    void LogException(const QString& message);
+
+    // Runs a command; a failure that escapes it is logged, never shown.
+    void runCommand(const std::function<void()>& command);
+
+    // State of the run.
+    QString BaseName;
+    int ClassifierIndex = 0;
+    QString DatabasePath;
+    QString IniFileName;
+    QString WorkDir;
+    QString HelpPath;
+    int MaxLevel = 0;
+    InstalledSet InstalledClassifiers{};
+    bool NavigationIdle = false;
+    bool FirstActivation = true;
+    bool ReportAllCodes = false;
+    int RangeAnchor = -1;  // record number (from 1) of a Shift+right-click range start
+    std::array<bool, 5> TextViewOpen{};
+
+    Database* classifierDatabase() const { return ADOConnection1.get(); }
+    Database* catalogueDatabase() const { return ADOConnection2.get(); }
+    WorkingList* workingList() const { return ADOQuery1; }
+    ListSession* session() const { return session_.get(); }
+    Prompts& prompts() const { return *prompts_; }
+
+    // Widgets, named as the rest of the program refers to them.
+    QToolBar* ToolBar1 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QWidget* ListPanel = nullptr;
+    QGroupBox* ListGroup = nullptr;
+    ListGrid* RxDBGrid1 = nullptr;
+    QSplitter* RightSplitter = nullptr;
+    QTableWidget* StringGrid1 = nullptr;
+    QTableWidget* StringGrid2 = nullptr;
+    QGroupBox* TreeGroup = nullptr;
+    QTreeWidget* TreeView1 = nullptr;
+    QGroupBox* NamesGroup = nullptr;
+    NamesPanel* RichEdit1 = nullptr;
+    std::array<QLabel*, 3> StatusPanels{};
+    QProgressBar* ProgressBar1 = nullptr;
+    QLabel* Clock = nullptr;
+    std::array<TTextView*, 5> TextViews{};  // TTextView, TTextView1 .. TTextView4
+
+    // Menus and commands.
+    QMenu *MRun = nullptr, *MReportMenu = nullptr, *MListMenu = nullptr, *MViewMenu = nullptr,
+          *MHelpMenu = nullptr;
+    QAction *MFind = nullptr, *MContext = nullptr, *MFindName = nullptr, *MFindDown = nullptr,
+            *MFindNext = nullptr, *MCSearch = nullptr, *MSearchFound = nullptr, *MDel = nullptr,
+            *MSDel = nullptr, *MUDel = nullptr, *MASel = nullptr, *MNSel = nullptr,
+            *MISel = nullptr, *MNext = nullptr, *MPrior = nullptr, *MTop = nullptr,
+            *MAllDown = nullptr, *MAllDownUn = nullptr, *MAllOut = nullptr, *MUndo = nullptr,
+            *MExit = nullptr, *MReport = nullptr, *MReportCatalog = nullptr, *MLSave = nullptr,
+            *MLLoad = nullptr, *MVH = nullptr, *MVN = nullptr, *MVE = nullptr, *MVT = nullptr,
+            *MOptions = nullptr, *MFont = nullptr, *MContent = nullptr, *MKeyboard = nullptr,
+            *MDoc = nullptr, *MAbout = nullptr;
+    QAction *TBOpen = nullptr, *TBSave = nullptr, *TBPrint = nullptr, *TBClip = nullptr,
+            *TBTop = nullptr, *TBPrior = nullptr, *TBNext = nullptr, *TBAllDown = nullptr,
+            *TBAllDownUn = nullptr, *TBFind = nullptr, *TBContext = nullptr, *TBF3 = nullptr,
+            *TBCSearch = nullptr, *TBSelect = nullptr, *TBUnselect = nullptr,
+            *TBReverse = nullptr, *TBDelete = nullptr, *TBSelDel = nullptr,
+            *TBUnSelDel = nullptr, *TBExit = nullptr;
+
+    // Routines other windows call.
+    void OpenTopLevel();
+    void ShowHierarchy();
+    void FillNamesPanel();
+    void ScrollNamesToCode(const QString& code);
+    void UpdateLevelCommands();
+    void ApplyOptions();
+    void MUndoClick();
+
+    // The list grid's key and mouse map.
+    void RxDBGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void RxDBGrid1KeyUp(int key, Qt::KeyboardModifiers modifiers);
+    void RxDBGrid1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void RxDBGrid1CellClick();
+    void RxDBGrid1DblClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // ListHost
+    void setStatusText(int panel, const QString& text) override;
+    void setUndoCommandEnabled(bool enabled) override;
+    bool undoCommandEnabled() const override;
+    QWidget* listGrid() const override;
+    void focusListGrid() override;
+    void showHierarchy() override { ShowHierarchy(); }
+    void fillNamesPanel() override { FillNamesPanel(); }
+    void scrollNamesToCode(const QString& code) override { ScrollNamesToCode(code); }
+
+    // Layout (veskmain.cpp).
+    void CreateMenus();
+    void CreateToolBar();
+    void CreatePanels();
+    void CreateStatusBar();
+    QAction* command(QMenu* menu, const QString& caption, const QKeySequence& shortcut = {});
+    QAction* button(const QString& hint, const QIcon& icon);
+    // Enables an action and runs routine on it, guarded by runCommand.
+    void onCommand(QAction* action, std::function<void()> routine);
+    void LayoutPanels();
+    void SetupViewMenu();
+    void SwitchHierarchyPanel();
+    void SwitchNamesPanel();
+
+    // Start-up and shutdown (veskstartup.cpp).
+    void StartUp();
+    void OpenCatalogueDatabase();
+    bool ConnectClassifierDatabase();
+    void ReadMaxLevel();
+    void RestoreWorkingList();
+    void FormActivate();
+    bool SaveOnExit();
+
+    std::unique_ptr<Prompts> ownPrompts_;
+    Prompts* prompts_ = nullptr;
+    QString configDir_;
+    QString errorLogFile_;
+    std::unique_ptr<Registry> registry_;
+    std::unique_ptr<Database> ADOConnection1;  // classifier database, read-only
+    std::unique_ptr<Database> ADOConnection2;  // catalogue database
+    WorkingList* ADOQuery1 = nullptr;
+    std::unique_ptr<ListSession> session_;
+    std::unique_ptr<Hierarchy> hierarchy_;
+    bool terminated_ = false;
+};

@@ -1,0 +1,72 @@
+#include "hierarchy.h"
+
+#include "database.h"
+
+Hierarchy::Hierarchy(Database& db, QString table, QStringList levelNames)
+    : db_(db), table_(std::move(table)), levelNames_(std::move(levelNames)) {}
+
+void Hierarchy::setLevelLabels() {
+    for (int r = 0; r < levelNames_.size() && r < kRows; ++r) {
+        cells_[size_t(r)][0] = levelNames_[r];
+    }
+}
+
+void Hierarchy::setRow(int row, const QString& code, const QString& name) {
+    cells_[size_t(row)][1] = code;
+    cells_[size_t(row)][2] = name;
+}
+
+void Hierarchy::clearRow(int row) { cells_[size_t(row)] = {}; }
+
+Hierarchy::Ancestor Hierarchy::lookUp(const QString& code, bool full) {
+    const QString columns = full ? "K_O_D,INTERPRET,REL_KOD,NUM_UR" : "K_O_D,INTERPRET";
+    Statement q(db_, "SELECT " + columns + " FROM " + table_ + " WHERE K_O_D = ?");
+    q.bind(1, code);
+    Ancestor a;
+    if (q.next()) {
+        a.code = q.text(0);
+        a.name = q.text(1);
+        if (full) {
+            a.parent = q.text(2);
+            a.level = int(q.integer(3));
+        }
+    }
+    return a;
+}
+
+bool Hierarchy::show(const Current& cur) {
+    setLevelLabels();
+    const int n = cur.level;
+    if (n < 1 || n > kRows) {
+        return false;
+    }
+    currentLevel_ = n - 1;
+    for (int r = n; r < kRows; ++r) {
+        clearRow(r);
+    }
+    setRow(n - 1, cur.code, cur.name);
+    if (n == 1) {
+        return true;
+    }
+    const QString& p = cur.parent;
+    // The parent is still on screen from the previous call: nothing above has changed.
+    if (p == cell(n - 2, 1) || (n == 5 && p == cell(n - 3, 1))) {
+        return true;
+    }
+    if (n == 2) {
+        Ancestor a = lookUp(p, false);
+        setRow(0, a.code, a.name);
+        return true;
+    }
+    Ancestor q = lookUp(p, true);
+    for (int level = n - 1; level >= 2; --level) {
+        if (q.level == level) {
+            setRow(level - 1, q.code, q.name);
+            q = lookUp(q.parent, level != 2);
+        } else {
+            clearRow(level - 1);  // a skipped level
+        }
+    }
+    setRow(0, q.code, q.name);
+    return true;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+
+class Database;
+
+// The chain of ancestors of the current code: nine rows of level name, code and name. The
+// content is kept between calls, so that moving to a sibling costs no query.
+class Hierarchy {
+public:
+    static constexpr int kRows = 9;
+
+    Hierarchy(Database& db, QString table, QStringList levelNames);
+
+    struct Current {
+        QString code;
+        QString name;
+        QString parent;
+        int level = 0;
+    };
+    // Refreshes the rows for the current code; false when its level is outside 1..9 (the
+    // rows are then left alone).
+    bool show(const Current& current);
+
+    const QString& cell(int row, int col) const { return cells_[size_t(row)][size_t(col)]; }
+    int currentLevel() const { return currentLevel_; }
+    void setCurrentLevel(int row) { currentLevel_ = row; }
+    int visibleRows() const { return int(levelNames_.size()); }
+
+private:
+    void setLevelLabels();
+    void setRow(int row, const QString& code, const QString& name);
+    void clearRow(int row);
+    struct Ancestor {
+        QString code;
+        QString name;
+        QString parent;
+        int level = 0;
+    };
+    Ancestor lookUp(const QString& code, bool full);
+
+    Database& db_;
+    QString table_;
+    QStringList levelNames_;
+    std::array<std::array<QString, 3>, kRows> cells_;
+    int currentLevel_ = 0;
+};

@@ -1,0 +1,126 @@
+#include "namespanel.h"
+
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "guards.h"
+#include "workinglist.h"
+
+namespace {
+
+const QString kBullet = QStringLiteral("  •  ");
+
+QString codeLine(const QString& code) { return kBullet + code; }
+
+// The block index of the code line of an entry; -1 when the pane shows none.
+int codeLineOf(const QTextDocument* doc, const QString& code) {
+    const QString line = codeLine(code);
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (b.text() == line) {
+            return b.blockNumber();
+        }
+        b = b.next();  // skip the name line
+        if (!b.isValid()) {
+            break;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+NamesPanel::NamesPanel(QWidget* parent) : QTextEdit(parent) {
+    setReadOnly(true);
+    setUndoRedoEnabled(false);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    QFont f("MS Sans Serif");
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(12);
+    setFont(f);
+}
+
+int NamesPanel::entriesPerScreen() const {
+    const int h = viewport()->height();
+    const int f = std::max(1, std::abs(QFontInfo(font()).pixelSize()));
+    const int k = int(std::lround(double(h) / f));
+    return k / 2;
+}
+
+void NamesPanel::fill(const WorkingList& list, bool quick,
+                      const std::function<void(int)>& progress) {
+    RepaintSuspended still(this);
+    clear();
+    int first = 0;
+    int count = list.count();
+    if (quick) {
+        first = std::max(0, list.current());
+        count = std::min(list.count() - first, entriesPerScreen());
+    }
+    QTextCharFormat red;
+    red.setForeground(Qt::red);
+    QTextCharFormat plain;
+    plain.setForeground(palette().color(QPalette::Text));
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    int lastPercent = -1;
+    for (int i = 0; i < count; ++i) {
+        const int r = first + i;
+        if (i > 0) {
+            cursor.insertBlock();
+        }
+        cursor.insertText(codeLine(list.code(r)), red);
+        cursor.insertBlock();
+        cursor.insertText("   " + list.rows().name(r), plain);
+        if (progress && !quick) {
+            const int percent = int(qint64(i + 1) * 100 / count);
+            if (percent != lastPercent) {
+                progress(percent);
+                lastPercent = percent;
+            }
+        }
+    }
+    cursor.endEditBlock();
+    setTextCursor(QTextCursor(document()));
+}
+
+void NamesPanel::scrollToCode(const QString& code) {
+    QTextCursor found =
+        document()->find(code, 0, QTextDocument::FindWholeWords | QTextDocument::FindCaseSensitively);
+    if (!found.isNull()) {
+        QTextCursor caret(document());
+        caret.setPosition(found.selectionStart());
+        setTextCursor(caret);
+    }
+    const QRect line = cursorRect(textCursor());
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->value() + line.top());  // as far as the pane can scroll
+}
+
+void NamesPanel::removeEntry(const QString& deleted, const QString& current) {
+    const int a = codeLineOf(document(), deleted);
+    if (a < 0) {
+        return;
+    }
+    int b = codeLineOf(document(), current);
+    if (b < a) {
+        b = document()->blockCount();
+    }
+    QTextCursor c(document()->findBlockByNumber(a));
+    if (b >= document()->blockCount()) {
+        // Removing through the end also takes the line break before the entry.
+        if (a > 0) {
+            c.setPosition(document()->findBlockByNumber(a - 1).position() +
+                          document()->findBlockByNumber(a - 1).length() - 1);
+        }
+        c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    } else {
+        c.setPosition(document()->findBlockByNumber(b).position(), QTextCursor::KeepAnchor);
+    }
+    c.removeSelectedText();
+}
+
+int NamesPanel::entryCount() const {
+    return document()->isEmpty() ? 0 : (document()->blockCount() + 1) / 2;
+}

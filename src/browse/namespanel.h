@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QTextEdit>
+#include <functional>
+
+class WorkingList;
+
+// The names of the codes of the working list: for each code a red code line and the name
+// below it. Quick mode shows a screenful from the current code; full mode every code.
+class NamesPanel : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit NamesPanel(QWidget* parent = nullptr);
+
+    // Entries that fit the pane in quick mode: half the text lines of its height.
+    int entriesPerScreen() const;
+
+    // Rebuilds the pane. progress (0..100) is called while a full list is added.
+    void fill(const WorkingList& list, bool quick, const std::function<void(int)>& progress = {});
+    // Brings the first whole-word, case-sensitive occurrence of code to the top of the pane.
+    void scrollToCode(const QString& code);
+    // Removes the lines of a deleted code's entry, up to the current code's entry or the end.
+    void removeEntry(const QString& deleted, const QString& current);
+
+    int entryCount() const;
+};

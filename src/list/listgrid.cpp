@@ -1,0 +1,121 @@
+#include "listgrid.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+
+#include "workinglist.h"
+
+ListGrid::ListGrid(QWidget* parent) : QTableView(parent) {
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
+    horizontalHeader()->hide();
+    horizontalHeader()->setStretchLastSection(true);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(18);
+    verticalHeader()->setFixedWidth(12);
+    setItemDelegate(new MarkedRowDelegate(this));
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void ListGrid::setList(WorkingList* list) {
+    list_ = list;
+    setModel(list);
+    setColumnWidth(0, 94);
+    auto follow = [this](int row) {
+        if (row >= 0 && currentIndex().row() != row) {
+            setCurrentIndex(model()->index(row, 0));
+        }
+        if (row >= 0) {
+            scrollTo(model()->index(row, 0));
+        }
+    };
+    connect(list, &WorkingList::currentRowChanged, this, follow);
+    connect(list, &QAbstractItemModel::modelReset, this, [this, follow] {
+        follow(list_->current());
+    });
+}
+
+void ListGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (list_ && current.isValid()) {
+        list_->setCurrent(current.row());
+    }
+}
+
+void ListGrid::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Up && event->modifiers() == Qt::ControlModifier) {
+        event->accept();  // acted on at the release
+        return;
+    }
+    switch (key) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            if (event->modifiers() & Qt::ShiftModifier) {
+                event->accept();  // no keyboard range selection: marks come from commands
+            } else {
+                QTableView::keyPressEvent(event);
+            }
+            break;
+        default:
+            event->accept();
+            break;
+    }
+    emit keyDown(key, event->modifiers());
+}
+
+void ListGrid::keyReleaseEvent(QKeyEvent* event) {
+    if (event->isAutoRepeat()) {
+        return;
+    }
+    emit keyUp(event->key(), event->modifiers());
+}
+
+void ListGrid::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!index.isValid()) {
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    setCurrentIndex(index);
+    emit mouseDown(event->button(), event->modifiers());
+}
+
+void ListGrid::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid()) {
+        emit cellClick();
+    }
+}
+
+void ListGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid()) {
+        emit doubleClick();
+    }
+}
+
+void MarkedRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
+    if (!index.data(WorkingList::MarkedRole).toBool()) {
+        QStyleOptionViewItem plain(option);
+        plain.state &= ~QStyle::State_Selected;
+        QStyledItemDelegate::paint(painter, plain, index);
+        return;
+    }
+    const QWidget* view = option.widget;
+    const bool focused = view && view->hasFocus();
+    const QPalette::ColorGroup group = focused ? QPalette::Active : QPalette::Inactive;
+    painter->save();
+    painter->fillRect(option.rect, option.palette.color(group, QPalette::Highlight));
+    painter->setPen(focused ? QColor(Qt::yellow)
+                            : option.palette.color(group, QPalette::HighlightedText));
+    painter->setFont(option.font);
+    const QRect text = option.rect.adjusted(2, 2, 0, 0);
+    painter->drawText(text, Qt::AlignLeft | Qt::AlignTop, index.data().toString());
+    painter->restore();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+class WorkingList;
+
+// The list grid: one column of codes with a row indicator. Marks are drawn from the model;
+// key presses and releases and mouse presses are handed on as signals, after the grid has
+// made the pressed row current.
+class ListGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit ListGrid(QWidget* parent = nullptr);
+    void setList(WorkingList* list);
+
+signals:
+    void keyDown(int key, Qt::KeyboardModifiers modifiers);
+    void keyUp(int key, Qt::KeyboardModifiers modifiers);
+    void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void cellClick();
+    void doubleClick();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    WorkingList* list_ = nullptr;
+};
+
+// Draws a marked row, while the grid has the focus, as a filled selection background with the
+// code in yellow two pixels in from the left and top; otherwise as a selected row.
+class MarkedRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+};

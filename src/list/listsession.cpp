@@ -1,0 +1,205 @@
+#include "listsession.h"
+
+#include <QFile>
+#include <QScopeGuard>
+
+#include "codelist.h"
+#include "database.h"
+#include "guards.h"
+#include "prompts.h"
+#include "snapshot.h"
+#include "workinglist.h"
+
+namespace {
+const QString kSavingList = QStringLiteral("Сохранение списка. Ждите...");
+const QString kUndoing = QStringLiteral("Откат списка. Ждите...");
+}  // namespace
+
+ListSession::ListSession(WorkingList& list, ListHost& host, Prompts& prompts)
+    : list_(list), host_(host), prompts_(prompts) {}
+
+QString ListSession::inCodes() const {
+    return QStringLiteral(" K_O_D IN (SELECT value FROM json_each(?))");
+}
+
+void ListSession::setMarkedCount(int count) {
+    markedCount_ = count;
+    host_.setStatusText(1, "Выделено: " + QString::number(count));
+}
+
+void ListSession::openTopLevel() {
+    setMarkedCount(0);
+    list_.open("SELECT * FROM " + list_.table() + " WHERE NUM_UR = 1\n ORDER BY K_O_D");
+}
+
+void ListSession::captureListCodes() {
+    if (list_.count() == 0) {
+        savedListCodes.clear();
+        savedMarkedCodes.clear();
+    } else {
+        if (undoEnabled) {
+            host_.setStatusText(2, kSavingList);
+        }
+        auto clear = qScopeGuard([this] { host_.setStatusText(2, QString()); });
+        WaitCursor wait;
+        RepaintSuspended still(host_.listGrid());
+        CodeListBuilder unmarked;
+        CodeListBuilder marked;
+        const int n = list_.count();
+        for (int r = 0; r < n; ++r) {
+            (list_.isMarked(r) ? marked : unmarked).add(list_.code(r));
+        }
+        savedListCodes = unmarked.finish();
+        savedMarkedCodes = marked.finish();
+    }
+    host_.setUndoCommandEnabled(undoEnabled);
+    undoListCodes = savedListCodes;
+    undoMarkedCodes = savedMarkedCodes;
+}
+
+void ListSession::collectAllCodes() {
+    RepaintSuspended still(host_.listGrid());
+    CodeListBuilder all;
+    const int n = list_.count();
+    for (int r = 0; r < n; ++r) {
+        all.add(list_.code(r));
+    }
+    savedListCodes = all.finish();
+    list_.setCurrent(n - 1);
+}
+
+void ListSession::collectMarkedCodes() {
+    if (undoEnabled) {
+        host_.setStatusText(2, kSavingList);
+    }
+    auto clear = qScopeGuard([this] { host_.setStatusText(2, QString()); });
+    WaitCursor wait;
+    RepaintSuspended still(host_.listGrid());
+    CodeListBuilder marked;
+    const int n = list_.count();
+    for (int r = 0; r < n; ++r) {
+        if (list_.isMarked(r)) {
+            marked.add(list_.code(r));
+        }
+    }
+    savedMarkedCodes = marked.finish();
+}
+
+bool ListSession::openList(const QString& sql, const QStringList& values,
+                           const QString& failMessage) {
+    try {
+        RepaintSuspended still(host_.listGrid());
+        list_.open(sql, values);
+        return true;
+    } catch (const DbError&) {
+        prompts_.error(failMessage);
+        if (!undoing_) {
+            undo();
+        }
+        return false;
+    }
+}
+
+bool ListSession::requeryList() {
+    const QString head = "SELECT * FROM " + list_.table() + " WHERE";
+    QString sql;
+    QStringList values;
+    if (!savedMarkedCodes.isEmpty()) {
+        sql = head + "\n" + inCodes();
+        values << jsonStringArray(CodesOf(savedMarkedCodes));
+        if (!savedListCodes.isEmpty()) {
+            sql += "\n or" + inCodes();
+            values << jsonStringArray(CodesOf(savedListCodes));
+        }
+    } else if (!savedListCodes.isEmpty()) {
+        sql = head + "\n" + inCodes();
+        values << jsonStringArray(CodesOf(savedListCodes));
+    } else {
+        sql = "SELECT * FROM " + list_.table() + " WHERE NUM_UR = 1";
+    }
+    sql += "\n ORDER BY K_O_D";
+    return openList(sql, values, kListTooLong);
+}
+
+void ListSession::restoreMarks() {
+    list_.clearMarks();
+    int count = 0;
+    if (!savedMarkedCodes.isEmpty()) {
+        RepaintSuspended still(host_.listGrid());
+        const QSet<QString> marked = CodeSetOf(savedMarkedCodes);
+        const int n = list_.count();
+        std::vector<char> marks(size_t(n), 0);
+        for (int r = 0; r < n; ++r) {
+            if (marked.contains(list_.code(r))) {
+                marks[size_t(r)] = 1;
+                ++count;
+            }
+        }
+        list_.setMarks(std::move(marks));
+        list_.setCurrent(0);
+    }
+    setMarkedCount(count);
+}
+
+void ListSession::followCurrentCode() {
+    if (namesQuickMode) {
+        host_.fillNamesPanel();
+    } else {
+        host_.scrollNamesToCode(list_.currentCode());
+    }
+    host_.showHierarchy();
+}
+
+void ListSession::refresh() {
+    requeryList();
+    restoreMarks();
+    host_.showHierarchy();
+    host_.fillNamesPanel();
+}
+
+void ListSession::saveListSnapshot(const QString& fileName) {
+    WriteSnapshotFile(fileName, list_.rows());
+    undoMarkedCodes = savedMarkedCodes;
+    if (undoEnabled) {
+        host_.setUndoCommandEnabled(true);
+    }
+}
+
+void ListSession::saveUndoSnapshot(const QString& fileName) {
+    if (undoEnabled) {
+        saveListSnapshot(fileName);
+    }
+}
+
+void ListSession::restoreSnapshot(const QString& fileName) {
+    RowSet rows = ReadSnapshotFile(fileName);
+    Database& db = list_.database();
+    if (rows.columns() != db.columnNames(list_.table())) {
+        throw DbError(fileName + ": the snapshot's columns are not those of " + list_.table());
+    }
+    list_.replaceRows(std::move(rows));
+}
+
+void ListSession::undo() {
+    undoing_ = true;
+    savedListCodes = undoListCodes;
+    savedMarkedCodes = undoMarkedCodes;
+    WaitCursor wait;
+    host_.setStatusText(2, kUndoing);
+    auto done = qScopeGuard([this] {
+        host_.setStatusText(2, QString());
+        undoing_ = false;
+    });
+    const QString file = undoFile();
+    if (QFile::exists(file)) {
+        restoreSnapshot(file);
+        QFile::remove(file);
+    } else {
+        requeryList();
+    }
+    restoreMarks();
+    host_.showHierarchy();
+    host_.fillNamesPanel();
+    host_.setUndoCommandEnabled(false);
+    host_.focusListGrid();
+}

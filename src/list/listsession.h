@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class Prompts;
+class QWidget;
+class WorkingList;
+
+// What the working-list routines need from the main window.
+class ListHost {
+public:
+    virtual ~ListHost() = default;
+    virtual void setStatusText(int panel, const QString& text) = 0;
+    virtual void setUndoCommandEnabled(bool enabled) = 0;
+    virtual bool undoCommandEnabled() const = 0;
+    virtual QWidget* listGrid() const = 0;  // may be null (no window)
+    virtual void focusListGrid() = 0;
+    virtual void showHierarchy() = 0;
+    virtual void fillNamesPanel() = 0;
+    virtual void scrollNamesToCode(const QString& code) = 0;
+};
+
+inline const QString kListTooLong = QStringLiteral("Операции с таким большим списком невозможны...");
+
+// The working list's routines: the two code list strings kept in step with the rows, the
+// rebuild, the marks, the undo and list snapshots.
+class ListSession {
+public:
+    ListSession(WorkingList& list, ListHost& host, Prompts& prompts);
+
+    WorkingList& list() const { return list_; }
+
+    // The codes that are not marked (after a capture), and the marked ones.
+    QString savedListCodes;
+    QString savedMarkedCodes;
+    QString undoListCodes;
+    QString undoMarkedCodes;
+    bool undoEnabled = true;
+    bool namesQuickMode = true;
+    QString workDir;  // ends with a separator, or empty for the current directory
+
+    QString undoFile() const { return workDir + "Undo.db"; }
+    QString exitFile() const { return workDir + "Exit.db"; }
+
+    int markedCount() const { return markedCount_; }
+    void setMarkedCount(int count);
+
+    void openTopLevel();
+    void captureListCodes();
+    void collectAllCodes();
+    void collectMarkedCodes();
+    // Rebuilds the rows from the two strings; on a refusal shows the message and rolls back
+    // through the undo command. False when the rebuild was refused.
+    bool requeryList();
+    void restoreMarks();
+    void followCurrentCode();
+    void refresh();  // rebuild, marks, hierarchy, names
+
+    // Opens a new list query; on a refusal shows failMessage and rolls back.
+    bool openList(const QString& sql, const QStringList& values, const QString& failMessage);
+
+    void saveListSnapshot(const QString& fileName);
+    void saveUndoSnapshot(const QString& fileName);
+    void restoreSnapshot(const QString& fileName);  // throws DbError
+    void undo();
+
+    // SQL pieces over the classifier table: codes are bound as JSON arrays.
+    QString inCodes() const;  // " K_O_D IN (SELECT value FROM json_each(?))"
+
+private:
+    WorkingList& list_;
+    ListHost& host_;
+    Prompts& prompts_;
+    int markedCount_ = 0;
+    bool undoing_ = false;
+};

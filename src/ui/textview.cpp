@@ -1,0 +1,30 @@
+#include "textview.h"
+
+#include <QCloseEvent>
+#include <QVBoxLayout>
+
+TTextView::TTextView(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint),
+      MemoView(new QPlainTextEdit(this)) {
+    MemoView->setReadOnly(true);
+    MemoView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont f("MS Sans Serif");
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSize(8);
+    MemoView->setFont(f);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(MemoView);
+    resize(500, 150);
+}
+
+void TTextView::setContent(const QString& caption, const QString& text) {
+    setWindowTitle(caption);
+    MemoView->setPlainText(text);
+}
+
+void TTextView::closeEvent(QCloseEvent* event) {
+    event->accept();
+    emit closed();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QWidget>
+#include <functional>
+
+// A read-only window that shows the whole text of a panel cell. Closing it only hides it;
+// the opener fills it again the next time.
+class TTextView : public QWidget {
+    Q_OBJECT
+public:
+    explicit TTextView(QWidget* parent = nullptr);
+
+    void setContent(const QString& caption, const QString& text);
+    QString text() const { return MemoView->toPlainText(); }
+
+    QPlainTextEdit* MemoView;
+
+signals:
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+};
