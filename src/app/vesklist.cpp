@@ -6,6 +6,8 @@
 #include "guards.h"
 #include "hierarchy.h"
 #include "listgrid.h"
+#include "markcommands.h"
+#include "navigation.h"
 #include "namespanel.h"
 #include "veskmain.h"
 #include "workinglist.h"
@@ -77,8 +79,85 @@ void TVeskForm::ScrollNamesToCode(const QString& code) { RichEdit1->scrollToCode
 
 void TVeskForm::MUndoClick() { session_->undo(); }
 
-void TVeskForm::RxDBGrid1KeyDown(int key, Qt::KeyboardModifiers) {
+void TVeskForm::WireCommands() {
+    connect(RxDBGrid1, &ListGrid::keyDown, this, [this](int key, Qt::KeyboardModifiers m) {
+        runCommand([=, this] { RxDBGrid1KeyDown(key, m); });
+    });
+    connect(RxDBGrid1, &ListGrid::keyUp, this, [this](int key, Qt::KeyboardModifiers m) {
+        runCommand([=, this] { RxDBGrid1KeyUp(key, m); });
+    });
+    connect(RxDBGrid1, &ListGrid::mouseDown, this,
+            [this](Qt::MouseButton b, Qt::KeyboardModifiers m) {
+                runCommand([=, this] { RxDBGrid1MouseDown(b, m); });
+            });
+    connect(RxDBGrid1, &ListGrid::cellClick, this,
+            [this] { runCommand([this] { RxDBGrid1CellClick(); }); });
+    connect(RxDBGrid1, &ListGrid::doubleClick, this,
+            [this] { runCommand([this] { RxDBGrid1DblClick(); }); });
+
+    LevelNavigation& nav = *navigation_;
+    MarkCommands& marks = *marks_;
+    const std::pair<std::array<QAction*, 2>, std::function<void()>> commands[] = {
+        {{MNext, TBNext}, [&nav] { nav.next(); }},
+        {{MPrior, TBPrior}, [&nav] { nav.previous(); }},
+        {{MTop, TBTop}, [&nav] { nav.top(); }},
+        {{MASel, TBSelect}, [&marks] { marks.markAll(); }},
+        {{MNSel, TBUnselect}, [&marks] { marks.unmarkAll(); }},
+        {{MISel, TBReverse}, [&marks] { marks.invert(); }},
+        {{MDel, TBDelete}, [&marks] { marks.deleteCurrentCode(); }},
+        {{MSDel, TBSelDel}, [&marks] { marks.deleteMarkedCodes(); }},
+        {{MUDel, TBUnSelDel}, [&marks] { marks.deleteUnmarkedCodes(); }},
+    };
+    for (const auto& [actions, routine] : commands) {
+        for (QAction* a : actions) {
+            onCommand(a, routine);
+        }
+    }
+}
+
+bool TVeskForm::listGridHasFocus() const { return RxDBGrid1->hasFocus(); }
+
+void TVeskForm::TrimNamesPanel(const QString& deletedCode) {
+    RichEdit1->removeEntry(deletedCode, ADOQuery1->currentCode());
+    if (session_->namesQuickMode) {
+        FillNamesPanel();
+    } else {
+        ScrollNamesToCode(ADOQuery1->currentCode());
+    }
+    setStatusText(0, "Кодов: " + QString::number(ADOQuery1->count()));
+}
+
+void TVeskForm::RxDBGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    const bool keypad = modifiers & Qt::KeypadModifier;
     switch (key) {
+        case Qt::Key_Backspace:
+            navigation_->previous();
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            navigation_->next();
+            break;
+        case Qt::Key_Insert:
+            marks_->toggleMark(true);
+            break;
+        case Qt::Key_Delete:
+            marks_->deleteCurrentCode();
+            break;
+        case Qt::Key_Asterisk:
+            if (keypad) {
+                marks_->invert();
+            }
+            break;
+        case Qt::Key_Plus:
+            if (keypad) {
+                marks_->markAll();
+            }
+            break;
+        case Qt::Key_Minus:
+            if (keypad) {
+                marks_->unmarkAll();
+            }
+            break;
         default:
             break;
     }
@@ -95,16 +174,30 @@ void TVeskForm::RxDBGrid1KeyUp(int key, Qt::KeyboardModifiers modifiers) {
             break;
         case Qt::Key_Up:
             if (modifiers == Qt::ControlModifier) {
-                break;  // the top-level command
+                navigation_->top();
+            } else {
+                session_->followCurrentCode();
             }
-            session_->followCurrentCode();
             break;
         default:
             break;
     }
 }
 
-void TVeskForm::RxDBGrid1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers) {
+void TVeskForm::RxDBGrid1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+    const Qt::KeyboardModifiers mods = modifiers & (Qt::ControlModifier | Qt::ShiftModifier |
+                                                    Qt::AltModifier | Qt::MetaModifier);
+    if (button == Qt::LeftButton && mods == Qt::ControlModifier) {
+        marks_->toggleMark(false);
+    } else if (button == Qt::RightButton) {
+        if (mods == Qt::ControlModifier) {
+            marks_->toggleMark(false);
+        } else if (mods == Qt::ShiftModifier) {
+            marks_->rangeMark();
+        } else {
+            navigation_->previous();
+        }
+    }
     session_->followCurrentCode();
 }
 
@@ -116,4 +209,4 @@ void TVeskForm::RxDBGrid1CellClick() {
     }
 }
 
-void TVeskForm::RxDBGrid1DblClick() {}
+void TVeskForm::RxDBGrid1DblClick() { navigation_->next(); }

@@ -10,6 +10,8 @@
 
 class Database;
 class Hierarchy;
+class LevelNavigation;
+class MarkCommands;
 class ListGrid;
 class NamesPanel;
 class Prompts;
@@ -60,10 +62,8 @@ public:
     QString HelpPath;
     int MaxLevel = 0;
     InstalledSet InstalledClassifiers{};
-    bool NavigationIdle = false;
     bool FirstActivation = true;
     bool ReportAllCodes = false;
-    int RangeAnchor = -1;  // record number (from 1) of a Shift+right-click range start
     std::array<bool, 5> TextViewOpen{};
 
     Database* classifierDatabase() const { return ADOConnection1.get(); }
@@ -71,6 +71,8 @@ public:
     WorkingList* workingList() const { return ADOQuery1; }
     ListSession* session() const { return session_.get(); }
     Prompts& prompts() const { return *prompts_; }
+    MarkCommands* marks() const { return marks_.get(); }
+    LevelNavigation* navigation() const { return navigation_.get(); }
 
     // Widgets, named as the rest of the program refers to them.
     QToolBar* ToolBar1 = nullptr;
@@ -117,6 +119,7 @@ public:
     void UpdateLevelCommands();
     void ApplyOptions();
     void MUndoClick();
+    void TrimNamesPanel(const QString& deletedCode);
 
     // The list grid's key and mouse map.
     void RxDBGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers);
@@ -140,6 +143,9 @@ private:
     void showHierarchy() override { ShowHierarchy(); }
     void fillNamesPanel() override { FillNamesPanel(); }
     void scrollNamesToCode(const QString& code) override { ScrollNamesToCode(code); }
+    void trimNamesPanel(const QString& deletedCode) override { TrimNamesPanel(deletedCode); }
+    bool listGridHasFocus() const override;
+    void WireCommands();
 
     // Layout (veskmain.cpp).
     void CreateMenus();
@@ -174,5 +180,7 @@ private:
     WorkingList* ADOQuery1 = nullptr;
     std::unique_ptr<ListSession> session_;
     std::unique_ptr<Hierarchy> hierarchy_;
+    std::unique_ptr<MarkCommands> marks_;
+    std::unique_ptr<LevelNavigation> navigation_;
     bool terminated_ = false;
 };

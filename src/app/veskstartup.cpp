@@ -12,6 +12,8 @@
 #include "guards.h"
 #include "hierarchy.h"
 #include "listgrid.h"
+#include "markcommands.h"
+#include "navigation.h"
 #include "namespanel.h"
 #include "prompts.h"
 #include "registry.h"
@@ -95,26 +97,15 @@ void TVeskForm::StartUp() {
         session_->savedMarkedCodes = settings.markedCodes;
         hierarchy_ = std::make_unique<Hierarchy>(*ADOConnection1, BaseName,
                                                  Classifier(ClassifierIndex).levelNames);
+        marks_ = std::make_unique<MarkCommands>(*session_);
         RxDBGrid1->setList(ADOQuery1);
-        connect(RxDBGrid1, &ListGrid::keyDown, this, [this](int key, Qt::KeyboardModifiers m) {
-            runCommand([=, this] { RxDBGrid1KeyDown(key, m); });
-        });
-        connect(RxDBGrid1, &ListGrid::keyUp, this, [this](int key, Qt::KeyboardModifiers m) {
-            runCommand([=, this] { RxDBGrid1KeyUp(key, m); });
-        });
-        connect(RxDBGrid1, &ListGrid::mouseDown, this,
-                [this](Qt::MouseButton b, Qt::KeyboardModifiers m) {
-                    runCommand([=, this] { RxDBGrid1MouseDown(b, m); });
-                });
-        connect(RxDBGrid1, &ListGrid::cellClick, this,
-                [this] { runCommand([this] { RxDBGrid1CellClick(); }); });
-        connect(RxDBGrid1, &ListGrid::doubleClick, this,
-                [this] { runCommand([this] { RxDBGrid1DblClick(); }); });
 
+        navigation_ = std::make_unique<LevelNavigation>(*session_, MaxLevel);
+        WireCommands();
         RestoreWorkingList();
         ShowHierarchy();
         FirstActivation = true;
-        NavigationIdle = true;
+        navigation_->idle = true;
         StringGrid1->setColumnWidth(2, 10000);
         StringGrid2->setColumnWidth(1, 10000);
     } catch (const std::exception& e) {
@@ -199,7 +190,7 @@ void TVeskForm::FormActivate() {
         FillNamesPanel();
         FirstActivation = false;
     }
-    RangeAnchor = -1;
+    marks_->rangeAnchor = -1;
 }
 
 void TVeskForm::resizeEvent(QResizeEvent* event) {

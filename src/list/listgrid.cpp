@@ -44,10 +44,24 @@ void ListGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
     }
 }
 
+// One column: Home and End go to the first and the last code.
+QModelIndex ListGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    if (model() && model()->rowCount() > 0) {
+        if (action == MoveHome) {
+            return model()->index(0, 0);
+        }
+        if (action == MoveEnd) {
+            return model()->index(model()->rowCount() - 1, 0);
+        }
+    }
+    return QTableView::moveCursor(action, modifiers);
+}
+
 void ListGrid::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (key == Qt::Key_Up && event->modifiers() == Qt::ControlModifier) {
-        event->accept();  // acted on at the release
+        ctrlUp_ = true;  // acted on at the release, which may come after Ctrl is let go
+        event->accept();
         return;
     }
     switch (key) {
@@ -74,7 +88,16 @@ void ListGrid::keyReleaseEvent(QKeyEvent* event) {
     if (event->isAutoRepeat()) {
         return;
     }
-    emit keyUp(event->key(), event->modifiers());
+    Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (event->key() == Qt::Key_Up) {
+        if (ctrlUp_) {
+            modifiers = Qt::ControlModifier;
+        } else if (modifiers == Qt::ControlModifier) {
+            modifiers = Qt::NoModifier;  // a release whose press was not Ctrl+Up
+        }
+        ctrlUp_ = false;
+    }
+    emit keyUp(event->key(), modifiers);
 }
 
 void ListGrid::mousePressEvent(QMouseEvent* event) {

@@ -28,9 +28,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     WorkingList* list_ = nullptr;
+    bool ctrlUp_ = false;
 };
 
 // Draws a marked row, while the grid has the focus, as a filled selection background with the

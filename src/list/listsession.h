@@ -19,6 +19,9 @@ public:
     virtual void showHierarchy() = 0;
     virtual void fillNamesPanel() = 0;
     virtual void scrollNamesToCode(const QString& code) = 0;
+    // After a single deletion: drops the deleted code's entry from the names panel.
+    virtual void trimNamesPanel(const QString& deletedCode) = 0;
+    virtual bool listGridHasFocus() const = 0;
 };
 
 inline const QString kListTooLong = QStringLiteral("Операции с таким большим списком невозможны...");
@@ -30,6 +33,8 @@ public:
     ListSession(WorkingList& list, ListHost& host, Prompts& prompts);
 
     WorkingList& list() const { return list_; }
+    ListHost& host() const { return host_; }
+    Prompts& prompts() const { return prompts_; }
 
     // The codes that are not marked (after a capture), and the marked ones.
     QString savedListCodes;

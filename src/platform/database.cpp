@@ -156,7 +156,6 @@ QStringList Database::columnNames(const QString& table) {
 
 void Database::setLengthLimit(int bytes) {
     sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, bytes);
-    sqlite3_limit(db_, SQLITE_LIMIT_SQL_LENGTH, bytes);
 }
 
 Statement::Statement(Database& db, const QString& sql) : db_(db) {

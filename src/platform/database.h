@@ -30,8 +30,8 @@ public:
     bool hasTable(const QString& name);
     QStringList columnNames(const QString& table);
 
-    // Caps the size of any string or statement the engine accepts; bigger ones are refused
-    // with SQLITE_TOOBIG like any other engine limit.
+    // Caps the size of any string or row the engine accepts; bigger ones are refused with
+    // SQLITE_TOOBIG like any other engine limit.
     void setLengthLimit(int bytes);
 
     // Statements prepared on this connection so far; lets tests prove a path runs no query.

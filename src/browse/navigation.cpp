@@ -1,0 +1,91 @@
+#include "navigation.h"
+
+#include <QScopeGuard>
+
+#include "codelist.h"
+#include "database.h"
+#include "guards.h"
+#include "listsession.h"
+#include "prompts.h"
+#include "workinglist.h"
+
+namespace {
+const QString kTooManyMarked =
+    QStringLiteral("Операции с таким большим числом отмеченных кодов невозможны...");
+}  // namespace
+
+void LevelNavigation::next() {
+    if (!idle) {
+        return;
+    }
+    idle = false;
+    auto done = qScopeGuard([this] { idle = true; });
+    WorkingList& list = s_.list();
+    if (list.currentLevel() == maxLevel_) {
+        s_.prompts().beep();
+        s_.prompts().message("Ниже уровней нет");
+        return;
+    }
+    const QString c = list.currentCode();
+    Statement first(list.database(), "SELECT K_O_D FROM " + list.table() +
+                                         " WHERE REL_KOD = ?\n ORDER BY K_O_D LIMIT 1");
+    first.bind(1, c);
+    if (!first.next()) {
+        s_.prompts().beep();
+        s_.prompts().message("Ниже уровней нет");
+        return;
+    }
+    moveTo(c, first.text(0));
+}
+
+void LevelNavigation::previous() {
+    if (!idle) {
+        return;
+    }
+    idle = false;
+    auto done = qScopeGuard([this] { idle = true; });
+    WorkingList& list = s_.list();
+    if (list.currentLevel() == 1) {
+        s_.prompts().beep();
+        s_.prompts().message("Выше уровней нет");
+        return;
+    }
+    const QString p = list.currentParent();
+    Statement up(list.database(), "SELECT REL_KOD FROM " + list.table() + " WHERE K_O_D = ?");
+    up.bind(1, p);
+    const QString g = up.next() ? up.text(0) : QString();
+    moveTo(g, p);
+}
+
+void LevelNavigation::moveTo(const QString& parent, const QString& focus) {
+    WaitCursor wait;
+    WorkingList& list = s_.list();
+    s_.collectMarkedCodes();
+    s_.saveUndoSnapshot(s_.undoFile());
+    s_.savedListCodes.clear();
+    QString sql = "SELECT * FROM " + list.table() + " WHERE REL_KOD = ?";
+    QStringList values{parent};
+    if (!s_.savedMarkedCodes.isEmpty()) {
+        sql += "\n or" + s_.inCodes();
+        values << jsonStringArray(CodesOf(s_.savedMarkedCodes));
+    }
+    sql += "\n ORDER BY K_O_D";
+    if (!s_.openList(sql, values, kTooManyMarked)) {
+        return;  // rolled back by the undo command
+    }
+    list.locate(focus);
+    s_.host().showHierarchy();
+    s_.host().fillNamesPanel();
+    s_.restoreMarks();
+    list.locate(focus);
+}
+
+void LevelNavigation::top() {
+    WaitCursor wait;
+    s_.collectMarkedCodes();
+    s_.saveListSnapshot(s_.undoFile());
+    s_.savedMarkedCodes.clear();
+    s_.openTopLevel();
+    s_.host().showHierarchy();
+    s_.host().fillNamesPanel();
+}

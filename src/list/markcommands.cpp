@@ -1,0 +1,163 @@
+#include "markcommands.h"
+
+#include "codelist.h"
+#include "guards.h"
+#include "listsession.h"
+#include "prompts.h"
+#include "workinglist.h"
+
+namespace {
+const QString kCannotDeleteAll = QStringLiteral("Все коды из списка удалить нельзя");
+const QString kNothingToDelete = QStringLiteral("Нет кодов для удаления");
+}  // namespace
+
+void MarkCommands::toggleMark(bool move) {
+    WorkingList& list = s_.list();
+    const int row = list.current();
+    if (row < 0) {
+        return;
+    }
+    const bool marked = !list.isMarked(row);
+    list.setMarked(row, marked);
+    if (marked) {
+        AddCodeToList(s_.savedMarkedCodes, list.code(row));
+        s_.setMarkedCount(s_.markedCount() + 1);
+    } else {
+        RemoveCodeFromList(s_.savedMarkedCodes, list.code(row));
+        s_.setMarkedCount(s_.markedCount() - 1);
+    }
+    if (move) {
+        list.setCurrent(row + 1);
+        s_.followCurrentCode();
+    }
+}
+
+void MarkCommands::rangeMark() {
+    WorkingList& list = s_.list();
+    const int r = list.current() + 1;
+    if (r == rangeAnchor) {
+        rangeAnchor = -1;
+        toggleMark(false);
+        return;
+    }
+    if (rangeAnchor == -1) {
+        toggleMark(false);
+        rangeAnchor = r;
+        return;
+    }
+    WaitCursor wait;
+    RepaintSuspended still(s_.host().listGrid());
+    toggleMark(false);
+    const int from = std::min(r, rangeAnchor);
+    const int to = std::max(r, rangeAnchor);
+    for (int n = from + 1; n < to; ++n) {
+        list.setCurrent(n - 1);
+        toggleMark(false);
+    }
+    list.setCurrent(to - 1);
+    rangeAnchor = -1;
+}
+
+void MarkCommands::markAll() {
+    WorkingList& list = s_.list();
+    {
+        RepaintSuspended still(s_.host().listGrid());
+        list.markAll();
+    }
+    CodeListBuilder all;
+    for (int r = 0; r < list.count(); ++r) {
+        all.add(list.code(r));
+    }
+    s_.savedMarkedCodes = all.finish();
+    rangeAnchor = -1;
+    s_.setMarkedCount(list.count());
+}
+
+void MarkCommands::unmarkAll() {
+    s_.list().clearMarks();
+    s_.savedMarkedCodes.clear();
+    rangeAnchor = -1;
+    s_.setMarkedCount(0);
+}
+
+void MarkCommands::invert() {
+    {
+        RepaintSuspended still(s_.host().listGrid());
+        s_.list().invertMarks();
+    }
+    s_.collectMarkedCodes();
+    rangeAnchor = -1;
+    s_.setMarkedCount(s_.list().count() - s_.markedCount());
+}
+
+void MarkCommands::deleteCurrentCode() {
+    if (!s_.host().listGridHasFocus()) {
+        return;
+    }
+    WorkingList& list = s_.list();
+    if (list.count() < 2) {
+        s_.prompts().message(kCannotDeleteAll);
+        return;
+    }
+    const bool wasLast = list.isLast();
+    const int n = list.current();
+    const QString code = list.currentCode();
+    s_.captureListCodes();
+    s_.saveListSnapshot(s_.undoFile());
+    if (RemoveCodeFromList(s_.savedMarkedCodes, code)) {
+        s_.setMarkedCount(s_.markedCount() - 1);
+    } else {
+        RemoveCodeFromList(s_.savedListCodes, code);
+    }
+    WaitCursor wait;
+    if (!s_.requeryList()) {
+        return;  // rolled back
+    }
+    s_.restoreMarks();
+    list.setCurrent(wasLast ? list.count() - 1 : n);
+    s_.host().showHierarchy();
+    s_.host().trimNamesPanel(code);
+}
+
+void MarkCommands::rebuildAfterDeletion() {
+    WaitCursor wait;
+    if (!s_.requeryList()) {
+        return;
+    }
+    RepaintSuspended still(s_.host().listGrid());
+    s_.host().showHierarchy();
+    s_.host().fillNamesPanel();
+    s_.restoreMarks();
+}
+
+void MarkCommands::deleteMarkedCodes() {
+    const int count = s_.list().count();
+    if (s_.markedCount() == 0) {
+        s_.prompts().message(kNothingToDelete);
+        return;
+    }
+    if (s_.markedCount() == count) {
+        s_.prompts().message(kCannotDeleteAll);
+        return;
+    }
+    s_.captureListCodes();
+    s_.saveListSnapshot(s_.undoFile());
+    s_.savedMarkedCodes.clear();
+    rebuildAfterDeletion();
+}
+
+void MarkCommands::deleteUnmarkedCodes() {
+    const int count = s_.list().count();
+    if (s_.markedCount() == count) {
+        s_.prompts().message(kNothingToDelete);
+        return;
+    }
+    if (count > 1 && s_.markedCount() != 0) {
+        s_.captureListCodes();
+        s_.saveListSnapshot(s_.undoFile());
+        s_.savedListCodes.clear();
+        rebuildAfterDeletion();
+        return;
+    }
+    s_.prompts().message(kCannotDeleteAll);
+}

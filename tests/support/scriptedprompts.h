@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+#include <deque>
+#include <functional>
+
+#include "prompts.h"
+
+// Answers every modal question from a script and records what was asked.
+class ScriptedPrompts : public Prompts {
+public:
+    QStringList messages;  // plain boxes
+    QStringList errors;    // error boxes
+    QStringList questions;
+    std::deque<Answer> answers;  // for confirm(); an unexpected question answers Cancel
+    std::deque<QString> saveNames;
+    std::function<int(QDialog&)> dialogHandler;  // runs the program's own dialogs
+    int beeps = 0;
+    int unexpected = 0;
+
+    void message(const QString& text) override { messages << text; }
+    void error(const QString& text) override { errors << text; }
+    Answer confirm(const QString& text, bool withCancel) override {
+        questions << text;
+        if (answers.empty()) {
+            ++unexpected;
+            return withCancel ? Answer::Cancel : Answer::No;
+        }
+        Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    QString saveFileName(const SaveFileRequest&) override {
+        if (saveNames.empty()) {
+            return {};
+        }
+        QString name = saveNames.front();
+        saveNames.pop_front();
+        return name;
+    }
+    int runDialog(QDialog& dialog) override {
+        if (!dialogHandler) {
+            ++unexpected;
+            return QDialog::Rejected;
+        }
+        return dialogHandler(dialog);
+    }
+    void beep() override { ++beeps; }
+};

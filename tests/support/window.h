@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QLabel>
+#include <QTest>
+#include <memory>
+
+#include "fixture.h"
+#include "listgrid.h"
+#include "scriptedprompts.h"
+#include "veskmain.h"
+#include "workinglist.h"
+
+// A main window over a scratch installation, with scripted answers to every question.
+struct Window {
+    Fixture fx;
+    ScriptedPrompts prompts;
+    std::unique_ptr<TVeskForm> form;
+
+    TVeskForm& start() {
+        form.reset();
+        StartupOptions o;
+        o.configDir = fx.home();
+        o.errorLogFile = fx.errorLog();
+        o.prompts = &prompts;
+        form = std::make_unique<TVeskForm>(o);
+        return *form;
+    }
+    // Shown and active, so that shortcuts and activation work as for a user.
+    TVeskForm& show() {
+        form->resize(1000, 700);
+        form->show();
+        form->activateWindow();
+        [[maybe_unused]] bool active = QTest::qWaitForWindowActive(form.get());
+        return *form;
+    }
+    // Closes with an answer to "Сохранить текущий список?"; true when the window closed.
+    bool exit(Prompts::Answer answer) {
+        prompts.answers.push_back(answer);
+        return form->close();
+    }
+
+    WorkingList& list() const { return *form->workingList(); }
+    ListSession& session() const { return *form->session(); }
+    QString status(int panel) const { return form->StatusPanels[size_t(panel)]->text(); }
+    QStringList codes() const {
+        QStringList out;
+        for (int r = 0; r < list().count(); ++r) {
+            out << list().code(r);
+        }
+        return out;
+    }
+    QStringList marked() const {
+        QStringList out;
+        for (int r = 0; r < list().count(); ++r) {
+            if (list().isMarked(r)) {
+                out << list().code(r);
+            }
+        }
+        return out;
+    }
+    QPoint rowCenter(int row) const {
+        auto* g = form->RxDBGrid1;
+        return g->visualRect(g->model()->index(row, 0)).center();
+    }
+    void click(int row, Qt::MouseButton button, Qt::KeyboardModifiers mods = {}) const {
+        QTest::mouseClick(form->RxDBGrid1->viewport(), button, mods, rowCenter(row));
+    }
+    void key(int key, Qt::KeyboardModifiers mods = {}) const {
+        QTest::keyClick(form->windowHandle(), Qt::Key(key), mods);
+    }
+    QString hierarchy(int row, int col) const;
+};

@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+
+#include "codelist.h"
+#include "database.h"
+#include "inifile.h"
+#include "snapshot.h"
+#include "window.h"
+
+namespace {
+
+const QString kTerminate =
+    "Завершение работы.\r\nКлассификатор отсутствует или поврежден!\r\n"
+    "Целесообразно восстановить БД с дистрибутивного диска.";
+
+// A classifier of n level-1 codes "0000".."n-1" with short names.
+QByteArray wideClassifier(int n) {
+    QByteArray csv = "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\n";
+    for (int i = 0; i < n; ++i) {
+        csv += QString("%1,Наименование %1,,1\r\n").arg(i, 4, 10, QChar('0')).toUtf8();
+    }
+    return csv;
+}
+
+}  // namespace
+
+TEST(MainWindow, FirstStartShowsTheTopLevelOfTheFirstInstalledClassifier) {
+    Window w;
+    w.fx.import("OKOF", "K_O_D,INTERPRET,REL_KOD,NUM_UR,AMRT,PRIM\r\n"
+                        "10 0000000,ЗДАНИЯ,,1,,\r\n11 0000000,Здания,10 0000000,2,,\r\n");
+    w.fx.import("OKONX", "K_O_D,INTERPRET,REL_KOD,NUM_UR,NOTE\r\n"
+                         "20000,СЕЛЬСКОЕ ХОЗЯЙСТВО,,1,\r\n10000,ПРОМЫШЛЕННОСТЬ,,1,\r\n"
+                         "11100,Электроэнергетика,10000,2,\r\n");
+    TVeskForm& f = w.start();
+    EXPECT_FALSE(f.terminated());
+    EXPECT_EQ(f.BaseName, "OKONX");
+    EXPECT_EQ(f.windowTitle(), "ОБЩЕСОЮЗНЫЙ КЛАССИФИКАТОР ОТРАСЛЕЙ НАРОДНОГО ХОЗЯЙСТВА");
+    EXPECT_EQ(f.MaxLevel, 2);
+    EXPECT_EQ(w.codes(), QStringList({"10000", "20000"}));
+    EXPECT_EQ(w.status(1), "Выделено: 0");
+    EXPECT_EQ(w.hierarchy(0, 0), "Отрасли/подотрасли");
+    EXPECT_EQ(w.hierarchy(0, 1), "10000");
+    EXPECT_EQ(w.hierarchy(0, 2), "ПРОМЫШЛЕННОСТЬ");
+    EXPECT_FALSE(f.MUndo->isEnabled());
+    EXPECT_TRUE(f.MVE->isVisible());
+    EXPECT_EQ(f.WorkDir, w.fx.path("work/"));
+    w.show();
+    EXPECT_EQ(w.status(0), "Кодов: 2");
+    EXPECT_FALSE(QFile::exists(w.fx.path("Morvel.ini")));
+    EXPECT_TRUE(w.prompts.messages.isEmpty());
+    EXPECT_TRUE(w.prompts.errors.isEmpty());
+}
+
+TEST(MainWindow, ExitAnswersYesNoAndCancel) {
+    Window w;
+    w.fx.import("OKVED", kSmallOkved);
+    w.start();
+    w.show();
+    w.list().setMarked(1, true);  // B
+    w.session().setMarkedCount(1);
+    QFile(w.fx.path("work/Undo.db")).open(QIODevice::WriteOnly);
+
+    EXPECT_FALSE(w.exit(Prompts::Answer::Cancel));
+    EXPECT_TRUE(w.form->isVisible());
+    EXPECT_EQ(w.prompts.questions, QStringList({"Сохранить текущий список?"}));
+    EXPECT_TRUE(QFile::exists(w.fx.path("work/Undo.db")));
+
+    EXPECT_TRUE(w.exit(Prompts::Answer::Yes));
+    EXPECT_TRUE(QFile::exists(w.fx.path("work/Exit.db")));
+    EXPECT_FALSE(QFile::exists(w.fx.path("work/Undo.db")));
+    IniFile ini;
+    ASSERT_TRUE(ini.load(w.fx.path("Morvel.ini")));
+    EXPECT_EQ(ini.value("Work", "Base"), "OKVED");
+    EXPECT_EQ(ini.value("Work", "Select"), "('B')");
+
+    // The next start brings the kept list back with its marks; leaving it with No keeps
+    // what the earlier exit saved.
+    w.start();
+    w.show();
+    EXPECT_EQ(w.codes(), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(w.marked(), QStringList({"B"}));
+    EXPECT_EQ(w.status(1), "Выделено: 1");
+    w.session().undoListCodes = "('A')";
+    w.session().undoMarkedCodes.clear();
+    w.form->MUndoClick();  // no undo snapshot: rebuilt from the two copies
+    EXPECT_EQ(w.codes(), QStringList({"A"}));
+    EXPECT_TRUE(w.exit(Prompts::Answer::No));
+    w.start();
+    EXPECT_EQ(w.codes(), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(w.marked(), QStringList({"B"}));
+    EXPECT_EQ(w.prompts.unexpected, 0);
+}
+
+TEST(MainWindow, RestoresALongListWithItsMarks) {
+    Window w;
+    w.fx.import("OKVED", wideClassifier(700));
+    TVeskForm& f = w.start();
+    // A list of the odd codes with every third of them marked, kept by an earlier exit.
+    RowSet rows(f.classifierDatabase()->columnNames("OKVED"));
+    QString select = "(";
+    int marks = 0;
+    for (int r = 0; r < w.list().count(); ++r) {
+        if (r % 2 == 1) {
+            rows.append(w.list().rows().row(r));
+            if (r % 7 != 0) {
+                select += "'" + w.list().code(r) + "',";
+                ++marks;
+            }
+        }
+    }
+    select.back() = ')';
+    ASSERT_GT(select.size(), 2047);
+    WriteSnapshotFile(w.fx.path("work/Exit.db"), rows);
+    QFile ini(w.fx.path("Morvel.ini"));
+    ini.open(QIODevice::WriteOnly);
+    ini.write(("[Work]\r\nBase=OKVED\r\nList=\r\nSelect=" + select + "\r\n").toUtf8());
+    ini.close();
+    w.start();
+    EXPECT_EQ(w.list().count(), 350);
+    EXPECT_EQ(w.marked().size(), marks);
+    EXPECT_EQ(w.status(1), "Выделено: " + QString::number(marks));
+    EXPECT_EQ(w.list().current(), 0);
+}
+
+TEST(MainWindow, StartUpFailuresAreLoggedNotShown) {
+    {
+        // An exit snapshot that cannot be read counts as absent.
+        Window w;
+        w.fx.import("OKVED", kSmallOkved);
+        w.fx.writeFile("work/Exit.db", "garbage that is no database, long enough to be read");
+        w.fx.writeFile("Morvel.ini", "[Work]\nBase=OKVED\nList=\nSelect=('B')\n");
+        w.start();
+        EXPECT_EQ(w.codes(), QStringList({"A", "B", "C"}));
+        EXPECT_TRUE(w.marked().isEmpty());
+        EXPECT_EQ(w.fx.readErrorLog().count("\r\n"), 2);
+        EXPECT_TRUE(w.prompts.messages.isEmpty() && w.prompts.errors.isEmpty());
+    }
+    {
+        // A snapshot of another table's columns counts as absent too.
+        Window w;
+        w.fx.import("OKVED", kSmallOkved);
+        RowSet alien({"K_O_D", "X"});
+        alien.append({"A", "x"});
+        WriteSnapshotFile(w.fx.path("work/Exit.db"), alien);
+        w.fx.writeFile("Morvel.ini", "[Work]\nBase=OKVED\n");
+        w.start();
+        EXPECT_EQ(w.codes(), QStringList({"A", "B", "C"}));
+        EXPECT_TRUE(w.fx.readErrorLog().contains("columns"));
+    }
+    {
+        // A failure that ends the start-up half-way: a table without levels.
+        Window w;
+        w.fx.import("OKVED", kSmallOkved);
+        {
+            Database db(w.fx.path("data/OKVED.db"), Database::Mode::ReadWrite);
+            db.exec("ALTER TABLE OKVED RENAME COLUMN NUM_UR TO LEVEL");
+        }
+        TVeskForm& f = w.start();
+        EXPECT_FALSE(f.terminated());
+        const QStringList lines = w.fx.readErrorLog().split("\r\n");
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_TRUE(lines[1].contains("NUM_UR")) << lines[1].toStdString();
+        EXPECT_TRUE(w.prompts.messages.isEmpty() && w.prompts.errors.isEmpty());
+        EXPECT_TRUE(w.exit(Prompts::Answer::Yes));  // nothing to keep, nothing asked
+        EXPECT_TRUE(w.prompts.questions.isEmpty());
+    }
+}
+
+TEST(MainWindow, UnusableClassifierDatabaseEndsTheProgram) {
+    struct Case {
+        const char* name;
+        std::function<void(Fixture&)> spoil;
+    };
+    const Case cases[] = {
+        {"missing", [](Fixture& fx) { QFile::remove(fx.path("data/OKVED.db")); }},
+        {"not sqlite",
+         [](Fixture& fx) { fx.writeFile("data/OKVED.db", "plain text, not a database file"); }},
+        {"no table",
+         [](Fixture& fx) {
+             Database db(fx.path("data/OKVED.db"), Database::Mode::ReadWrite);
+             db.exec("DROP TABLE OKVED");
+         }},
+    };
+    for (const Case& c : cases) {
+        Window w;
+        w.fx.import("OKVED", kSmallOkved);
+        w.fx.writeFile("Morvel.ini", "[Work]\nBase=OKVED\nList=('A')\n");
+        c.spoil(w.fx);
+        TVeskForm& f = w.start();
+        EXPECT_TRUE(f.terminated()) << c.name;
+        EXPECT_EQ(w.prompts.messages, QStringList({kTerminate})) << c.name;
+        EXPECT_TRUE(f.close()) << c.name;
+        EXPECT_TRUE(w.prompts.questions.isEmpty()) << c.name;
+        EXPECT_TRUE(QFile::exists(w.fx.path("Morvel.ini"))) << c.name;
+    }
+    Window none;  // nothing installed at all
+    EXPECT_TRUE(none.start().terminated());
+}
+
+TEST(MainWindow, MissingCatalogueHidesListAndReportMenus) {
+    Window w;
+    w.fx.import("OKVED", kSmallOkved);
+    QFile::remove(w.fx.path("Catalog.db"));
+    TVeskForm& f = w.start();
+    EXPECT_EQ(w.prompts.errors, QStringList({"База данных Catalog.mdb не найдена"}));
+    EXPECT_FALSE(f.MListMenu->menuAction()->isVisible());
+    EXPECT_FALSE(f.MReportMenu->menuAction()->isVisible());
+    EXPECT_FALSE(QFile::exists(w.fx.path("Catalog.db")));
+    EXPECT_EQ(w.codes(), QStringList({"A", "B", "C"}));
+}
+
+TEST(MainWindow, NoProductKeyKeepsSnapshotsInTheCurrentDirectory) {
+    Window w;
+    w.fx.import("OKVED", kSmallOkved);
+    IniFile reg;
+    reg.load(w.fx.path("registry.ini"));
+    reg.removeSection("SOFTWARE\\VESK\\MORVEL");
+    reg.save(w.fx.path("registry.ini"));
+    TVeskForm& f = w.start();
+    EXPECT_TRUE(f.WorkDir.isEmpty());
+    EXPECT_EQ(w.session().exitFile(), "Exit.db");
+    EXPECT_EQ(w.prompts.errors, QStringList({"База данных Catalog.mdb не найдена"}));
+}
+
+TEST(MainWindow, RefusedRebuildRollsBackToTheUndoSnapshot) {
+    Window w;
+    w.fx.import("OKVED", wideClassifier(300));
+    w.start();
+    w.show();
+    ListSession& s = w.session();
+    s.captureListCodes();
+    s.saveListSnapshot(s.undoFile());
+    EXPECT_TRUE(w.form->MUndo->isEnabled());
+    // The engine refuses a statement whose bound list is longer than its limit.
+    w.form->classifierDatabase()->setLengthLimit(1000);
+    s.savedListCodes.clear();
+    for (int r = 0; r < 200; ++r) {
+        AddCodeToList(s.savedListCodes, w.list().code(r));
+    }
+    s.savedMarkedCodes.clear();
+    EXPECT_FALSE(s.requeryList());
+    EXPECT_EQ(w.prompts.errors, QStringList({"Операции с таким большим списком невозможны..."}));
+    EXPECT_EQ(w.list().count(), 300);
+    EXPECT_FALSE(QFile::exists(s.undoFile()));
+    EXPECT_FALSE(w.form->MUndo->isEnabled());
+    EXPECT_TRUE(w.status(2).isEmpty());
+    // Without a snapshot the undo's own rebuild fails too: one message more, no loop.
+    s.undoListCodes = s.savedListCodes;
+    EXPECT_FALSE(s.requeryList());
+    EXPECT_EQ(w.prompts.errors.size(), 3);
+}
+
+TEST(MainWindow, GridKeyAndMouseMap) {
+    Window w;
+    w.fx.import("OKVED", kSmallOkved);
+    w.start();
+    TVeskForm& f = w.show();
+    ASSERT_TRUE(f.RxDBGrid1->hasFocus());
+    EXPECT_EQ(w.hierarchy(0, 1), "A");
+
+    w.key(Qt::Key_Down);  // moves and, on release, follows with the panels
+    EXPECT_EQ(w.list().currentCode(), "B");
+    EXPECT_EQ(w.hierarchy(0, 1), "B");
+    w.key(Qt::Key_End);
+    EXPECT_EQ(w.hierarchy(0, 1), "C");
+    w.key(Qt::Key_Home);
+    EXPECT_EQ(w.hierarchy(0, 1), "A");
+
+    // Ctrl+left click toggles a mark; a plain click moves without touching the marks.
+    w.click(1, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(w.marked(), QStringList({"B"}));
+    EXPECT_EQ(w.status(1), "Выделено: 1");
+    EXPECT_EQ(w.session().savedMarkedCodes, "('B')");
+    w.click(2, Qt::LeftButton);
+    EXPECT_EQ(w.list().currentCode(), "C");
+    EXPECT_EQ(w.hierarchy(0, 1), "C");
+    EXPECT_EQ(w.marked(), QStringList({"B"}));
+    // Ctrl+right click toggles too; the only mark removed leaves none.
+    w.click(1, Qt::RightButton, Qt::ControlModifier);
+    EXPECT_TRUE(w.marked().isEmpty());
+    EXPECT_EQ(w.status(1), "Выделено: 0");
+    w.click(0, Qt::LeftButton, Qt::ControlModifier);
+    w.click(0, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_TRUE(w.marked().isEmpty());
+    EXPECT_EQ(w.session().savedMarkedCodes, "");
+}
