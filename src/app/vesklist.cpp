@@ -47,6 +47,8 @@ void TVeskForm::ShowHierarchy() {
         }
     }
     UpdateLevelCommands();
+    ShowDescription();
+    ShowExtraUnit();
 }
 
 void TVeskForm::UpdateLevelCommands() {

@@ -9,6 +9,7 @@
 #include "settings.h"
 
 class Database;
+class Description;
 class Hierarchy;
 class LevelNavigation;
 class MarkCommands;
@@ -119,6 +120,14 @@ public:
     void UpdateLevelCommands();
     void ApplyOptions();
     void MUndoClick();
+    void ShowDescription();
+    void ShowExtraUnit();
+    void ShowLevelText(int row);
+    void ShowDetailText(int row);
+    void SwitchDescriptionPanel();
+    void MLSaveClick();
+    void SaveListAs(const QString& unmarked, int markedCount, int codeCount,
+                    const QString& marked);
     void TrimNamesPanel(const QString& deletedCode);
 
     // The list grid's key and mouse map.
@@ -160,6 +169,9 @@ private:
     void SetupViewMenu();
     void SwitchHierarchyPanel();
     void SwitchNamesPanel();
+    void SetupPanels();
+    void PickLevelName(int row);
+    void OpenDetailText(int row);
 
     // Start-up and shutdown (veskstartup.cpp).
     void StartUp();
@@ -180,6 +192,7 @@ private:
     WorkingList* ADOQuery1 = nullptr;
     std::unique_ptr<ListSession> session_;
     std::unique_ptr<Hierarchy> hierarchy_;
+    std::unique_ptr<Description> description_;
     std::unique_ptr<MarkCommands> marks_;
     std::unique_ptr<LevelNavigation> navigation_;
     bool terminated_ = false;

@@ -10,6 +10,7 @@
 #include "database.h"
 #include "errorlog.h"
 #include "guards.h"
+#include "description.h"
 #include "hierarchy.h"
 #include "listgrid.h"
 #include "markcommands.h"
@@ -102,6 +103,7 @@ void TVeskForm::StartUp() {
 
         navigation_ = std::make_unique<LevelNavigation>(*session_, MaxLevel);
         WireCommands();
+        SetupPanels();
         RestoreWorkingList();
         ShowHierarchy();
         FirstActivation = true;
@@ -226,8 +228,14 @@ void TVeskForm::ApplyOptions() {
     MVN->setChecked(!(bits & 4));
     session_->undoEnabled = bits & 32;
     ReportAllCodes = bits & 64;
+    if (DescriptionPanelOffered(ClassifierIndex)) {
+        MVE->setChecked(!(bits & 16));
+    }
     SwitchHierarchyPanel();
     SwitchNamesPanel();
+    if (DescriptionPanelOffered(ClassifierIndex)) {
+        SwitchDescriptionPanel();
+    }
 }
 
 void TVeskForm::closeEvent(QCloseEvent* event) {

@@ -1,0 +1,206 @@
+// The description panel, the text viewers and saving the working list as a list file.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPainter>
+#include <QSplitter>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+
+#include "catalogue.h"
+#include "commentdialog.h"
+#include "description.h"
+#include "hierarchy.h"
+#include "listgrid.h"
+#include "prompts.h"
+#include "textview.h"
+#include "veskmain.h"
+#include "workinglist.h"
+
+namespace {
+
+// Text cells are drawn on the window background in black, two pixels in from the edges,
+// selected or not.
+class PlainCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        painter->save();
+        painter->fillRect(option.rect, option.palette.color(QPalette::Window));
+        painter->setPen(Qt::black);
+        painter->setFont(option.font);
+        painter->drawText(option.rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                          index.data().toString());
+        painter->restore();
+    }
+};
+
+void setCell(QTableWidget* grid, int row, int col, const QString& text) {
+    QTableWidgetItem* item = grid->item(row, col);
+    if (!item) {
+        item = new QTableWidgetItem;
+        grid->setItem(row, col, item);
+    }
+    item->setText(text);
+}
+
+QString cellText(const QTableWidget* grid, int row, int col) {
+    const QTableWidgetItem* item = grid->item(row, col);
+    return item ? item->text() : QString();
+}
+
+}  // namespace
+
+void TVeskForm::SetupPanels() {
+    description_ = std::make_unique<Description>(*ADOConnection1, ClassifierIndex, BaseName);
+    StringGrid1->setItemDelegateForColumn(2, new PlainCellDelegate(StringGrid1));
+    StringGrid2->setItemDelegateForColumn(1, new PlainCellDelegate(StringGrid2));
+    const ClassifierDescriptor& d = Classifier(ClassifierIndex);
+    for (int r = 0; r < int(d.detailRows.size()) && r < StringGrid2->rowCount(); ++r) {
+        setCell(StringGrid2, r, 0, d.detailRows[size_t(r)].label);
+    }
+    connect(StringGrid1, &QTableWidget::cellClicked, this, [this](int row, int col) {
+        if (col == 2) {
+            runCommand([this, row] { PickLevelName(row); });
+        }
+    });
+    connect(StringGrid2, &QTableWidget::cellClicked, this, [this](int row, int col) {
+        if (col == 1 && row < 4) {
+            runCommand([this, row] { OpenDetailText(row); });
+        }
+    });
+    if (DescriptionPanelOffered(ClassifierIndex)) {
+        onCommand(MVE, [this] {
+            MVE->setChecked(!MVE->isChecked());
+            SwitchDescriptionPanel();
+        });
+    }
+    if (ADOConnection2) {
+        for (QAction* a : {MLSave, TBSave}) {
+            onCommand(a, [this] { MLSaveClick(); });
+        }
+    }
+}
+
+void TVeskForm::PickLevelName(int row) {
+    hierarchy_->setCurrentLevel(row);
+    ShowLevelText(row);
+    TextViewOpen[0] = true;
+    TextViews[0]->show();
+    focusListGrid();
+}
+
+void TVeskForm::OpenDetailText(int row) {
+    ShowDetailText(row);
+    TextViewOpen[size_t(row) + 1] = true;
+    TextViews[size_t(row) + 1]->show();
+    focusListGrid();
+}
+
+void TVeskForm::ShowLevelText(int row) {
+    if (row < 0 || row >= Hierarchy::kRows) {
+        return;
+    }
+    TextViews[0]->setContent(hierarchy_->cell(row, 0) + "  " + hierarchy_->cell(row, 1),
+                             hierarchy_->cell(row, 2));
+}
+
+void TVeskForm::ShowDetailText(int row) {
+    if (row < 0 || row > 3) {
+        return;
+    }
+    TextViews[size_t(row) + 1]->setContent(
+        cellText(StringGrid2, row, 0) + "   " + ADOQuery1->currentCode(),
+        cellText(StringGrid2, row, 1));
+}
+
+void TVeskForm::ShowDescription() {
+    bool viewerOpen = false;
+    for (size_t r = 1; r < TextViews.size(); ++r) {
+        viewerOpen = viewerOpen || TextViews[r]->isVisible();
+    }
+    if ((MVE->isChecked() || viewerOpen) && ClassifierIndex != OKDP) {
+        const WorkingList& list = *ADOQuery1;
+        const QStringList texts =
+            list.current() < 0 ? QStringList() : description_->texts(list.rows().row(list.current()));
+        for (int r = 0; r < StringGrid2->rowCount(); ++r) {
+            setCell(StringGrid2, r, 1, texts.value(r));
+        }
+    }
+    if (TextViews[0]->isVisible()) {
+        ShowLevelText(hierarchy_->currentLevel());
+    }
+    for (int r = 0; r < 4; ++r) {
+        if (TextViews[size_t(r) + 1]->isVisible()) {
+            ShowDetailText(r);
+        }
+    }
+}
+
+void TVeskForm::ShowExtraUnit() {
+    setStatusText(2, description_->extraUnit(ADOQuery1->currentCode(), ADOQuery1->currentLevel()));
+}
+
+void TVeskForm::SwitchDescriptionPanel() {
+    const bool oneRow = DescriptionShowsOneRow(ClassifierIndex);
+    QList<int> sizes = RightSplitter->sizes();
+    if (MVE->isChecked()) {
+        MVE->setChecked(false);
+        if (oneRow) {
+            StringGrid2->setRowHeight(0, 0);
+            sizes[1] = 29;
+            RightSplitter->setSizes(sizes);
+        } else {
+            StringGrid2->hide();
+        }
+        return;
+    }
+    MVE->setChecked(true);
+    StringGrid2->show();
+    if (oneRow) {
+        StringGrid2->setRowHeight(0, 24);
+        sizes[1] = 29;
+    } else {
+        sizes[1] = 25 * StringGrid2->rowCount() + 4;
+    }
+    RightSplitter->setSizes(sizes);
+    ShowDescription();
+}
+
+void TVeskForm::MLSaveClick() {
+    session_->captureListCodes();
+    SaveListAs(session_->savedListCodes, session_->markedCount(), ADOQuery1->count(),
+               session_->savedMarkedCodes);
+}
+
+void TVeskForm::SaveListAs(const QString& unmarked, int markedCount, int codeCount,
+                           const QString& marked) {
+    Prompts::SaveFileRequest request;
+    request.title = "Запись списка на диск";
+    request.defaultSuffix = "lst";
+    request.filter = "*.lst";
+    request.directory = QFileInfo(DatabasePath).absolutePath();
+    const QString fileName = prompts_->saveFileName(request);
+    if (fileName.isEmpty()) {
+        return;
+    }
+    const FileNameParts parts = SplitFileName(fileName);
+    if (!QFile::exists(fileName)) {
+        QFile(fileName).open(QIODevice::WriteOnly);
+    }
+    TComment dialog(*ADOConnection2, *prompts_, BaseName,
+                    [this](const QString& message) { LogException(message); }, this);
+    dialog.EntryName = parts.name;
+    dialog.EntryPath = parts.path;
+    dialog.EntryExt = parts.ext;
+    dialog.FullFileName = fileName;
+    dialog.ListCodes = unmarked;
+    dialog.MarkedListCodes = marked;
+    dialog.EntryCodeNum = codeCount;
+    dialog.EntrySelCodeNum = markedCount;
+    dialog.EntryType = "List";
+    prompts_->runDialog(dialog);
+}

@@ -1,0 +1,73 @@
+#include "description.h"
+
+#include "classifiers.h"
+#include "database.h"
+
+Description::Description(Database& db, int classifierIndex, QString table)
+    : db_(db), index_(classifierIndex), table_(std::move(table)) {}
+
+QString Description::trimmed(const QString& text) {
+    auto blank = [](QChar c) { return c.unicode() <= 0x20 || c.isSpace() || c.category() == QChar::Other_Control; };
+    qsizetype b = 0;
+    qsizetype e = text.size();
+    while (b < e && blank(text[b])) {
+        ++b;
+    }
+    while (e > b && blank(text[e - 1])) {
+        --e;
+    }
+    return text.mid(b, e - b);
+}
+
+QString Description::lookUpKey(const QString& code, int length) {
+    const qsizetype first = code.indexOf(' ');
+    if (first < 0) {
+        return {};
+    }
+    const qsizetype second = code.indexOf(' ', first + 1);
+    if (second < 0) {
+        return {};
+    }
+    return code.mid(second + 1, length);
+}
+
+QStringList Description::lookUp(const QString& suffix, const QString& key) const {
+    const QString keyColumn = index_ == OK_P ? "OK_P" : "OK_D";
+    Statement q(db_, "SELECT * FROM " + table_ + suffix + " WHERE " + keyColumn + " = ?");
+    q.bind(1, key);
+    QStringList values;
+    if (q.next()) {
+        for (int c = 0; c < q.columnCount(); ++c) {
+            values << q.text(c);
+        }
+    }
+    return values;
+}
+
+QStringList Description::texts(const QStringList& record) const {
+    QStringList out;
+    const ClassifierDescriptor& d = Classifier(index_);
+    if (index_ == OK_P || index_ == OK_D) {
+        const QString code = record.value(0);
+        const QStringList first =
+            lookUp(index_ == OK_P ? "_ETKC" : "_KT", lookUpKey(code, index_ == OK_P ? 2 : 1));
+        const QStringList okz = lookUp("_OKZ", code);
+        out << first.value(1) << okz.value(1) + " - " + okz.value(2);
+        return out;
+    }
+    for (const DetailRow& row : d.detailRows) {
+        const QString text = record.value(row.column - 1);
+        out << (row.trimmed ? trimmed(text) : text);
+    }
+    return out;
+}
+
+QString Description::extraUnit(const QString& code, int level) const {
+    const int unitLevel = ExtraUnitLevel(index_);
+    if (unitLevel == 0 || level != unitLevel) {
+        return {};
+    }
+    Statement q(db_, "SELECT * FROM " + table_ + "_UNIT \nWHERE K_O_D = ?");
+    q.bind(1, code);
+    return q.next() ? "Доп. ед. изм.: " + q.text(1) : QString();
+}

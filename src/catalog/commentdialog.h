@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+class Database;
+class Prompts;
+class QLineEdit;
+class QPushButton;
+
+// Asks for the comment of a saved list or report; its OK writes the list file and registers
+// the file in the catalogue.
+class TComment : public QDialog {
+    Q_OBJECT
+public:
+    TComment(Database& catalogue, Prompts& prompts, QString baseName,
+             std::function<void(const QString&)> logFailure, QWidget* parent = nullptr);
+
+    QString EntryName;
+    QString EntryPath;
+    QString EntryExt;
+    QString FullFileName;
+    QString EntryType;  // "List" or "Report"
+    QString ListCodes;
+    QString MarkedListCodes;
+    int EntryCodeNum = 0;
+    int EntrySelCodeNum = 0;
+
+    QLineEdit* Edit1;
+    QPushButton* Button1;
+
+    void AppendReestr();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Button1Click();
+    Database& catalogue_;
+    Prompts& prompts_;
+    QString baseName_;
+    std::function<void(const QString&)> logFailure_;
+};
