@@ -22,7 +22,7 @@ namespace {
 
 // Answers nothing: the benchmarks never ask.
 class SilentPrompts : public Prompts {
-public:
+  public:
     void message(const QString&) override {}
     void error(const QString&) override {}
     Answer confirm(const QString&, bool) override { return Answer::No; }
@@ -93,8 +93,8 @@ std::unique_ptr<TVeskForm> openForm(Installation* inst, Prompts& prompts) {
 void loadList(TVeskForm& form, int n, bool markHalf) {
     ListSession& s = *form.session();
     WorkingList& list = s.list();
-    Statement q(list.database(),
-                "SELECT K_O_D FROM " + list.table() + " ORDER BY K_O_D LIMIT " + QString::number(n));
+    Statement q(list.database(), "SELECT K_O_D FROM " + list.table() + " ORDER BY K_O_D LIMIT " +
+                                     QString::number(n));
     CodeListBuilder codes;
     while (q.next()) {
         codes.add(q.text(0));

@@ -29,11 +29,13 @@ QByteArray wideClassifier(int n) {
 
 TEST(MainWindow, FirstStartShowsTheTopLevelOfTheFirstInstalledClassifier) {
     Window w;
-    w.fx.import("OKOF", "K_O_D,INTERPRET,REL_KOD,NUM_UR,AMRT,PRIM\r\n"
-                        "10 0000000,ЗДАНИЯ,,1,,\r\n11 0000000,Здания,10 0000000,2,,\r\n");
-    w.fx.import("OKONX", "K_O_D,INTERPRET,REL_KOD,NUM_UR,NOTE\r\n"
-                         "20000,СЕЛЬСКОЕ ХОЗЯЙСТВО,,1,\r\n10000,ПРОМЫШЛЕННОСТЬ,,1,\r\n"
-                         "11100,Электроэнергетика,10000,2,\r\n");
+    w.fx.import("OKOF",
+                "K_O_D,INTERPRET,REL_KOD,NUM_UR,AMRT,PRIM\r\n"
+                "10 0000000,ЗДАНИЯ,,1,,\r\n11 0000000,Здания,10 0000000,2,,\r\n");
+    w.fx.import("OKONX",
+                "K_O_D,INTERPRET,REL_KOD,NUM_UR,NOTE\r\n"
+                "20000,СЕЛЬСКОЕ ХОЗЯЙСТВО,,1,\r\n10000,ПРОМЫШЛЕННОСТЬ,,1,\r\n"
+                "11100,Электроэнергетика,10000,2,\r\n");
     TVeskForm& f = w.start();
     EXPECT_FALSE(f.terminated());
     EXPECT_EQ(f.BaseName, "OKONX");

@@ -30,8 +30,8 @@ TEST(Setup, InstallMakesRegistryCatalogueAndDirectories) {
     EXPECT_TRUE(QFileInfo(WorkDirName(fx.home())).isDir());
     Database cat(CatalogueFileName(fx.home()), Database::Mode::ReadOnly);
     EXPECT_EQ(cat.columnNames("Catalogue"),
-              QStringList({"Keyword", "Name", "Ext", "Path", "CreateDate", "CreateTime",
-                           "Comment", "CodeNum", "SelCodeNum", "Type"}));
+              QStringList({"Keyword", "Name", "Ext", "Path", "CreateDate", "CreateTime", "Comment",
+                           "CodeNum", "SelCodeNum", "Type"}));
 }
 
 TEST(Setup, ImportMapsDetailColumnsAndRegisters) {
@@ -41,8 +41,8 @@ TEST(Setup, ImportMapsDetailColumnsAndRegisters) {
                                  "01 0000,\"ЭНЕРГИЯ, ВОДА\",,1,35,\"две\nстроки\"\r\n"
                                  "01 1000,Электроэнергия,01 0000,2,35.11,\r\n");
     Database d(db, Database::Mode::ReadOnly);
-    EXPECT_EQ(d.columnNames("OKP"), QStringList({"K_O_D", "INTERPRET", "REL_KOD", "NUM_UR", "NB1",
-                                                 "NB2", "NB3", "NB4"}));
+    EXPECT_EQ(d.columnNames("OKP"),
+              QStringList({"K_O_D", "INTERPRET", "REL_KOD", "NUM_UR", "NB1", "NB2", "NB3", "NB4"}));
     Statement q(d, "SELECT INTERPRET, NB1, NB2, NB3, REL_KOD FROM OKP WHERE K_O_D = '01 0000'");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.text(0), "ЭНЕРГИЯ, ВОДА");

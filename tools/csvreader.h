@@ -7,7 +7,7 @@
 // Reads RFC 4180 CSV (comma separator, quoted fields with doubled quotes, CR LF or LF between
 // records, bare line breaks inside quoted fields) one record at a time.
 class CsvReader {
-public:
+  public:
     explicit CsvReader(QByteArray data);
 
     // False at the end of the data; throws CsvError on a malformed record.
@@ -15,7 +15,7 @@ public:
     // Line (from 1) on which the record last returned began.
     int recordLine() const { return recordLine_; }
 
-private:
+  private:
     QByteArray data_;
     qsizetype pos_ = 0;
     int line_ = 1;

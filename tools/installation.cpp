@@ -29,7 +29,9 @@ QByteArray readAll(const QString& path) {
     return f.readAll();
 }
 
-QString quoted(const QString& name) { return '"' + name + '"'; }
+QString quoted(const QString& name) {
+    return '"' + name + '"';
+}
 
 struct CodeRecord {
     QStringList values;  // K_O_D, INTERPRET, REL_KOD, then the details
@@ -42,8 +44,8 @@ std::vector<CodeRecord> readClassifierCsv(const QString& path, int detailCount) 
     QStringList fields;
     try {
         if (!csv.next(fields) || fields.mid(0, 4) != kBaseColumns) {
-            throw SetupError{lineError(path, 1, "the header must begin with " +
-                                                    kBaseColumns.join(','))};
+            throw SetupError{
+                lineError(path, 1, "the header must begin with " + kBaseColumns.join(','))};
         }
         const qsizetype width = fields.size();
         std::vector<CodeRecord> records;
@@ -54,9 +56,9 @@ std::vector<CodeRecord> readClassifierCsv(const QString& path, int detailCount) 
                 continue;  // a trailing empty line
             }
             if (fields.size() != width) {
-                throw SetupError{lineError(path, line, QString("%1 fields where the header has %2")
-                                                           .arg(fields.size())
-                                                           .arg(width))};
+                throw SetupError{lineError(
+                    path, line,
+                    QString("%1 fields where the header has %2").arg(fields.size()).arg(width))};
             }
             const QString& code = fields[0];
             if (code.isEmpty()) {
@@ -64,9 +66,10 @@ std::vector<CodeRecord> readClassifierCsv(const QString& path, int detailCount) 
             }
             for (QChar ch : code) {
                 if (ch == '\'' || ch == ',' || ch == '"' || ch.unicode() < 0x20) {
-                    throw SetupError{lineError(path, line, "code \"" + code +
-                                                               "\" holds a quote, a comma or "
-                                                               "a control character")};
+                    throw SetupError{lineError(path, line,
+                                               "code \"" + code +
+                                                   "\" holds a quote, a comma or "
+                                                   "a control character")};
                 }
             }
             if (codes.contains(code)) {
@@ -76,13 +79,13 @@ std::vector<CodeRecord> readClassifierCsv(const QString& path, int detailCount) 
             bool ok = false;
             int level = fields[3].trimmed().toInt(&ok);
             if (!ok || level < 1 || level > 9) {
-                throw SetupError{
-                    lineError(path, line, "level \"" + fields[3] + "\" is not a number from 1 to 9")};
+                throw SetupError{lineError(
+                    path, line, "level \"" + fields[3] + "\" is not a number from 1 to 9")};
             }
             if (level > 1 && fields[2].isEmpty()) {
-                throw SetupError{lineError(path, line, "a record of level " +
-                                                           QString::number(level) +
-                                                           " names no parent")};
+                throw SetupError{
+                    lineError(path, line,
+                              "a record of level " + QString::number(level) + " names no parent")};
             }
             CodeRecord rec;
             rec.values = fields.mid(0, 3);
@@ -96,13 +99,13 @@ std::vector<CodeRecord> readClassifierCsv(const QString& path, int detailCount) 
         for (const CodeRecord& rec : records) {
             const QString& parent = rec.values[2];
             if (!parent.isEmpty() && !codes.contains(parent)) {
-                throw SetupError{lineError(path, rec.line, "parent \"" + parent +
-                                                               "\" of code \"" + rec.values[0] +
-                                                               "\" does not exist")};
+                throw SetupError{lineError(
+                    path, rec.line,
+                    "parent \"" + parent + "\" of code \"" + rec.values[0] + "\" does not exist")};
             }
             if (parent == rec.values[0]) {
-                throw SetupError{lineError(path, rec.line, "code \"" + parent +
-                                                               "\" is its own parent")};
+                throw SetupError{
+                    lineError(path, rec.line, "code \"" + parent + "\" is its own parent")};
             }
         }
         return records;
@@ -170,9 +173,13 @@ Registry openRegistry(const QString& home) {
 
 }  // namespace
 
-QString CatalogueFileName(const QString& home) { return QDir(home).filePath("Catalog.db"); }
+QString CatalogueFileName(const QString& home) {
+    return QDir(home).filePath("Catalog.db");
+}
 
-QString WorkDirName(const QString& home) { return QDir(home).filePath("work"); }
+QString WorkDirName(const QString& home) {
+    return QDir(home).filePath("work");
+}
 
 void InstallHome(const QString& home, const QString& helpSource) {
     QDir dir(home);

@@ -27,8 +27,8 @@ int usage() {
 }
 
 void report(const QString& key, const ImportResult& r) {
-    out() << key << ": " << r.records << " records, " << r.levels << " levels -> "
-          << r.databasePath << "\n";
+    out() << key << ": " << r.records << " records, " << r.levels << " levels -> " << r.databasePath
+          << "\n";
 }
 
 }  // namespace

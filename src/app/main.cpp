@@ -11,7 +11,7 @@ namespace {
 
 // A backstop for failures escaping event handlers: logged, never shown.
 class GuardedApplication : public QApplication {
-public:
+  public:
     using QApplication::QApplication;
     TVeskForm* form = nullptr;
 

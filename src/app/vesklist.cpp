@@ -7,8 +7,8 @@
 #include "hierarchy.h"
 #include "listgrid.h"
 #include "markcommands.h"
-#include "navigation.h"
 #include "namespanel.h"
+#include "navigation.h"
 #include "veskmain.h"
 #include "workinglist.h"
 
@@ -20,20 +20,30 @@ void TVeskForm::setStatusText(int panel, const QString& text) {
     }
 }
 
-void TVeskForm::setUndoCommandEnabled(bool enabled) { MUndo->setEnabled(enabled); }
+void TVeskForm::setUndoCommandEnabled(bool enabled) {
+    MUndo->setEnabled(enabled);
+}
 
-bool TVeskForm::undoCommandEnabled() const { return MUndo->isEnabled(); }
+bool TVeskForm::undoCommandEnabled() const {
+    return MUndo->isEnabled();
+}
 
-QWidget* TVeskForm::listGrid() const { return RxDBGrid1; }
+QWidget* TVeskForm::listGrid() const {
+    return RxDBGrid1;
+}
 
-void TVeskForm::focusListGrid() { RxDBGrid1->setFocus(Qt::OtherFocusReason); }
+void TVeskForm::focusListGrid() {
+    RxDBGrid1->setFocus(Qt::OtherFocusReason);
+}
 
-void TVeskForm::OpenTopLevel() { session_->openTopLevel(); }
+void TVeskForm::OpenTopLevel() {
+    session_->openTopLevel();
+}
 
 void TVeskForm::ShowHierarchy() {
     const WorkingList& list = *ADOQuery1;
-    if (hierarchy_->show({list.currentCode(), list.currentName(), list.currentParent(),
-                          list.currentLevel()})) {
+    if (hierarchy_->show(
+            {list.currentCode(), list.currentName(), list.currentParent(), list.currentLevel()})) {
         const int rows = StringGrid1->rowCount();
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < 3; ++c) {
@@ -77,9 +87,13 @@ void TVeskForm::FillNamesPanel() {
     ProgressBar1->setValue(0);
 }
 
-void TVeskForm::ScrollNamesToCode(const QString& code) { RichEdit1->scrollToCode(code); }
+void TVeskForm::ScrollNamesToCode(const QString& code) {
+    RichEdit1->scrollToCode(code);
+}
 
-void TVeskForm::MUndoClick() { session_->undo(); }
+void TVeskForm::MUndoClick() {
+    session_->undo();
+}
 
 void TVeskForm::WireCommands() {
     connect(RxDBGrid1, &ListGrid::keyDown, this, [this](int key, Qt::KeyboardModifiers m) {
@@ -117,7 +131,9 @@ void TVeskForm::WireCommands() {
     }
 }
 
-bool TVeskForm::listGridHasFocus() const { return RxDBGrid1->hasFocus(); }
+bool TVeskForm::listGridHasFocus() const {
+    return RxDBGrid1->hasFocus();
+}
 
 void TVeskForm::TrimNamesPanel(const QString& deletedCode) {
     RichEdit1->removeEntry(deletedCode, ADOQuery1->currentCode());
@@ -187,8 +203,8 @@ void TVeskForm::RxDBGrid1KeyUp(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 void TVeskForm::RxDBGrid1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
-    const Qt::KeyboardModifiers mods = modifiers & (Qt::ControlModifier | Qt::ShiftModifier |
-                                                    Qt::AltModifier | Qt::MetaModifier);
+    const Qt::KeyboardModifiers mods =
+        modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
     if (button == Qt::LeftButton && mods == Qt::ControlModifier) {
         marks_->toggleMark(false);
     } else if (button == Qt::RightButton) {
@@ -211,4 +227,6 @@ void TVeskForm::RxDBGrid1CellClick() {
     }
 }
 
-void TVeskForm::RxDBGrid1DblClick() { navigation_->next(); }
+void TVeskForm::RxDBGrid1DblClick() {
+    navigation_->next();
+}

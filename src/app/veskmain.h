@@ -32,8 +32,8 @@ class WorkingList;
 
 // Where the main window finds its world; tests point it at a scratch installation.
 struct StartupOptions {
-    QString configDir;     // registry.ini and Morvel.ini
-    QString errorLogFile;  // "Error.log" in the current directory
+    QString configDir;           // registry.ini and Morvel.ini
+    QString errorLogFile;        // "Error.log" in the current directory
     Prompts* prompts = nullptr;  // null: real message boxes
 };
 
@@ -41,7 +41,7 @@ struct StartupOptions {
 // run. Its creation runs the start-up sequence; closing it runs the shutdown.
 class TVeskForm : public QMainWindow, private ListHost {
     Q_OBJECT
-public:
+  public:
     explicit TVeskForm(const StartupOptions& options, QWidget* parent = nullptr);
     ~TVeskForm() override;
 
@@ -108,9 +108,8 @@ public:
     QAction *TBOpen = nullptr, *TBSave = nullptr, *TBPrint = nullptr, *TBClip = nullptr,
             *TBTop = nullptr, *TBPrior = nullptr, *TBNext = nullptr, *TBAllDown = nullptr,
             *TBAllDownUn = nullptr, *TBFind = nullptr, *TBContext = nullptr, *TBF3 = nullptr,
-            *TBCSearch = nullptr, *TBSelect = nullptr, *TBUnselect = nullptr,
-            *TBReverse = nullptr, *TBDelete = nullptr, *TBSelDel = nullptr,
-            *TBUnSelDel = nullptr, *TBExit = nullptr;
+            *TBCSearch = nullptr, *TBSelect = nullptr, *TBUnselect = nullptr, *TBReverse = nullptr,
+            *TBDelete = nullptr, *TBSelDel = nullptr, *TBUnSelDel = nullptr, *TBExit = nullptr;
 
     // Routines other windows call.
     void OpenTopLevel();
@@ -126,8 +125,7 @@ public:
     void ShowDetailText(int row);
     void SwitchDescriptionPanel();
     void MLSaveClick();
-    void SaveListAs(const QString& unmarked, int markedCount, int codeCount,
-                    const QString& marked);
+    void SaveListAs(const QString& unmarked, int markedCount, int codeCount, const QString& marked);
     void TrimNamesPanel(const QString& deletedCode);
 
     // The list grid's key and mouse map.
@@ -137,12 +135,12 @@ public:
     void RxDBGrid1CellClick();
     void RxDBGrid1DblClick();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     // ListHost
     void setStatusText(int panel, const QString& text) override;
     void setUndoCommandEnabled(bool enabled) override;

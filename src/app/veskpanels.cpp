@@ -24,7 +24,7 @@ namespace {
 // Text cells are drawn on the window background in black, two pixels in from the edges,
 // selected or not.
 class PlainCellDelegate : public QStyledItemDelegate {
-public:
+  public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
@@ -124,8 +124,9 @@ void TVeskForm::ShowDescription() {
     }
     if ((MVE->isChecked() || viewerOpen) && ClassifierIndex != OKDP) {
         const WorkingList& list = *ADOQuery1;
-        const QStringList texts =
-            list.current() < 0 ? QStringList() : description_->texts(list.rows().row(list.current()));
+        const QStringList texts = list.current() < 0
+                                      ? QStringList()
+                                      : description_->texts(list.rows().row(list.current()));
         for (int r = 0; r < StringGrid2->rowCount(); ++r) {
             setCell(StringGrid2, r, 1, texts.value(r));
         }
@@ -191,8 +192,9 @@ void TVeskForm::SaveListAs(const QString& unmarked, int markedCount, int codeCou
     if (!QFile::exists(fileName)) {
         QFile(fileName).open(QIODevice::WriteOnly);
     }
-    TComment dialog(*ADOConnection2, *prompts_, BaseName,
-                    [this](const QString& message) { LogException(message); }, this);
+    TComment dialog(
+        *ADOConnection2, *prompts_, BaseName,
+        [this](const QString& message) { LogException(message); }, this);
     dialog.EntryName = parts.name;
     dialog.EntryPath = parts.path;
     dialog.EntryExt = parts.ext;

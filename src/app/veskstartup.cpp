@@ -8,14 +8,14 @@
 #include <QTextEdit>
 
 #include "database.h"
+#include "description.h"
 #include "errorlog.h"
 #include "guards.h"
-#include "description.h"
 #include "hierarchy.h"
 #include "listgrid.h"
 #include "markcommands.h"
-#include "navigation.h"
 #include "namespanel.h"
+#include "navigation.h"
 #include "prompts.h"
 #include "registry.h"
 #include "snapshot.h"
@@ -51,7 +51,9 @@ TVeskForm::~TVeskForm() {
     }
 }
 
-void TVeskForm::LogException(const QString& message) { AppendErrorLog(errorLogFile_, message); }
+void TVeskForm::LogException(const QString& message) {
+    AppendErrorLog(errorLogFile_, message);
+}
 
 void TVeskForm::runCommand(const std::function<void()>& command) {
     if (!session_) {
@@ -92,7 +94,8 @@ void TVeskForm::StartUp() {
         SetupViewMenu();
 
         ADOQuery1 = new WorkingList(*ADOConnection1, BaseName, this);
-        session_ = std::make_unique<ListSession>(*ADOQuery1, static_cast<ListHost&>(*this), *prompts_);
+        session_ =
+            std::make_unique<ListSession>(*ADOQuery1, static_cast<ListHost&>(*this), *prompts_);
         session_->workDir = WorkDir;
         session_->savedListCodes = settings.listCodes;
         session_->savedMarkedCodes = settings.markedCodes;
@@ -263,9 +266,8 @@ bool TVeskForm::SaveOnExit() {
             WaitCursor wait;
             WriteSnapshotFile(session_->exitFile(), ADOQuery1->rows());
         }
-        if (!WriteSettings(IniFileName,
-                           {BaseName, DatabasePath, session_->savedListCodes,
-                            session_->savedMarkedCodes})) {
+        if (!WriteSettings(IniFileName, {BaseName, DatabasePath, session_->savedListCodes,
+                                         session_->savedMarkedCodes})) {
             LogException(IniFileName + ": cannot be written");
         }
     }

@@ -7,7 +7,9 @@ Description::Description(Database& db, int classifierIndex, QString table)
     : db_(db), index_(classifierIndex), table_(std::move(table)) {}
 
 QString Description::trimmed(const QString& text) {
-    auto blank = [](QChar c) { return c.unicode() <= 0x20 || c.isSpace() || c.category() == QChar::Other_Control; };
+    auto blank = [](QChar c) {
+        return c.unicode() <= 0x20 || c.isSpace() || c.category() == QChar::Other_Control;
+    };
     qsizetype b = 0;
     qsizetype e = text.size();
     while (b < e && blank(text[b])) {

@@ -8,7 +8,7 @@ class Database;
 // The detail texts of a code as the description panel shows them, and the additional unit of
 // measure of the two customs nomenclatures.
 class Description {
-public:
+  public:
     Description(Database& db, int classifierIndex, QString table);
 
     // One text per description row, for a record of the classifier table (all columns).
@@ -23,7 +23,7 @@ public:
     // Leading and trailing blanks and control characters removed.
     static QString trimmed(const QString& text);
 
-private:
+  private:
     QStringList lookUp(const QString& suffix, const QString& key) const;
 
     Database& db_;

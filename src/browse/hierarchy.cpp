@@ -16,7 +16,9 @@ void Hierarchy::setRow(int row, const QString& code, const QString& name) {
     cells_[size_t(row)][2] = name;
 }
 
-void Hierarchy::clearRow(int row) { cells_[size_t(row)] = {}; }
+void Hierarchy::clearRow(int row) {
+    cells_[size_t(row)] = {};
+}
 
 Hierarchy::Ancestor Hierarchy::lookUp(const QString& code, bool full) {
     const QString columns = full ? "K_O_D,INTERPRET,REL_KOD,NUM_UR" : "K_O_D,INTERPRET";

@@ -9,7 +9,7 @@ class Database;
 // The chain of ancestors of the current code: nine rows of level name, code and name. The
 // content is kept between calls, so that moving to a sibling costs no query.
 class Hierarchy {
-public:
+  public:
     static constexpr int kRows = 9;
 
     Hierarchy(Database& db, QString table, QStringList levelNames);
@@ -29,7 +29,7 @@ public:
     void setCurrentLevel(int row) { currentLevel_ = row; }
     int visibleRows() const { return int(levelNames_.size()); }
 
-private:
+  private:
     void setLevelLabels();
     void setRow(int row, const QString& code, const QString& name);
     void clearRow(int row);

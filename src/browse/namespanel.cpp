@@ -12,7 +12,9 @@ namespace {
 
 const QString kBullet = QStringLiteral("  •  ");
 
-QString codeLine(const QString& code) { return kBullet + code; }
+QString codeLine(const QString& code) {
+    return kBullet + code;
+}
 
 // The block index of the code line of an entry; -1 when the pane shows none.
 int codeLineOf(const QTextDocument* doc, const QString& code) {
@@ -86,8 +88,8 @@ void NamesPanel::fill(const WorkingList& list, bool quick,
 }
 
 void NamesPanel::scrollToCode(const QString& code) {
-    QTextCursor found =
-        document()->find(code, 0, QTextDocument::FindWholeWords | QTextDocument::FindCaseSensitively);
+    QTextCursor found = document()->find(
+        code, 0, QTextDocument::FindWholeWords | QTextDocument::FindCaseSensitively);
     if (!found.isNull()) {
         QTextCursor caret(document());
         caret.setPosition(found.selectionStart());

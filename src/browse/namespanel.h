@@ -9,7 +9,7 @@ class WorkingList;
 // below it. Quick mode shows a screenful from the current code; full mode every code.
 class NamesPanel : public QTextEdit {
     Q_OBJECT
-public:
+  public:
     explicit NamesPanel(QWidget* parent = nullptr);
 
     // Entries that fit the pane in quick mode: half the text lines of its height.

@@ -7,7 +7,7 @@ class ListSession;
 // Moves between levels: down to the children of the current code, up to the level of its
 // parent, and back to the top. The next and previous moves keep the marked codes.
 class LevelNavigation {
-public:
+  public:
     LevelNavigation(ListSession& session, int maxLevel) : s_(session), maxLevel_(maxLevel) {}
 
     // False while a move runs; a request arriving meanwhile (from a message box's event loop)
@@ -18,7 +18,7 @@ public:
     void previous();
     void top();
 
-private:
+  private:
     // Replaces the list by the codes under parent plus the marked ones, positioned on focus.
     void moveTo(const QString& parent, const QString& focus);
     ListSession& s_;

@@ -17,8 +17,7 @@ QString LongTime(const QDateTime& when) {
 }
 
 RegisterResult RegisterEntry(Database& catalogue, const CatalogueEntry& e, const QDateTime& now) {
-    const QString where =
-        "WHERE Keyword = ? and Path = ? and Name = ? and Ext = ?";
+    const QString where = "WHERE Keyword = ? and Path = ? and Name = ? and Ext = ?";
     bool exists = false;
     {
         Statement lookUp(catalogue, "SELECT * FROM Catalogue " + where);
@@ -43,9 +42,9 @@ RegisterResult RegisterEntry(Database& catalogue, const CatalogueEntry& e, const
         }
     }
     try {
-        Statement update(catalogue,
-                         "UPDATE Catalogue SET CreateDate = ?, CreateTime = ?, Comment = ?\n" +
-                             where);
+        Statement update(
+            catalogue,
+            "UPDATE Catalogue SET CreateDate = ?, CreateTime = ?, Comment = ?\n" + where);
         update.bind(1, ShortDate(now)).bind(2, LongTime(now)).bind(3, comment);
         update.bind(4, e.keyword).bind(5, e.path).bind(6, e.name).bind(7, e.ext);
         update.run();

@@ -45,8 +45,8 @@ void TComment::AppendReestr() {
     if (EntryType == "List") {
         WriteListFile(FullFileName, baseName_, Edit1->text(), ListCodes, MarkedListCodes);
     }
-    CatalogueEntry entry{baseName_, EntryName, EntryExt,        EntryPath, Edit1->text(),
-                         EntryCodeNum, EntrySelCodeNum, EntryType};
+    CatalogueEntry entry{baseName_,     EntryName,    EntryExt,        EntryPath,
+                         Edit1->text(), EntryCodeNum, EntrySelCodeNum, EntryType};
     switch (RegisterEntry(catalogue_, entry)) {
         case RegisterResult::InsertFailed:
             prompts_.error("Добавить запись в каталог не удалось :(");

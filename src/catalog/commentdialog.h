@@ -12,7 +12,7 @@ class QPushButton;
 // the file in the catalogue.
 class TComment : public QDialog {
     Q_OBJECT
-public:
+  public:
     TComment(Database& catalogue, Prompts& prompts, QString baseName,
              std::function<void(const QString&)> logFailure, QWidget* parent = nullptr);
 
@@ -31,10 +31,10 @@ public:
 
     void AppendReestr();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void Button1Click();
     Database& catalogue_;
     Prompts& prompts_;

@@ -1,7 +1,9 @@
 #include "codelist.h"
 
 namespace {
-QString quotedCode(const QString& code) { return '\'' + code + '\''; }
+QString quotedCode(const QString& code) {
+    return '\'' + code + '\'';
+}
 }  // namespace
 
 bool RemoveCodeFromList(QString& list, const QString& code) {

@@ -21,11 +21,11 @@ QSet<QString> CodeSetOf(const QString& list);
 
 // Builds a code list string code by code in linear time.
 class CodeListBuilder {
-public:
+  public:
     void add(const QString& code);
     QString finish();  // empty string when no code was added
     bool empty() const { return text_.isEmpty(); }
 
-private:
+  private:
     QString text_;
 };

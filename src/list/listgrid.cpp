@@ -32,9 +32,8 @@ void ListGrid::setList(WorkingList* list) {
         }
     };
     connect(list, &WorkingList::currentRowChanged, this, follow);
-    connect(list, &QAbstractItemModel::modelReset, this, [this, follow] {
-        follow(list_->current());
-    });
+    connect(list, &QAbstractItemModel::modelReset, this,
+            [this, follow] { follow(list_->current()); });
 }
 
 void ListGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

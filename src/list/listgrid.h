@@ -10,18 +10,18 @@ class WorkingList;
 // made the pressed row current.
 class ListGrid : public QTableView {
     Q_OBJECT
-public:
+  public:
     explicit ListGrid(QWidget* parent = nullptr);
     void setList(WorkingList* list);
 
-signals:
+  signals:
     void keyDown(int key, Qt::KeyboardModifiers modifiers);
     void keyUp(int key, Qt::KeyboardModifiers modifiers);
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     void cellClick();
     void doubleClick();
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -30,7 +30,7 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
-private:
+  private:
     WorkingList* list_ = nullptr;
     bool ctrlUp_ = false;
 };
@@ -38,7 +38,7 @@ private:
 // Draws a marked row, while the grid has the focus, as a filled selection background with the
 // code in yellow two pixels in from the left and top; otherwise as a selected row.
 class MarkedRowDelegate : public QStyledItemDelegate {
-public:
+  public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;

@@ -9,7 +9,7 @@ class WorkingList;
 
 // What the working-list routines need from the main window.
 class ListHost {
-public:
+  public:
     virtual ~ListHost() = default;
     virtual void setStatusText(int panel, const QString& text) = 0;
     virtual void setUndoCommandEnabled(bool enabled) = 0;
@@ -24,12 +24,13 @@ public:
     virtual bool listGridHasFocus() const = 0;
 };
 
-inline const QString kListTooLong = QStringLiteral("Операции с таким большим списком невозможны...");
+inline const QString kListTooLong =
+    QStringLiteral("Операции с таким большим списком невозможны...");
 
 // The working list's routines: the two code list strings kept in step with the rows, the
 // rebuild, the marks, the undo and list snapshots.
 class ListSession {
-public:
+  public:
     ListSession(WorkingList& list, ListHost& host, Prompts& prompts);
 
     WorkingList& list() const { return list_; }
@@ -73,7 +74,7 @@ public:
     // SQL pieces over the classifier table: codes are bound as JSON arrays.
     QString inCodes() const;  // " K_O_D IN (SELECT value FROM json_each(?))"
 
-private:
+  private:
     WorkingList& list_;
     ListHost& host_;
     Prompts& prompts_;

@@ -5,7 +5,7 @@ class ListSession;
 // Marking codes singly, by range, all at once or inverted, and deleting the current, the
 // marked or the unmarked codes.
 class MarkCommands {
-public:
+  public:
     explicit MarkCommands(ListSession& session) : s_(session) {}
 
     int rangeAnchor = -1;  // record number (from 1) of the first row of a range, -1 for none
@@ -20,7 +20,7 @@ public:
     void deleteMarkedCodes();
     void deleteUnmarkedCodes();
 
-private:
+  private:
     void rebuildAfterDeletion();
     ListSession& s_;
 };

@@ -9,7 +9,9 @@ int WorkingList::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : rows_.size();
 }
 
-int WorkingList::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 1; }
+int WorkingList::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 1;
+}
 
 QVariant WorkingList::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rows_.size()) {
@@ -104,7 +106,9 @@ void WorkingList::setMarks(std::vector<char> marks) {
     notifyRows(0, rows_.size() - 1);
 }
 
-int WorkingList::markedRows() const { return int(std::count(marks_.begin(), marks_.end(), 1)); }
+int WorkingList::markedRows() const {
+    return int(std::count(marks_.begin(), marks_.end(), 1));
+}
 
 void WorkingList::open(const QString& sql, const QStringList& values) {
     Statement query(db_, sql);

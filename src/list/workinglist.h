@@ -13,7 +13,7 @@ class Database;
 // so that walks over large lists stay linear.
 class WorkingList : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     static constexpr int MarkedRole = Qt::UserRole + 1;
 
     WorkingList(Database& db, QString table, QObject* parent = nullptr);
@@ -55,11 +55,11 @@ public:
     void open(const QString& sql, const QStringList& values = {});
     void replaceRows(RowSet rows);
 
-signals:
+  signals:
     void currentRowChanged(int row);
     void marksChanged();
 
-private:
+  private:
     void notifyRows(int first, int last);
 
     Database& db_;

@@ -87,8 +87,8 @@ void sqlLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             return;
         }
     }
-    bool m = likeMatch(pat, 0, sqlite3_value_bytes(argv[0]), str, 0, sqlite3_value_bytes(argv[1]),
-                       esc);
+    bool m =
+        likeMatch(pat, 0, sqlite3_value_bytes(argv[0]), str, 0, sqlite3_value_bytes(argv[1]), esc);
     sqlite3_result_int(ctx, m ? 1 : 0);
 }
 
@@ -126,7 +126,9 @@ Database::Database(const QString& path, Mode mode) : path_(path) {
     }
 }
 
-Database::~Database() { sqlite3_close(db_); }
+Database::~Database() {
+    sqlite3_close(db_);
+}
 
 void Database::exec(const QString& sql) {
     ++statements_;
@@ -167,7 +169,9 @@ Statement::Statement(Database& db, const QString& sql) : db_(db) {
     }
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+}
 
 Statement& Statement::bind(int index, const QString& value) {
     QByteArray utf8 = value.toUtf8();
@@ -206,9 +210,13 @@ void Statement::run() {
     }
 }
 
-void Statement::reset() { sqlite3_reset(stmt_); }
+void Statement::reset() {
+    sqlite3_reset(stmt_);
+}
 
-int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
+int Statement::columnCount() const {
+    return sqlite3_column_count(stmt_);
+}
 
 QString Statement::columnName(int col) const {
     return QString::fromUtf8(sqlite3_column_name(stmt_, col));
@@ -219,9 +227,13 @@ QString Statement::text(int col) const {
     return s ? QString::fromUtf8(s, sqlite3_column_bytes(stmt_, col)) : QString();
 }
 
-qint64 Statement::integer(int col) const { return sqlite3_column_int64(stmt_, col); }
+qint64 Statement::integer(int col) const {
+    return sqlite3_column_int64(stmt_, col);
+}
 
-bool Statement::isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+bool Statement::isNull(int col) const {
+    return sqlite3_column_type(stmt_, col) == SQLITE_NULL;
+}
 
 QString jsonStringArray(const QStringList& values) {
     QString out;

@@ -10,7 +10,7 @@ struct sqlite3_stmt;
 
 // A failure reported by the database engine; what() carries the engine's own message.
 class DbError : public std::runtime_error {
-public:
+  public:
     explicit DbError(const QString& message) : std::runtime_error(message.toStdString()) {}
     QString message() const { return QString::fromStdString(what()); }
 };
@@ -18,7 +18,7 @@ public:
 // One SQLite connection. Every connection gets a Unicode-aware like() so that
 // 'МОЛОКО' LIKE '%молок%' holds, as users of the classifiers expect.
 class Database {
-public:
+  public:
     enum class Mode { ReadOnly, ReadWrite, Create };
 
     Database(const QString& path, Mode mode);  // throws DbError
@@ -40,7 +40,7 @@ public:
     sqlite3* handle() const { return db_; }
     QString path() const { return path_; }
 
-private:
+  private:
     friend class Statement;
     sqlite3* db_ = nullptr;
     QString path_;
@@ -49,7 +49,7 @@ private:
 
 // A prepared statement with bound values; columns are read from the current row.
 class Statement {
-public:
+  public:
     Statement(Database& db, const QString& sql);  // throws DbError
     ~Statement();
     Statement(const Statement&) = delete;
@@ -59,8 +59,8 @@ public:
     Statement& bind(int index, qint64 value);
     Statement& bindNull(int index);
 
-    bool next();  // steps to the next row; false at the end; throws DbError
-    void run();   // runs to completion
+    bool next();   // steps to the next row; false at the end; throws DbError
+    void run();    // runs to completion
     void reset();  // ready to run again with new values
 
     int columnCount() const;
@@ -69,10 +69,11 @@ public:
     qint64 integer(int col) const;
     bool isNull(int col) const;
 
-private:
+  private:
     Database& db_;
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-// Quotes codes as a JSON array of strings, the bound operand of "IN (SELECT value FROM json_each(?))".
+// Quotes codes as a JSON array of strings, the bound operand of "IN (SELECT value FROM
+// json_each(?))".
 QString jsonStringArray(const QStringList& values);

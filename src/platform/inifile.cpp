@@ -62,7 +62,7 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
     QString flat = value;
     flat.replace("\r\n", " ").replace('\r', ' ').replace('\n', ' ');
     d_->ini.SetValue(section.toUtf8().constData(), key.toUtf8().constData(),
-                   flat.toUtf8().constData());
+                     flat.toUtf8().constData());
 }
 
 void IniFile::removeSection(const QString& section) {

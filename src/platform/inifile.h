@@ -7,7 +7,7 @@
 // An INI file held in memory: values are written unquoted on one line of any length, and
 // the rest of a loaded file is kept when it is saved again. Text is UTF-8 without BOM.
 class IniFile {
-public:
+  public:
     IniFile();
     ~IniFile();
     IniFile(const IniFile&) = delete;
@@ -29,7 +29,7 @@ public:
     // Writes to a temporary file beside the target and renames it into place; false on failure.
     bool save(const QString& path) const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> d_;
 };

@@ -14,4 +14,6 @@ QString ConfigDir() {
     return QDir(xdg).filePath("morvel");
 }
 
-QString RegistryFileName() { return QDir(ConfigDir()).filePath("registry.ini"); }
+QString RegistryFileName() {
+    return QDir(ConfigDir()).filePath("registry.ini");
+}

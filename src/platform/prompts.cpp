@@ -8,7 +8,9 @@
 
 namespace {
 
-QString title() { return QApplication::applicationDisplayName(); }
+QString title() {
+    return QApplication::applicationDisplayName();
+}
 
 void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
     QMessageBox box(icon, title(), text, QMessageBox::Ok, parent);
@@ -21,7 +23,9 @@ void WidgetPrompts::message(const QString& text) {
     showBox(parent_, QMessageBox::NoIcon, text);
 }
 
-void WidgetPrompts::error(const QString& text) { showBox(parent_, QMessageBox::Critical, text); }
+void WidgetPrompts::error(const QString& text) {
+    showBox(parent_, QMessageBox::Critical, text);
+}
 
 Prompts::Answer WidgetPrompts::confirm(const QString& text, bool withCancel) {
     auto buttons = QMessageBox::Yes | QMessageBox::No;
@@ -54,6 +58,10 @@ QString WidgetPrompts::saveFileName(const SaveFileRequest& request) {
     return dialog.selectedFiles().constFirst();
 }
 
-int WidgetPrompts::runDialog(QDialog& dialog) { return dialog.exec(); }
+int WidgetPrompts::runDialog(QDialog& dialog) {
+    return dialog.exec();
+}
 
-void WidgetPrompts::beep() { QApplication::beep(); }
+void WidgetPrompts::beep() {
+    QApplication::beep();
+}

@@ -8,7 +8,7 @@ class QWidget;
 // Every modal question the program asks goes through this seam, so that tests can answer
 // without a dialog ever opening.
 class Prompts {
-public:
+  public:
     enum class Answer { Yes, No, Cancel };
 
     struct SaveFileRequest {
@@ -33,7 +33,7 @@ public:
 
 // The real thing: message boxes and file dialogs over a parent window.
 class WidgetPrompts : public Prompts {
-public:
+  public:
     explicit WidgetPrompts(QWidget* parent) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
 
@@ -44,6 +44,6 @@ public:
     int runDialog(QDialog& dialog) override;
     void beep() override;
 
-private:
+  private:
     QWidget* parent_;
 };

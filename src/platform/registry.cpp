@@ -1,10 +1,16 @@
 #include "registry.h"
 
-Registry::Registry(QString fileName) : fileName_(std::move(fileName)) { reload(); }
+Registry::Registry(QString fileName) : fileName_(std::move(fileName)) {
+    reload();
+}
 
-void Registry::reload() const { ini_.load(fileName_); }
+void Registry::reload() const {
+    ini_.load(fileName_);
+}
 
-bool Registry::keyExists(const QString& key) const { return ini_.hasSection(key); }
+bool Registry::keyExists(const QString& key) const {
+    return ini_.hasSection(key);
+}
 
 QString Registry::readString(const QString& key, const QString& name) const {
     return ini_.value(key, name);

@@ -9,7 +9,7 @@
 // directory, one section per key named by its path (e.g. "SOFTWARE\VESK\MORVEL\OKP").
 // A key exists when its section exists. A malformed file reads as an empty registry.
 class Registry {
-public:
+  public:
     explicit Registry(QString fileName);
 
     static QString productKey() { return QStringLiteral("SOFTWARE\\VESK\\MORVEL"); }
@@ -26,7 +26,7 @@ public:
 
     QString fileName() const { return fileName_; }
 
-private:
+  private:
     void reload() const;
     QString fileName_;
     mutable IniFile ini_;

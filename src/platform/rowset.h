@@ -8,7 +8,7 @@ class Statement;
 
 // Rows of a classifier table: every column, in the table's order, as text.
 class RowSet {
-public:
+  public:
     RowSet() = default;
     explicit RowSet(QStringList columns);
 
@@ -27,7 +27,7 @@ public:
     int level(int row) const { return levelCol_ < 0 ? 0 : value(row, levelCol_).toInt(); }
     int column(const QString& name) const { return int(columns_.indexOf(name)); }
 
-private:
+  private:
     QStringList columns_;
     std::vector<QStringList> rows_;
     int kod_ = 0;

@@ -9,7 +9,9 @@
 #include "database.h"
 
 namespace {
-QString quoted(const QString& name) { return '"' + QString(name).replace('"', "\"\"") + '"'; }
+QString quoted(const QString& name) {
+    return '"' + QString(name).replace('"', "\"\"") + '"';
+}
 }  // namespace
 
 void WriteSnapshotFile(const QString& fileName, const RowSet& rows) {

@@ -8,7 +8,7 @@
 // the opener fills it again the next time.
 class TTextView : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TTextView(QWidget* parent = nullptr);
 
     void setContent(const QString& caption, const QString& text);
@@ -16,9 +16,9 @@ public:
 
     QPlainTextEdit* MemoView;
 
-signals:
+  signals:
     void closed();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 };

@@ -17,7 +17,9 @@ const QByteArray kSmallOkved =
     "B 05,Рыбоводство,B,2,,\r\n"
     "C,ДОБЫЧА,,1,,\r\n";
 
-Fixture::Fixture() { InstallHome(dir_.path(), {}); }
+Fixture::Fixture() {
+    InstallHome(dir_.path(), {});
+}
 
 QString Fixture::writeFile(const QString& name, const QByteArray& text) const {
     QFile f(path(name));

@@ -6,7 +6,7 @@
 
 // A scratch installation with classifiers imported from CSV text written by the test.
 class Fixture {
-public:
+  public:
     Fixture();
     QString home() const { return dir_.path(); }
     QString path(const QString& name) const { return QDir(dir_.path()).filePath(name); }
@@ -19,7 +19,7 @@ public:
     // Path of a real classifier file from the shared data, or empty when it is not there.
     static QString sharedData(const QString& fileName);
 
-private:
+  private:
     QTemporaryDir dir_;
 };
 

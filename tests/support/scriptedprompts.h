@@ -9,7 +9,7 @@
 
 // Answers every modal question from a script and records what was asked.
 class ScriptedPrompts : public Prompts {
-public:
+  public:
     QStringList messages;  // plain boxes
     QStringList errors;    // error boxes
     QStringList questions;

@@ -6,3 +6,11 @@ QString Window::hierarchy(int row, int col) const {
     QTableWidgetItem* item = form->StringGrid1->item(row, col);
     return item ? item->text() : QString();
 }
+
+#include "installation.h"
+
+TVeskForm& Window::startDemo(const QString& key) {
+    InstallDemo(fx.home(), QString(MORVEL_SOURCE_DIR) + "/data/demo");
+    fx.writeFile("Morvel.ini", "[Work]\nBase=" + key.toUtf8() + "\n");
+    return start();
+}

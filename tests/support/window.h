@@ -16,6 +16,8 @@ struct Window {
     ScriptedPrompts prompts;
     std::unique_ptr<TVeskForm> form;
 
+    // Starts on one of the demo classifiers.
+    TVeskForm& startDemo(const QString& key);
     TVeskForm& start() {
         form.reset();
         StartupOptions o;

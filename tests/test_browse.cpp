@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QTableWidget>
+
+#include "codelist.h"
+#include "database.h"
+#include "hierarchy.h"
+#include "markcommands.h"
+#include "navigation.h"
+#include "textview.h"
+#include "window.h"
+
+namespace {
+
+void moveTo(Window& w, const QString& code) {
+    ASSERT_TRUE(w.list().locate(code)) << code.toStdString();
+    w.session().followCurrentCode();
+}
+
+long long queries(Window& w) {
+    return w.form->classifierDatabase()->statementCount();
+}
+
+QString description(Window& w, int row) {
+    QTableWidgetItem* item = w.form->StringGrid2->item(row, 1);
+    return item ? item->text() : QString();
+}
+
+}  // namespace
+
+TEST(Hierarchy, SiblingMovesRunNoQueryAndSkippedLevelsAreEmptied) {
+    Window w;
+    w.startDemo("OKOF");
+    w.show();
+    // A level-5 code whose parent is of level 3, reached from another branch.
+    w.session().savedListCodes = "('11 4511010','11 4521000','11 4521010','12 4521010')";
+    w.session().requeryList();
+    moveTo(w, "12 4521010");
+    EXPECT_EQ(w.hierarchy(3, 1), "12 4521000");
+    moveTo(w, "11 4521000");
+    EXPECT_EQ(w.hierarchy(0, 1), "10 0000000");
+    EXPECT_EQ(w.hierarchy(1, 1), "11 0000000");
+    EXPECT_EQ(w.hierarchy(2, 1), "11 4500000");
+    EXPECT_EQ(w.hierarchy(3, 0), "");  // the skipped level, its name included
+    EXPECT_EQ(w.hierarchy(3, 1), "");
+    EXPECT_EQ(w.hierarchy(4, 1), "11 4521000");
+    const long long before = queries(w);
+    moveTo(w, "11 4521010");  // a sibling
+    EXPECT_EQ(queries(w), before);
+    EXPECT_EQ(w.hierarchy(4, 1), "11 4521010");
+    EXPECT_EQ(w.hierarchy(4, 2), "Коровник");
+    moveTo(w, "11 4511010");  // the regular chain comes back with its level name
+    EXPECT_EQ(w.hierarchy(3, 0), "Подкласс");
+    EXPECT_EQ(w.hierarchy(3, 1), "11 4510000");
+}
+
+TEST(Hierarchy, MissingAncestorsLeaveEmptyRows) {
+    Database db(":memory:", Database::Mode::Create);
+    db.exec("CREATE TABLE T (K_O_D TEXT, INTERPRET TEXT, REL_KOD TEXT, NUM_UR INTEGER)");
+    db.exec("INSERT INTO T VALUES ('A','a','',1), ('A1','a1','A',2)");
+    Hierarchy h(db, "T", {"L1", "L2", "L3", "L4"});
+    h.show({"X", "x", "GONE", 3});
+    EXPECT_EQ(h.cell(2, 1), "X");
+    EXPECT_EQ(h.cell(1, 1), "");
+    EXPECT_EQ(h.cell(0, 1), "");
+    h.show({"A", "a", "", 1});
+    EXPECT_EQ(h.cell(1, 0), "");  // rows below a level-1 code are empty, level names too
+    EXPECT_EQ(h.cell(0, 0), "L1");
+}
+
+TEST(Hierarchy, NineLevelsAndOneLevelClassifiers) {
+    Window w;
+    TVeskForm& f = w.startDemo("OKPD");
+    w.show();
+    EXPECT_EQ(f.MaxLevel, 9);
+    w.session().savedListCodes = "('01.11.11.111')";
+    w.session().requeryList();
+    w.form->ShowHierarchy();
+    for (int r = 0; r < 9; ++r) {
+        EXPECT_FALSE(w.hierarchy(r, 1).isEmpty()) << r;
+    }
+    EXPECT_FALSE(f.MNext->isEnabled());
+    EXPECT_TRUE(f.MPrior->isEnabled());
+
+    Window p;
+    p.startDemo("OK_P");
+    p.show();
+    EXPECT_EQ(p.form->StringGrid1->rowCount(), 1);
+    const long long before = queries(p);
+    p.key(Qt::Key_Down);
+    EXPECT_EQ(p.hierarchy(0, 1), p.list().currentCode());
+    EXPECT_EQ(queries(p), before);
+    p.form->MVE->trigger();  // the description panel shows the look-ups: two queries a move
+    const long long shown = queries(p);
+    p.key(Qt::Key_Down);
+    EXPECT_EQ(queries(p), shown + 2);
+}
+
+TEST(Navigation, MarkedCodesTravelAlong) {
+    Window w;
+    w.fx.import("OKVED", kSmallOkved);
+    w.start();
+    TVeskForm& f = w.show();
+    // Mark B and C, then go down from A and on to A 01.
+    w.click(1, Qt::LeftButton, Qt::ControlModifier);
+    w.click(2, Qt::LeftButton, Qt::ControlModifier);
+    w.click(0, Qt::LeftButton);
+    w.key(Qt::Key_Return);
+    EXPECT_EQ(w.codes(), QStringList({"A 01", "A 02", "B", "C"}));
+    EXPECT_EQ(w.marked(), QStringList({"B", "C"}));
+    EXPECT_EQ(w.status(1), "Выделено: 2");
+    EXPECT_EQ(w.list().currentCode(), "A 01");
+    EXPECT_TRUE(f.MUndo->isEnabled());
+    // Next level from a marked code keeps it beside its children.
+    w.click(0, Qt::LeftButton, Qt::ControlModifier);
+    f.MNext->trigger();
+    EXPECT_EQ(w.codes(), QStringList({"A 01", "A 01.1", "B", "C"}));
+    EXPECT_EQ(w.marked(), QStringList({"A 01", "B", "C"}));
+    EXPECT_EQ(w.list().currentCode(), "A 01.1");
+    // Up again: the parent and its siblings, positioned on the parent.
+    f.MPrior->trigger();
+    EXPECT_EQ(w.codes(), QStringList({"A 01", "A 02", "B", "C"}));
+    EXPECT_EQ(w.list().currentCode(), "A 01");
+    f.MPrior->trigger();  // from level 2 to the top level; A 01 stays, marked
+    EXPECT_EQ(w.codes(), QStringList({"A", "A 01", "B", "C"}));
+    EXPECT_EQ(w.list().currentCode(), "A");
+    // Ctrl+Up goes to the top level without the marks.
+    w.key(Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(w.codes(), QStringList({"A", "B", "C"}));
+    EXPECT_TRUE(w.marked().isEmpty());
+    EXPECT_EQ(w.status(1), "Выделено: 0");
+    EXPECT_TRUE(w.prompts.messages.isEmpty());
+}
+
+TEST(Navigation, RefusalsAndTheReentryGuard) {
+    Window w;
+    w.fx.import("OKVED", kSmallOkved);
+    w.start();
+    w.show();
+    LevelNavigation& nav = *w.form->navigation();
+    nav.previous();
+    EXPECT_EQ(w.prompts.messages, QStringList({"Выше уровней нет"}));
+    moveTo(w, "C");  // no children
+    nav.next();
+    EXPECT_EQ(w.prompts.messages.last(), "Ниже уровней нет");
+    EXPECT_EQ(w.prompts.beeps, 2);
+    nav.idle = false;  // a move is running: a second request is dropped
+    moveTo(w, "A");
+    nav.next();
+    EXPECT_EQ(w.codes(), QStringList({"A", "B", "C"}));
+    nav.idle = true;
+    // At the deepest level no query of the children is made.
+    w.session().savedListCodes = "('A 01.11')";
+    w.session().requeryList();
+    const long long before = queries(w);
+    nav.next();
+    EXPECT_EQ(queries(w), before);
+    EXPECT_EQ(w.prompts.messages.size(), 3);
+}
+
+TEST(Navigation, ARefusedMoveRollsBack) {
+    Window w;
+    QByteArray csv = "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\nP,Родитель,,1\r\nP1,Ребенок,P,2\r\n";
+    for (int i = 0; i < 200; ++i) {
+        csv += QString("Q%1,Код,,1\r\n").arg(i, 3, 10, QChar('0')).toUtf8();
+    }
+    w.fx.import("OKVED", csv);
+    w.start();
+    w.show();
+    w.form->marks()->markAll();
+    w.list().setMarked(0, false);  // P stays unmarked and current
+    w.session().collectMarkedCodes();
+    w.form->classifierDatabase()->setLengthLimit(1000);
+    w.form->navigation()->next();
+    EXPECT_EQ(w.prompts.errors,
+              QStringList({"Операции с таким большим числом отмеченных кодов невозможны..."}));
+    EXPECT_EQ(w.list().count(), 201);
+    EXPECT_EQ(w.marked().size(), 200);
+    EXPECT_TRUE(w.form->navigation()->idle);
+}
+
+TEST(Description, PanelTextsPerClassifier) {
+    {
+        Window w;
+        TVeskForm& f = w.startDemo("OKP");
+        w.show();
+        f.MVE->trigger();
+        EXPECT_TRUE(f.StringGrid2->isVisible());
+        EXPECT_EQ(description(w, 0), "Класс включает продукцию энергетики");
+        moveTo(w, "02 0000");
+        EXPECT_EQ(description(w, 0), "");
+    }
+    {
+        Window w;
+        TVeskForm& f = w.startDemo("OKVED");
+        w.show();
+        f.MVE->trigger();
+        w.session().savedListCodes = "('A 01.1')";
+        w.session().requeryList();
+        w.form->ShowHierarchy();
+        EXPECT_EQ(description(w, 1), "Эта группировка не включает: сбор дикорастущих грибов");
+        // Off again, with a detail viewer open: the grid and the viewer still follow.
+        f.StringGrid2->cellClicked(1, 1);
+        EXPECT_TRUE(f.TextViews[2]->isVisible());
+        EXPECT_EQ(f.TextViews[2]->windowTitle(), "Исключения   A 01.1");
+        f.MVE->trigger();
+        EXPECT_FALSE(f.StringGrid2->isVisible());
+        w.session().savedListCodes = "('A 01.1','D')";
+        w.session().requeryList();
+        moveTo(w, "D");
+        EXPECT_EQ(f.TextViews[2]->windowTitle(), "Исключения   D");
+        EXPECT_EQ(f.TextViews[2]->text(), "");
+        f.TextViews[2]->close();
+        EXPECT_FALSE(f.TextViewOpen[2]);
+    }
+    {
+        Window w;
+        TVeskForm& f = w.startDemo("OK_P");
+        w.show();
+        f.MVE->trigger();
+        moveTo(w, "11442 2 02");
+        EXPECT_EQ(description(w, 0), "Выпуск 2. Литейные работы; сварочные работы");
+        EXPECT_EQ(description(w, 1), "8322 - Водители легковых автомобилей");
+        moveTo(w, "17530 4 99");  // an issue without an entry
+        EXPECT_EQ(description(w, 0), "");
+        EXPECT_EQ(description(w, 1), "6113 - Садовники");
+        moveTo(w, "12345");  // fewer than two blanks
+        EXPECT_EQ(description(w, 0), "");
+        EXPECT_EQ(description(w, 1), " - ");
+        EXPECT_EQ(f.StringGrid2->rowHeight(0), 24);
+    }
+}
+
+TEST(Description, AdditionalUnitOfMeasure) {
+    Window w;
+    w.startDemo("TNVD");
+    w.show();
+    w.session().savedListCodes = "('010121','0101210000','0402','0401101000')";
+    w.session().requeryList();
+    moveTo(w, "0101210000");
+    EXPECT_EQ(w.status(2), "Доп. ед. изм.: шт");
+    moveTo(w, "010121");
+    EXPECT_EQ(w.status(2), "");
+    moveTo(w, "0401101000");  // level 4 without a unit
+    EXPECT_EQ(w.status(2), "");
+}
