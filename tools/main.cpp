@@ -60,8 +60,8 @@ int main(int argc, char** argv) {
         } else if (a == "--data" && hasValue) {
             dataDir = args[++i];
         } else if (a == "--aux" && hasValue && args[i + 1].contains('=')) {
-            const QString spec = args[++i];
-            aux.append({spec.section('=', 0, 0), spec.section('=', 1)});
+            const QString pair = args[++i];
+            aux.append({pair.section('=', 0, 0), pair.section('=', 1)});
         } else {
             return usage();
         }

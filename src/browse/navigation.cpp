@@ -14,6 +14,11 @@ const QString kTooManyMarked =
     QStringLiteral("Операции с таким большим числом отмеченных кодов невозможны...");
 }  // namespace
 
+void LevelNavigation::refuse(const QString& message) {
+    s_.prompts().beep();
+    s_.prompts().message(message);
+}
+
 void LevelNavigation::next() {
     if (!idle) {
         return;
@@ -22,8 +27,7 @@ void LevelNavigation::next() {
     auto done = qScopeGuard([this] { idle = true; });
     WorkingList& list = s_.list();
     if (list.currentLevel() == maxLevel_) {
-        s_.prompts().beep();
-        s_.prompts().message("Ниже уровней нет");
+        refuse("Ниже уровней нет");
         return;
     }
     const QString c = list.currentCode();
@@ -31,8 +35,7 @@ void LevelNavigation::next() {
                                          " WHERE REL_KOD = ?\n ORDER BY K_O_D LIMIT 1");
     first.bind(1, c);
     if (!first.next()) {
-        s_.prompts().beep();
-        s_.prompts().message("Ниже уровней нет");
+        refuse("Ниже уровней нет");
         return;
     }
     moveTo(c, first.text(0));
@@ -46,8 +49,7 @@ void LevelNavigation::previous() {
     auto done = qScopeGuard([this] { idle = true; });
     WorkingList& list = s_.list();
     if (list.currentLevel() == 1) {
-        s_.prompts().beep();
-        s_.prompts().message("Выше уровней нет");
+        refuse("Выше уровней нет");
         return;
     }
     const QString p = list.currentParent();

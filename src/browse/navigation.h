@@ -21,6 +21,7 @@ class LevelNavigation {
   private:
     // Replaces the list by the codes under parent plus the marked ones, positioned on focus.
     void moveTo(const QString& parent, const QString& focus);
+    void refuse(const QString& message);  // beep and say why the move cannot be made
     ListSession& s_;
     int maxLevel_;
 };
