@@ -230,6 +230,12 @@ TEST(Description, PanelTextsPerClassifier) {
         EXPECT_EQ(description(w, 0), "");
         EXPECT_EQ(description(w, 1), " - ");
         EXPECT_EQ(f.StringGrid2->rowHeight(0), 24);
+        // Switched off, the grid stays with the occupation row and keeps following.
+        f.MVE->trigger();
+        EXPECT_TRUE(f.StringGrid2->isVisible());
+        EXPECT_EQ(f.StringGrid2->rowHeight(0), 0);
+        moveTo(w, "11442 2 02");
+        EXPECT_EQ(description(w, 1), "8322 - Водители легковых автомобилей");
     }
 }
 

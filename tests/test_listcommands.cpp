@@ -83,6 +83,16 @@ TEST(Marks, AllNoneInvertAndInsert) {
     EXPECT_EQ(w.session().savedMarkedCodes, "('40','01')");
 }
 
+TEST(Marks, CollectAllCodesTakesMarkedOnesTooAndEndsOnTheLastCode) {
+    Window w;
+    startOn(w, 4);
+    w.click(1, Qt::LeftButton, Qt::ControlModifier);
+    w.session().collectAllCodes();
+    EXPECT_EQ(w.session().savedListCodes, "('01','02','03','04')");
+    EXPECT_EQ(w.list().currentCode(), "04");
+    EXPECT_EQ(w.marked(), QStringList({"02"}));
+}
+
 TEST(Deletions, CurrentMarkedAndUnmarked) {
     Window w;
     startOn(w, 5);

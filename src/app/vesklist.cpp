@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTableWidget>
+#include <optional>
 
 #include "guards.h"
 #include "hierarchy.h"
@@ -77,9 +78,15 @@ void TVeskForm::FillNamesPanel() {
     WorkingList& list = *ADOQuery1;
     setStatusText(0, "Кодов: " + QString::number(list.count()));
     {
+        std::optional<WaitCursor> wait;
+        if (!session_->namesQuickMode) {
+            wait.emplace();
+        }
         RepaintSuspended still(RxDBGrid1);
-        RichEdit1->fill(list, session_->namesQuickMode,
-                        [this](int percent) { ProgressBar1->setValue(percent); });
+        RichEdit1->fill(list, session_->namesQuickMode, [this](int percent) {
+            ProgressBar1->setValue(percent);
+            ProgressBar1->repaint();
+        });
         if (!session_->namesQuickMode) {
             list.setCurrent(0);
         }

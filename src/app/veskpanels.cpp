@@ -122,7 +122,9 @@ void TVeskForm::ShowDescription() {
     for (size_t r = 1; r < TextViews.size(); ++r) {
         viewerOpen = viewerOpen || TextViews[r]->isVisible();
     }
-    if ((MVE->isChecked() || viewerOpen) && ClassifierIndex != OKDP) {
+    // The grid stays on screen for OK_P and OK_D with the item unticked (it then shows the
+    // occupation row), so what counts is whether the grid is shown.
+    if ((!StringGrid2->isHidden() || viewerOpen) && ClassifierIndex != OKDP) {
         const WorkingList& list = *ADOQuery1;
         const QStringList texts = list.current() < 0
                                       ? QStringList()

@@ -27,7 +27,6 @@ class Hierarchy {
     const QString& cell(int row, int col) const { return cells_[size_t(row)][size_t(col)]; }
     int currentLevel() const { return currentLevel_; }
     void setCurrentLevel(int row) { currentLevel_ = row; }
-    int visibleRows() const { return int(levelNames_.size()); }
 
   private:
     void setLevelLabels();

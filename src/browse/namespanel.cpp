@@ -122,7 +122,3 @@ void NamesPanel::removeEntry(const QString& deleted, const QString& current) {
     }
     c.removeSelectedText();
 }
-
-int NamesPanel::entryCount() const {
-    return document()->isEmpty() ? 0 : (document()->blockCount() + 1) / 2;
-}

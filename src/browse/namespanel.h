@@ -21,6 +21,4 @@ class NamesPanel : public QTextEdit {
     void scrollToCode(const QString& code);
     // Removes the lines of a deleted code's entry, up to the current code's entry or the end.
     void removeEntry(const QString& deleted, const QString& current);
-
-    int entryCount() const;
 };

@@ -20,11 +20,23 @@ void LevelNavigation::refuse(const QString& message) {
 }
 
 void LevelNavigation::next() {
+    runGuarded([this] { goNext(); });
+}
+
+void LevelNavigation::previous() {
+    runGuarded([this] { goPrevious(); });
+}
+
+void LevelNavigation::runGuarded(const std::function<void()>& move) {
     if (!idle) {
         return;
     }
     idle = false;
     auto done = qScopeGuard([this] { idle = true; });
+    move();
+}
+
+void LevelNavigation::goNext() {
     WorkingList& list = s_.list();
     if (list.currentLevel() == maxLevel_) {
         refuse("Ниже уровней нет");
@@ -41,12 +53,7 @@ void LevelNavigation::next() {
     moveTo(c, first.text(0));
 }
 
-void LevelNavigation::previous() {
-    if (!idle) {
-        return;
-    }
-    idle = false;
-    auto done = qScopeGuard([this] { idle = true; });
+void LevelNavigation::goPrevious() {
     WorkingList& list = s_.list();
     if (list.currentLevel() == 1) {
         refuse("Выше уровней нет");

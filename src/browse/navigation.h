@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class ListSession;
 
@@ -20,6 +21,9 @@ class LevelNavigation {
 
   private:
     // Replaces the list by the codes under parent plus the marked ones, positioned on focus.
+    void runGuarded(const std::function<void()>& move);
+    void goNext();
+    void goPrevious();
     void moveTo(const QString& parent, const QString& focus);
     void refuse(const QString& message);  // beep and say why the move cannot be made
     ListSession& s_;

@@ -13,6 +13,26 @@
 namespace {
 const QString kSavingList = QStringLiteral("Сохранение списка. Ждите...");
 const QString kUndoing = QStringLiteral("Откат списка. Ждите...");
+const QString kListTooLong = QStringLiteral("Операции с таким большим списком невозможны...");
+
+// While the rows are walked: the wait message (shown at once when undo is on), the wait
+// cursor and no repainting of the grid; all undone on every way out.
+class RowWalk {
+  public:
+    RowWalk(ListHost& host, bool announce) : host_(host), still_(host.listGrid()) {
+        if (announce) {
+            host_.setStatusText(2, kSavingList);
+        }
+    }
+    ~RowWalk() { host_.setStatusText(2, QString()); }
+    RowWalk(const RowWalk&) = delete;
+    RowWalk& operator=(const RowWalk&) = delete;
+
+  private:
+    ListHost& host_;
+    WaitCursor wait_;
+    RepaintSuspended still_;
+};
 }  // namespace
 
 ListSession::ListSession(WorkingList& list, ListHost& host, Prompts& prompts)
@@ -37,12 +57,7 @@ void ListSession::captureListCodes() {
         savedListCodes.clear();
         savedMarkedCodes.clear();
     } else {
-        if (undoEnabled) {
-            host_.setStatusText(2, kSavingList);
-        }
-        auto clear = qScopeGuard([this] { host_.setStatusText(2, QString()); });
-        WaitCursor wait;
-        RepaintSuspended still(host_.listGrid());
+        RowWalk walk(host_, undoEnabled);
         CodeListBuilder unmarked;
         CodeListBuilder marked;
         const int n = list_.count();
@@ -69,12 +84,7 @@ void ListSession::collectAllCodes() {
 }
 
 void ListSession::collectMarkedCodes() {
-    if (undoEnabled) {
-        host_.setStatusText(2, kSavingList);
-    }
-    auto clear = qScopeGuard([this] { host_.setStatusText(2, QString()); });
-    WaitCursor wait;
-    RepaintSuspended still(host_.listGrid());
+    RowWalk walk(host_, undoEnabled);
     CodeListBuilder marked;
     const int n = list_.count();
     for (int r = 0; r < n; ++r) {
@@ -122,20 +132,20 @@ bool ListSession::requeryList() {
 }
 
 void ListSession::restoreMarks() {
-    list_.clearMarks();
+    const int n = list_.count();
+    std::vector<char> marks(size_t(n), 0);
     int count = 0;
     if (!savedMarkedCodes.isEmpty()) {
-        RepaintSuspended still(host_.listGrid());
         const QSet<QString> marked = CodeSetOf(savedMarkedCodes);
-        const int n = list_.count();
-        std::vector<char> marks(size_t(n), 0);
         for (int r = 0; r < n; ++r) {
             if (marked.contains(list_.code(r))) {
                 marks[size_t(r)] = 1;
                 ++count;
             }
         }
-        list_.setMarks(std::move(marks));
+    }
+    list_.setMarks(std::move(marks));
+    if (!savedMarkedCodes.isEmpty()) {
         list_.setCurrent(0);
     }
     setMarkedCount(count);

@@ -24,9 +24,6 @@ class ListHost {
     virtual bool listGridHasFocus() const = 0;
 };
 
-inline const QString kListTooLong =
-    QStringLiteral("Операции с таким большим списком невозможны...");
-
 // The working list's routines: the two code list strings kept in step with the rows, the
 // rebuild, the marks, the undo and list snapshots.
 class ListSession {

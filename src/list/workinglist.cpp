@@ -106,10 +106,6 @@ void WorkingList::setMarks(std::vector<char> marks) {
     notifyRows(0, rows_.size() - 1);
 }
 
-int WorkingList::markedRows() const {
-    return int(std::count(marks_.begin(), marks_.end(), 1));
-}
-
 void WorkingList::open(const QString& sql, const QStringList& values) {
     Statement query(db_, sql);
     for (int i = 0; i < values.size(); ++i) {

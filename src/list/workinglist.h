@@ -48,7 +48,6 @@ class WorkingList : public QAbstractTableModel {
     void markAll();
     void invertMarks();
     void setMarks(std::vector<char> marks);  // one flag per row
-    int markedRows() const;
 
     // Replaces the rows by the result of a query; the first row becomes current, no row is
     // marked. Throws DbError and leaves the rows as they were when the engine refuses it.

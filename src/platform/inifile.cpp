@@ -43,17 +43,6 @@ QString IniFile::value(const QString& section, const QString& key) const {
     return v ? QString::fromUtf8(v) : QString();
 }
 
-QStringList IniFile::sections() const {
-    CSimpleIniA::TNamesDepend names;
-    d_->ini.GetAllSections(names);
-    names.sort(CSimpleIniA::Entry::LoadOrder());
-    QStringList out;
-    for (const auto& n : names) {
-        out << QString::fromUtf8(n.pItem);
-    }
-    return out;
-}
-
 void IniFile::addSection(const QString& section) {
     d_->ini.SetValue(section.toUtf8().constData(), nullptr, nullptr);
 }

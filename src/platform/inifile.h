@@ -19,7 +19,6 @@ class IniFile {
     bool hasSection(const QString& section) const;
     bool hasValue(const QString& section, const QString& key) const;
     QString value(const QString& section, const QString& key) const;
-    QStringList sections() const;
 
     void addSection(const QString& section);
     // Line breaks cannot be stored in one INI line; they are replaced by blanks.
