@@ -11,11 +11,11 @@
 #include "database.h"
 #include "installation.h"
 #include "listsession.h"
+#include "mainwindow.h"
 #include "markcommands.h"
 #include "namespanel.h"
 #include "navigation.h"
 #include "prompts.h"
-#include "veskmain.h"
 #include "workinglist.h"
 
 namespace {
@@ -78,19 +78,19 @@ Installation* install(bool synthetic) {
     return inst;
 }
 
-std::unique_ptr<TVeskForm> openForm(Installation* inst, Prompts& prompts) {
+std::unique_ptr<MainWindow> openForm(Installation* inst, Prompts& prompts) {
     StartupOptions o;
     o.configDir = inst->dir.path();
     o.errorLogFile = inst->dir.filePath("Error.log");
     o.prompts = &prompts;
-    auto form = std::make_unique<TVeskForm>(o);
+    auto form = std::make_unique<MainWindow>(o);
     form->resize(1200, 800);
     form->show();
     return form;
 }
 
 // The working list holding the first n codes of the classifier, every second one marked.
-void loadList(TVeskForm& form, int n, bool markHalf) {
+void loadList(MainWindow& form, int n, bool markHalf) {
     ListSession& s = *form.session();
     WorkingList& list = s.list();
     Statement q(list.database(), "SELECT K_O_D FROM " + list.table() + " ORDER BY K_O_D LIMIT " +

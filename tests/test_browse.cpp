@@ -9,7 +9,7 @@
 #include "hierarchy.h"
 #include "markcommands.h"
 #include "navigation.h"
-#include "textview.h"
+#include "textviewer.h"
 #include "window.h"
 
 namespace {
@@ -24,7 +24,7 @@ long long queries(Window& w) {
 }
 
 QString description(Window& w, int row) {
-    QTableWidgetItem* item = w.form->StringGrid2->item(row, 1);
+    QTableWidgetItem* item = w.form->descriptionGrid_->item(row, 1);
     return item ? item->text() : QString();
 }
 
@@ -72,7 +72,7 @@ TEST(Hierarchy, MissingAncestorsLeaveEmptyRows) {
 
 TEST(Hierarchy, NineLevelsAndOneLevelClassifiers) {
     Window w;
-    TVeskForm& f = w.startDemo("OKPD");
+    MainWindow& f = w.startDemo("OKPD");
     w.show();
     EXPECT_EQ(f.MaxLevel, 9);
     w.session().savedListCodes = "('01.11.11.111')";
@@ -87,7 +87,7 @@ TEST(Hierarchy, NineLevelsAndOneLevelClassifiers) {
     Window p;
     p.startDemo("OK_P");
     p.show();
-    EXPECT_EQ(p.form->StringGrid1->rowCount(), 1);
+    EXPECT_EQ(p.form->hierarchyGrid_->rowCount(), 1);
     const long long before = queries(p);
     p.key(Qt::Key_Down);
     EXPECT_EQ(p.hierarchy(0, 1), p.list().currentCode());
@@ -102,7 +102,7 @@ TEST(Navigation, MarkedCodesTravelAlong) {
     Window w;
     w.fx.import("OKVED", kSmallOkved);
     w.start();
-    TVeskForm& f = w.show();
+    MainWindow& f = w.show();
     // Mark B and C, then go down from A and on to A 01.
     w.click(1, Qt::LeftButton, Qt::ControlModifier);
     w.click(2, Qt::LeftButton, Qt::ControlModifier);
@@ -184,17 +184,17 @@ TEST(Navigation, ARefusedMoveRollsBack) {
 TEST(Description, PanelTextsPerClassifier) {
     {
         Window w;
-        TVeskForm& f = w.startDemo("OKP");
+        MainWindow& f = w.startDemo("OKP");
         w.show();
         f.MVE->trigger();
-        EXPECT_TRUE(f.StringGrid2->isVisible());
+        EXPECT_TRUE(f.descriptionGrid_->isVisible());
         EXPECT_EQ(description(w, 0), "Класс включает продукцию энергетики");
         moveTo(w, "02 0000");
         EXPECT_EQ(description(w, 0), "");
     }
     {
         Window w;
-        TVeskForm& f = w.startDemo("OKVED");
+        MainWindow& f = w.startDemo("OKVED");
         w.show();
         f.MVE->trigger();
         w.session().savedListCodes = "('A 01.1')";
@@ -202,22 +202,22 @@ TEST(Description, PanelTextsPerClassifier) {
         w.form->ShowHierarchy();
         EXPECT_EQ(description(w, 1), "Эта группировка не включает: сбор дикорастущих грибов");
         // Off again, with a detail viewer open: the grid and the viewer still follow.
-        f.StringGrid2->cellClicked(1, 1);
-        EXPECT_TRUE(f.TextViews[2]->isVisible());
-        EXPECT_EQ(f.TextViews[2]->windowTitle(), "Исключения   A 01.1");
+        f.descriptionGrid_->cellClicked(1, 1);
+        EXPECT_TRUE(f.textViewers_[2]->isVisible());
+        EXPECT_EQ(f.textViewers_[2]->windowTitle(), "Исключения   A 01.1");
         f.MVE->trigger();
-        EXPECT_FALSE(f.StringGrid2->isVisible());
+        EXPECT_FALSE(f.descriptionGrid_->isVisible());
         w.session().savedListCodes = "('A 01.1','D')";
         w.session().requeryList();
         moveTo(w, "D");
-        EXPECT_EQ(f.TextViews[2]->windowTitle(), "Исключения   D");
-        EXPECT_EQ(f.TextViews[2]->text(), "");
-        f.TextViews[2]->close();
+        EXPECT_EQ(f.textViewers_[2]->windowTitle(), "Исключения   D");
+        EXPECT_EQ(f.textViewers_[2]->text(), "");
+        f.textViewers_[2]->close();
         EXPECT_FALSE(f.TextViewOpen[2]);
     }
     {
         Window w;
-        TVeskForm& f = w.startDemo("OK_P");
+        MainWindow& f = w.startDemo("OK_P");
         w.show();
         f.MVE->trigger();
         moveTo(w, "11442 2 02");
@@ -229,11 +229,11 @@ TEST(Description, PanelTextsPerClassifier) {
         moveTo(w, "12345");  // fewer than two blanks
         EXPECT_EQ(description(w, 0), "");
         EXPECT_EQ(description(w, 1), " - ");
-        EXPECT_EQ(f.StringGrid2->rowHeight(0), 24);
+        EXPECT_EQ(f.descriptionGrid_->rowHeight(0), 24);
         // Switched off, the grid stays with the occupation row and keeps following.
         f.MVE->trigger();
-        EXPECT_TRUE(f.StringGrid2->isVisible());
-        EXPECT_EQ(f.StringGrid2->rowHeight(0), 0);
+        EXPECT_TRUE(f.descriptionGrid_->isVisible());
+        EXPECT_EQ(f.descriptionGrid_->rowHeight(0), 0);
         moveTo(w, "11442 2 02");
         EXPECT_EQ(description(w, 1), "8322 - Водители легковых автомобилей");
     }

@@ -55,7 +55,7 @@ TEST(Marks, RangeMarkingTogglesBothEndsAndEverythingBetween) {
 TEST(Marks, AllNoneInvertAndInsert) {
     Window w;
     startOn(w, 40);
-    TVeskForm& f = *w.form;
+    MainWindow& f = *w.form;
     w.key(Qt::Key_Plus, Qt::KeypadModifier);
     EXPECT_EQ(w.status(1), "Выделено: 40");
     w.click(3, Qt::LeftButton);
@@ -96,7 +96,7 @@ TEST(Marks, CollectAllCodesTakesMarkedOnesTooAndEndsOnTheLastCode) {
 TEST(Deletions, CurrentMarkedAndUnmarked) {
     Window w;
     startOn(w, 5);
-    TVeskForm& f = *w.form;
+    MainWindow& f = *w.form;
     w.click(1, Qt::LeftButton, Qt::ControlModifier);  // 02 marked and current
     w.key(Qt::Key_Delete);
     EXPECT_EQ(w.codes(), QStringList({"01", "03", "04", "05"}));
@@ -133,7 +133,7 @@ TEST(Deletions, CurrentMarkedAndUnmarked) {
 TEST(Undo, TakesBackTheLastChangeOnly) {
     Window w;
     startOn(w, 5);
-    TVeskForm& f = *w.form;
+    MainWindow& f = *w.form;
     w.click(1, Qt::LeftButton, Qt::ControlModifier);
     w.key(Qt::Key_Delete);  // 02, marked
     w.click(0, Qt::LeftButton);
@@ -174,10 +174,10 @@ TEST(ListFiles, SavedAndRegisteredWithTheComment) {
     const QString file = w.fx.path("Lists/test.lst");
     QString comment = "  my list  ";
     w.prompts.dialogHandler = [&comment](QDialog& d) {
-        auto& dialog = static_cast<TComment&>(d);
+        auto& dialog = static_cast<CommentDialog&>(d);
         dialog.show();
-        dialog.Edit1->setText(comment);
-        dialog.Button1->click();
+        dialog.commentEdit_->setText(comment);
+        dialog.okButton_->click();
         return dialog.result();
     };
     w.prompts.saveNames.push_back(file);

@@ -36,7 +36,7 @@ TEST(MainWindow, FirstStartShowsTheTopLevelOfTheFirstInstalledClassifier) {
                 "K_O_D,INTERPRET,REL_KOD,NUM_UR,NOTE\r\n"
                 "20000,СЕЛЬСКОЕ ХОЗЯЙСТВО,,1,\r\n10000,ПРОМЫШЛЕННОСТЬ,,1,\r\n"
                 "11100,Электроэнергетика,10000,2,\r\n");
-    TVeskForm& f = w.start();
+    MainWindow& f = w.start();
     EXPECT_FALSE(f.terminated());
     EXPECT_EQ(f.BaseName, "OKONX");
     EXPECT_EQ(f.windowTitle(), "ОБЩЕСОЮЗНЫЙ КЛАССИФИКАТОР ОТРАСЛЕЙ НАРОДНОГО ХОЗЯЙСТВА");
@@ -87,7 +87,7 @@ TEST(MainWindow, ExitAnswersYesNoAndCancel) {
     EXPECT_EQ(w.status(1), "Выделено: 1");
     w.session().undoListCodes = "('A')";
     w.session().undoMarkedCodes.clear();
-    w.form->MUndoClick();  // no undo snapshot: rebuilt from the two copies
+    w.form->undoList();  // no undo snapshot: rebuilt from the two copies
     EXPECT_EQ(w.codes(), QStringList({"A"}));
     EXPECT_TRUE(w.exit(Prompts::Answer::No));
     w.start();
@@ -99,7 +99,7 @@ TEST(MainWindow, ExitAnswersYesNoAndCancel) {
 TEST(MainWindow, RestoresALongListWithItsMarks) {
     Window w;
     w.fx.import("OKVED", wideClassifier(700));
-    TVeskForm& f = w.start();
+    MainWindow& f = w.start();
     // A list of the odd codes with every third of them marked, kept by an earlier exit.
     RowSet rows(f.classifierDatabase()->columnNames("OKVED"));
     QString select = "(";
@@ -160,7 +160,7 @@ TEST(MainWindow, StartUpFailuresAreLoggedNotShown) {
             Database db(w.fx.path("data/OKVED.db"), Database::Mode::ReadWrite);
             db.exec("ALTER TABLE OKVED RENAME COLUMN NUM_UR TO LEVEL");
         }
-        TVeskForm& f = w.start();
+        MainWindow& f = w.start();
         EXPECT_FALSE(f.terminated());
         const QStringList lines = w.fx.readErrorLog().split("\r\n");
         ASSERT_EQ(lines.size(), 3);
@@ -191,7 +191,7 @@ TEST(MainWindow, UnusableClassifierDatabaseEndsTheProgram) {
         w.fx.import("OKVED", kSmallOkved);
         w.fx.writeFile("Morvel.ini", "[Work]\nBase=OKVED\nList=('A')\n");
         c.spoil(w.fx);
-        TVeskForm& f = w.start();
+        MainWindow& f = w.start();
         EXPECT_TRUE(f.terminated()) << c.name;
         EXPECT_EQ(w.prompts.messages, QStringList({kTerminate})) << c.name;
         EXPECT_TRUE(f.close()) << c.name;
@@ -206,7 +206,7 @@ TEST(MainWindow, MissingCatalogueHidesListAndReportMenus) {
     Window w;
     w.fx.import("OKVED", kSmallOkved);
     QFile::remove(w.fx.path("Catalog.db"));
-    TVeskForm& f = w.start();
+    MainWindow& f = w.start();
     EXPECT_EQ(w.prompts.errors, QStringList({"База данных Catalog.mdb не найдена"}));
     EXPECT_FALSE(f.MListMenu->menuAction()->isVisible());
     EXPECT_FALSE(f.MReportMenu->menuAction()->isVisible());
@@ -221,7 +221,7 @@ TEST(MainWindow, NoProductKeyKeepsSnapshotsInTheCurrentDirectory) {
     reg.load(w.fx.path("registry.ini"));
     reg.removeSection("SOFTWARE\\VESK\\MORVEL");
     reg.save(w.fx.path("registry.ini"));
-    TVeskForm& f = w.start();
+    MainWindow& f = w.start();
     EXPECT_TRUE(f.WorkDir.isEmpty());
     EXPECT_EQ(w.session().exitFile(), "Exit.db");
     EXPECT_EQ(w.prompts.errors, QStringList({"База данных Catalog.mdb не найдена"}));
@@ -259,8 +259,8 @@ TEST(MainWindow, GridKeyAndMouseMap) {
     Window w;
     w.fx.import("OKVED", kSmallOkved);
     w.start();
-    TVeskForm& f = w.show();
-    ASSERT_TRUE(f.RxDBGrid1->hasFocus());
+    MainWindow& f = w.show();
+    ASSERT_TRUE(f.listGrid_->hasFocus());
     EXPECT_EQ(w.hierarchy(0, 1), "A");
 
     w.key(Qt::Key_Down);  // moves and, on release, follows with the panels

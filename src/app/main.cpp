@@ -4,8 +4,8 @@
 #include <QScreen>
 #include <QTranslator>
 
+#include "mainwindow.h"
 #include "paths.h"
-#include "veskmain.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ namespace {
 class GuardedApplication : public QApplication {
   public:
     using QApplication::QApplication;
-    TVeskForm* form = nullptr;
+    MainWindow* form = nullptr;
 
     bool notify(QObject* receiver, QEvent* event) override {
         try {
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     StartupOptions options;
     options.configDir = ConfigDir();
     options.errorLogFile = QDir::current().filePath("Error.log");
-    TVeskForm form(options);
+    MainWindow form(options);
     if (form.terminated()) {
         return 0;
     }

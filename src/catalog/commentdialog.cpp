@@ -6,33 +6,33 @@
 #include "catalogue.h"
 #include "prompts.h"
 
-TComment::TComment(Database& catalogue, Prompts& prompts, QString baseName,
-                   std::function<void(const QString&)> logFailure, QWidget* parent)
+CommentDialog::CommentDialog(Database& catalogue, Prompts& prompts, QString baseName,
+                             std::function<void(const QString&)> logFailure, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      Edit1(new QLineEdit(this)),
-      Button1(new QPushButton("OK", this)),
+      commentEdit_(new QLineEdit(this)),
+      okButton_(new QPushButton("OK", this)),
       catalogue_(catalogue),
       prompts_(prompts),
       baseName_(std::move(baseName)),
       logFailure_(std::move(logFailure)) {
     setWindowTitle("Комментарий");
     setFixedSize(314, 94);
-    Edit1->setGeometry(16, 16, 281, 24);
-    Button1->setGeometry(119, 54, 75, 25);
+    commentEdit_->setGeometry(16, 16, 281, 24);
+    okButton_->setGeometry(119, 54, 75, 25);
     // Enter in the edit must not confirm.
-    Button1->setAutoDefault(false);
-    Button1->setDefault(false);
-    connect(Button1, &QPushButton::clicked, this, &TComment::Button1Click);
+    okButton_->setAutoDefault(false);
+    okButton_->setDefault(false);
+    connect(okButton_, &QPushButton::clicked, this, &CommentDialog::confirm);
 }
 
-void TComment::showEvent(QShowEvent* event) {
+void CommentDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    Edit1->clear();
-    Edit1->setFocus();
+    commentEdit_->clear();
+    commentEdit_->setFocus();
 }
 
-void TComment::Button1Click() {
+void CommentDialog::confirm() {
     try {
         AppendReestr();
     } catch (const std::exception& e) {
@@ -41,12 +41,12 @@ void TComment::Button1Click() {
     accept();
 }
 
-void TComment::AppendReestr() {
+void CommentDialog::AppendReestr() {
     if (EntryType == "List") {
-        WriteListFile(FullFileName, baseName_, Edit1->text(), ListCodes, MarkedListCodes);
+        WriteListFile(FullFileName, baseName_, commentEdit_->text(), ListCodes, MarkedListCodes);
     }
-    CatalogueEntry entry{baseName_,     EntryName,    EntryExt,        EntryPath,
-                         Edit1->text(), EntryCodeNum, EntrySelCodeNum, EntryType};
+    CatalogueEntry entry{baseName_,    EntryName,       EntryExt, EntryPath, commentEdit_->text(),
+                         EntryCodeNum, EntrySelCodeNum, EntryType};
     switch (RegisterEntry(catalogue_, entry)) {
         case RegisterResult::InsertFailed:
             prompts_.error("Добавить запись в каталог не удалось :(");

@@ -10,11 +10,11 @@ class QPushButton;
 
 // Asks for the comment of a saved list or report; its OK writes the list file and registers
 // the file in the catalogue.
-class TComment : public QDialog {
+class CommentDialog : public QDialog {
     Q_OBJECT
   public:
-    TComment(Database& catalogue, Prompts& prompts, QString baseName,
-             std::function<void(const QString&)> logFailure, QWidget* parent = nullptr);
+    CommentDialog(Database& catalogue, Prompts& prompts, QString baseName,
+                  std::function<void(const QString&)> logFailure, QWidget* parent = nullptr);
 
     QString EntryName;
     QString EntryPath;
@@ -26,8 +26,8 @@ class TComment : public QDialog {
     int EntryCodeNum = 0;
     int EntrySelCodeNum = 0;
 
-    QLineEdit* Edit1;
-    QPushButton* Button1;
+    QLineEdit* commentEdit_;
+    QPushButton* okButton_;
 
     void AppendReestr();
 
@@ -35,7 +35,7 @@ class TComment : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
-    void Button1Click();
+    void confirm();
     Database& catalogue_;
     Prompts& prompts_;
     QString baseName_;

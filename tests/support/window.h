@@ -6,29 +6,29 @@
 
 #include "fixture.h"
 #include "listgrid.h"
+#include "mainwindow.h"
 #include "scriptedprompts.h"
-#include "veskmain.h"
 #include "workinglist.h"
 
 // A main window over a scratch installation, with scripted answers to every question.
 struct Window {
     Fixture fx;
     ScriptedPrompts prompts;
-    std::unique_ptr<TVeskForm> form;
+    std::unique_ptr<MainWindow> form;
 
     // Starts on one of the demo classifiers.
-    TVeskForm& startDemo(const QString& key);
-    TVeskForm& start() {
+    MainWindow& startDemo(const QString& key);
+    MainWindow& start() {
         form.reset();
         StartupOptions o;
         o.configDir = fx.home();
         o.errorLogFile = fx.errorLog();
         o.prompts = &prompts;
-        form = std::make_unique<TVeskForm>(o);
+        form = std::make_unique<MainWindow>(o);
         return *form;
     }
     // Shown and active, so that shortcuts and activation work as for a user.
-    TVeskForm& show() {
+    MainWindow& show() {
         form->resize(1000, 700);
         form->show();
         form->activateWindow();
@@ -43,7 +43,7 @@ struct Window {
 
     WorkingList& list() const { return *form->workingList(); }
     ListSession& session() const { return *form->session(); }
-    QString status(int panel) const { return form->StatusPanels[size_t(panel)]->text(); }
+    QString status(int panel) const { return form->statusPanels_[size_t(panel)]->text(); }
     QStringList codes() const {
         QStringList out;
         for (int r = 0; r < list().count(); ++r) {
@@ -61,11 +61,11 @@ struct Window {
         return out;
     }
     QPoint rowCenter(int row) const {
-        auto* g = form->RxDBGrid1;
+        auto* g = form->listGrid_;
         return g->visualRect(g->model()->index(row, 0)).center();
     }
     void click(int row, Qt::MouseButton button, Qt::KeyboardModifiers mods = {}) const {
-        QTest::mouseClick(form->RxDBGrid1->viewport(), button, mods, rowCenter(row));
+        QTest::mouseClick(form->listGrid_->viewport(), button, mods, rowCenter(row));
     }
     void key(int key, Qt::KeyboardModifiers mods = {}) const {
         QTest::keyClick(form->windowHandle(), Qt::Key(key), mods);

@@ -6,10 +6,10 @@
 
 // A read-only window that shows the whole text of a panel cell. Closing it only hides it;
 // the opener fills it again the next time.
-class TTextView : public QWidget {
+class TextViewer : public QWidget {
     Q_OBJECT
   public:
-    explicit TTextView(QWidget* parent = nullptr);
+    explicit TextViewer(QWidget* parent = nullptr);
 
     void setContent(const QString& caption, const QString& text);
     QString text() const { return MemoView->toPlainText(); }

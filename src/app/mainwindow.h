@@ -27,7 +27,7 @@ class QTableWidget;
 class QToolBar;
 class QTreeWidget;
 class Registry;
-class TTextView;
+class TextViewer;
 class WorkingList;
 
 // Where the main window finds its world; tests point it at a scratch installation.
@@ -39,11 +39,11 @@ struct StartupOptions {
 
 // The main window: owns both connections, the working list, the panels and the state of the
 // run. Its creation runs the start-up sequence; closing it runs the shutdown.
-class TVeskForm : public QMainWindow, private ListHost {
+class MainWindow : public QMainWindow, private ListHost {
     Q_OBJECT
   public:
-    explicit TVeskForm(const StartupOptions& options, QWidget* parent = nullptr);
-    ~TVeskForm() override;
+    explicit MainWindow(const StartupOptions& options, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The start-up ended with the termination message: the program must end.
     bool terminated() const { return terminated_; }
@@ -67,31 +67,31 @@ class TVeskForm : public QMainWindow, private ListHost {
     bool ReportAllCodes = false;
     std::array<bool, 5> TextViewOpen{};
 
-    Database* classifierDatabase() const { return ADOConnection1.get(); }
-    Database* catalogueDatabase() const { return ADOConnection2.get(); }
-    WorkingList* workingList() const { return ADOQuery1; }
+    Database* classifierDatabase() const { return classifierDb_.get(); }
+    Database* catalogueDatabase() const { return catalogueDb_.get(); }
+    WorkingList* workingList() const { return workingList_; }
     ListSession* session() const { return session_.get(); }
     Prompts& prompts() const { return *prompts_; }
     MarkCommands* marks() const { return marks_.get(); }
     LevelNavigation* navigation() const { return navigation_.get(); }
 
     // Widgets, named as the rest of the program refers to them.
-    QToolBar* ToolBar1 = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
-    QWidget* ListPanel = nullptr;
-    QGroupBox* ListGroup = nullptr;
-    ListGrid* RxDBGrid1 = nullptr;
-    QSplitter* RightSplitter = nullptr;
-    QTableWidget* StringGrid1 = nullptr;
-    QTableWidget* StringGrid2 = nullptr;
-    QGroupBox* TreeGroup = nullptr;
-    QTreeWidget* TreeView1 = nullptr;
-    QGroupBox* NamesGroup = nullptr;
-    NamesPanel* RichEdit1 = nullptr;
-    std::array<QLabel*, 3> StatusPanels{};
-    QProgressBar* ProgressBar1 = nullptr;
-    QLabel* Clock = nullptr;
-    std::array<TTextView*, 5> TextViews{};  // TTextView, TTextView1 .. TTextView4
+    QToolBar* toolBar_ = nullptr;
+    QStatusBar* statusBar_ = nullptr;
+    QWidget* listPanel_ = nullptr;
+    QGroupBox* listGroup_ = nullptr;
+    ListGrid* listGrid_ = nullptr;
+    QSplitter* rightSplitter_ = nullptr;
+    QTableWidget* hierarchyGrid_ = nullptr;
+    QTableWidget* descriptionGrid_ = nullptr;
+    QGroupBox* treeGroup_ = nullptr;
+    QTreeWidget* hierarchyTree_ = nullptr;
+    QGroupBox* namesGroup_ = nullptr;
+    NamesPanel* namesPanel_ = nullptr;
+    std::array<QLabel*, 3> statusPanels_{};
+    QProgressBar* progressBar_ = nullptr;
+    QLabel* clock_ = nullptr;
+    std::array<TextViewer*, 5> textViewers_{};  // the level viewer, then one per detail row
 
     // Menus and commands.
     QMenu *MRun = nullptr, *MReportMenu = nullptr, *MListMenu = nullptr, *MViewMenu = nullptr,
@@ -118,22 +118,22 @@ class TVeskForm : public QMainWindow, private ListHost {
     void ScrollNamesToCode(const QString& code);
     void UpdateLevelCommands();
     void ApplyOptions();
-    void MUndoClick();
+    void undoList();
     void ShowDescription();
     void ShowExtraUnit();
     void ShowLevelText(int row);
     void ShowDetailText(int row);
     void SwitchDescriptionPanel();
-    void MLSaveClick();
+    void saveList();
     void SaveListAs(const QString& unmarked, int markedCount, int codeCount, const QString& marked);
     void TrimNamesPanel(const QString& deletedCode);
 
     // The list grid's key and mouse map.
-    void RxDBGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers);
-    void RxDBGrid1KeyUp(int key, Qt::KeyboardModifiers modifiers);
-    void RxDBGrid1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
-    void RxDBGrid1CellClick();
-    void RxDBGrid1DblClick();
+    void handleListKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void handleListKeyUp(int key, Qt::KeyboardModifiers modifiers);
+    void handleListMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void reapplyMarksAfterClick();
+    void handleListDoubleClick();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -154,7 +154,7 @@ class TVeskForm : public QMainWindow, private ListHost {
     bool listGridHasFocus() const override;
     void WireCommands();
 
-    // Layout (veskmain.cpp).
+    // Layout (mainwindow.cpp).
     void CreateMenus();
     void CreateToolBar();
     void CreatePanels();
@@ -171,13 +171,13 @@ class TVeskForm : public QMainWindow, private ListHost {
     void PickLevelName(int row);
     void OpenDetailText(int row);
 
-    // Start-up and shutdown (veskstartup.cpp).
+    // Start-up and shutdown (mainwindow_startup.cpp).
     void StartUp();
     void OpenCatalogueDatabase();
     bool ConnectClassifierDatabase();
     void ReadMaxLevel();
     void RestoreWorkingList();
-    void FormActivate();
+    void onActivated();
     bool SaveOnExit();
 
     std::unique_ptr<Prompts> ownPrompts_;
@@ -185,9 +185,9 @@ class TVeskForm : public QMainWindow, private ListHost {
     QString configDir_;
     QString errorLogFile_;
     std::unique_ptr<Registry> registry_;
-    std::unique_ptr<Database> ADOConnection1;  // classifier database, read-only
-    std::unique_ptr<Database> ADOConnection2;  // catalogue database
-    WorkingList* ADOQuery1 = nullptr;
+    std::unique_ptr<Database> classifierDb_;  // classifier database, read-only
+    std::unique_ptr<Database> catalogueDb_;   // catalogue database
+    WorkingList* workingList_ = nullptr;
     std::unique_ptr<ListSession> session_;
     std::unique_ptr<Hierarchy> hierarchy_;
     std::unique_ptr<Description> description_;

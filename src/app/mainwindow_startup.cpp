@@ -13,14 +13,14 @@
 #include "guards.h"
 #include "hierarchy.h"
 #include "listgrid.h"
+#include "mainwindow.h"
 #include "markcommands.h"
 #include "namespanel.h"
 #include "navigation.h"
 #include "prompts.h"
 #include "registry.h"
 #include "snapshot.h"
-#include "textview.h"
-#include "veskmain.h"
+#include "textviewer.h"
 #include "workinglist.h"
 
 namespace {
@@ -30,7 +30,7 @@ const QString kNoClassifier = QStringLiteral(
     "Целесообразно восстановить БД с дистрибутивного диска.");
 }  // namespace
 
-TVeskForm::TVeskForm(const StartupOptions& options, QWidget* parent)
+MainWindow::MainWindow(const StartupOptions& options, QWidget* parent)
     : QMainWindow(parent), configDir_(options.configDir), errorLogFile_(options.errorLogFile) {
     if (options.prompts) {
         prompts_ = options.prompts;
@@ -45,17 +45,17 @@ TVeskForm::TVeskForm(const StartupOptions& options, QWidget* parent)
     StartUp();
 }
 
-TVeskForm::~TVeskForm() {
-    for (TTextView* view : TextViews) {
+MainWindow::~MainWindow() {
+    for (TextViewer* view : textViewers_) {
         delete view;
     }
 }
 
-void TVeskForm::LogException(const QString& message) {
+void MainWindow::LogException(const QString& message) {
     AppendErrorLog(errorLogFile_, message);
 }
 
-void TVeskForm::runCommand(const std::function<void()>& command) {
+void MainWindow::runCommand(const std::function<void()>& command) {
     if (!session_) {
         return;  // the start-up did not get as far as the working list
     }
@@ -66,10 +66,10 @@ void TVeskForm::runCommand(const std::function<void()>& command) {
     }
 }
 
-void TVeskForm::StartUp() {
-    for (size_t i = 0; i < TextViews.size(); ++i) {
-        TextViews[i] = new TTextView;
-        connect(TextViews[i], &TTextView::closed, this, [this, i] {
+void MainWindow::StartUp() {
+    for (size_t i = 0; i < textViewers_.size(); ++i) {
+        textViewers_[i] = new TextViewer;
+        connect(textViewers_[i], &TextViewer::closed, this, [this, i] {
             TextViewOpen[i] = false;
             focusListGrid();
         });
@@ -93,16 +93,16 @@ void TVeskForm::StartUp() {
         LayoutPanels();
         SetupViewMenu();
 
-        ADOQuery1 = new WorkingList(*ADOConnection1, BaseName, this);
+        workingList_ = new WorkingList(*classifierDb_, BaseName, this);
         session_ =
-            std::make_unique<ListSession>(*ADOQuery1, static_cast<ListHost&>(*this), *prompts_);
+            std::make_unique<ListSession>(*workingList_, static_cast<ListHost&>(*this), *prompts_);
         session_->workDir = WorkDir;
         session_->savedListCodes = settings.listCodes;
         session_->savedMarkedCodes = settings.markedCodes;
-        hierarchy_ = std::make_unique<Hierarchy>(*ADOConnection1, BaseName,
+        hierarchy_ = std::make_unique<Hierarchy>(*classifierDb_, BaseName,
                                                  Classifier(ClassifierIndex).levelNames);
         marks_ = std::make_unique<MarkCommands>(*session_);
-        RxDBGrid1->setList(ADOQuery1);
+        listGrid_->setList(workingList_);
 
         navigation_ = std::make_unique<LevelNavigation>(*session_, MaxLevel);
         WireCommands();
@@ -111,14 +111,14 @@ void TVeskForm::StartUp() {
         ShowHierarchy();
         FirstActivation = true;
         navigation_->idle = true;
-        StringGrid1->setColumnWidth(2, 10000);
-        StringGrid2->setColumnWidth(1, 10000);
+        hierarchyGrid_->setColumnWidth(2, 10000);
+        descriptionGrid_->setColumnWidth(1, 10000);
     } catch (const std::exception& e) {
         LogException(QString::fromStdString(e.what()));
     }
 }
 
-void TVeskForm::OpenCatalogueDatabase() {
+void MainWindow::OpenCatalogueDatabase() {
     registry_ = std::make_unique<Registry>(QDir(configDir_).filePath("registry.ini"));
     const QString key = Registry::productKey();
     QString catalogue;
@@ -130,23 +130,23 @@ void TVeskForm::OpenCatalogueDatabase() {
         WorkDir = upgrade.isEmpty() ? QString() : QDir(upgrade).path() + '/';
     }
     try {
-        ADOConnection2 = std::make_unique<Database>(catalogue, Database::Mode::ReadWrite);
+        catalogueDb_ = std::make_unique<Database>(catalogue, Database::Mode::ReadWrite);
     } catch (const DbError&) {
-        ADOConnection2.reset();
+        catalogueDb_.reset();
         prompts_->error(kNoCatalogue);
         MListMenu->menuAction()->setVisible(false);
         MReportMenu->menuAction()->setVisible(false);
     }
 }
 
-bool TVeskForm::ConnectClassifierDatabase() {
-    ADOConnection1.reset();
+bool MainWindow::ConnectClassifierDatabase() {
+    classifierDb_.reset();
     try {
         auto db = std::make_unique<Database>(DatabasePath, Database::Mode::ReadOnly);
         if (ExactClassifierIndex(BaseName) < 0 || !db->hasTable(BaseName)) {
             throw DbError(DatabasePath + ": no table " + BaseName);
         }
-        ADOConnection1 = std::move(db);
+        classifierDb_ = std::move(db);
         return true;
     } catch (const DbError&) {
         prompts_->message(kNoClassifier);
@@ -155,12 +155,12 @@ bool TVeskForm::ConnectClassifierDatabase() {
     }
 }
 
-void TVeskForm::ReadMaxLevel() {
-    Statement q(*ADOConnection1, "SELECT max(NUM_UR) FROM " + BaseName);
+void MainWindow::ReadMaxLevel() {
+    Statement q(*classifierDb_, "SELECT max(NUM_UR) FROM " + BaseName);
     MaxLevel = q.next() ? int(q.integer(0)) : 0;
 }
 
-void TVeskForm::RestoreWorkingList() {
+void MainWindow::RestoreWorkingList() {
     const QString exitFile = session_->exitFile();
     if (QFile::exists(IniFileName) && QFile::exists(exitFile)) {
         try {
@@ -175,19 +175,19 @@ void TVeskForm::RestoreWorkingList() {
     session_->openTopLevel();
 }
 
-void TVeskForm::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        runCommand([this] { FormActivate(); });
+        runCommand([this] { onActivated(); });
     }
 }
 
-void TVeskForm::FormActivate() {
-    if (StringGrid1->isVisible()) {
-        StringGrid1->viewport()->update();
+void MainWindow::onActivated() {
+    if (hierarchyGrid_->isVisible()) {
+        hierarchyGrid_->viewport()->update();
     }
-    if (StringGrid2->isVisible()) {
-        StringGrid2->viewport()->update();
+    if (descriptionGrid_->isVisible()) {
+        descriptionGrid_->viewport()->update();
     }
     focusListGrid();
     if (FirstActivation) {
@@ -198,7 +198,7 @@ void TVeskForm::FormActivate() {
     marks_->rangeAnchor = -1;
 }
 
-void TVeskForm::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     if (!session_ || FirstActivation) {
         return;
@@ -210,14 +210,14 @@ void TVeskForm::resizeEvent(QResizeEvent* event) {
     }
 }
 
-void TVeskForm::ApplyOptions() {
+void MainWindow::ApplyOptions() {
     const QString key = Registry::classifierKey(BaseName);
     registry_->createKey(key);
     const std::optional<int> options = registry_->readInt(key, "Options");
     auto setQuick = [this](bool quick) {
         session_->namesQuickMode = quick;
-        RichEdit1->setVerticalScrollBarPolicy(quick ? Qt::ScrollBarAlwaysOff
-                                                    : Qt::ScrollBarAlwaysOn);
+        namesPanel_->setVerticalScrollBarPolicy(quick ? Qt::ScrollBarAlwaysOff
+                                                      : Qt::ScrollBarAlwaysOn);
     };
     if (!options) {
         setQuick(true);
@@ -241,7 +241,7 @@ void TVeskForm::ApplyOptions() {
     }
 }
 
-void TVeskForm::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (terminated_ || !session_) {
         event->accept();
         return;
@@ -255,7 +255,7 @@ void TVeskForm::closeEvent(QCloseEvent* event) {
     }
 }
 
-bool TVeskForm::SaveOnExit() {
+bool MainWindow::SaveOnExit() {
     const Prompts::Answer answer = prompts_->confirm("Сохранить текущий список?", true);
     if (answer == Prompts::Answer::Cancel) {
         return false;
@@ -264,7 +264,7 @@ bool TVeskForm::SaveOnExit() {
         session_->collectMarkedCodes();
         {
             WaitCursor wait;
-            WriteSnapshotFile(session_->exitFile(), ADOQuery1->rows());
+            WriteSnapshotFile(session_->exitFile(), workingList_->rows());
         }
         if (!WriteSettings(IniFileName, {BaseName, DatabasePath, session_->savedListCodes,
                                          session_->savedMarkedCodes})) {

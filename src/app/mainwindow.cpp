@@ -1,5 +1,5 @@
 // Layout of the main window: menus, toolbar, panels and status bar.
-#include "veskmain.h"
+#include "mainwindow.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,7 +23,7 @@
 #include "namespanel.h"
 #include "prompts.h"
 #include "registry.h"
-#include "textview.h"
+#include "textviewer.h"
 #include "workinglist.h"
 
 namespace {
@@ -44,7 +44,7 @@ QIcon glyphIcon(const QString& glyph, const QColor& color) {
 
 }  // namespace
 
-QAction* TVeskForm::command(QMenu* menu, const QString& caption, const QKeySequence& shortcut) {
+QAction* MainWindow::command(QMenu* menu, const QString& caption, const QKeySequence& shortcut) {
     auto* a = menu->addAction(caption);
     a->setShortcut(shortcut);
     a->setShortcutContext(Qt::WindowShortcut);
@@ -52,20 +52,20 @@ QAction* TVeskForm::command(QMenu* menu, const QString& caption, const QKeySeque
     return a;
 }
 
-QAction* TVeskForm::button(const QString& hint, const QIcon& icon) {
-    auto* a = ToolBar1->addAction(icon, QString());
+QAction* MainWindow::button(const QString& hint, const QIcon& icon) {
+    auto* a = toolBar_->addAction(icon, QString());
     a->setToolTip(hint);
     a->setEnabled(false);
     return a;
 }
 
-void TVeskForm::onCommand(QAction* action, std::function<void()> routine) {
+void MainWindow::onCommand(QAction* action, std::function<void()> routine) {
     action->setEnabled(true);
     connect(action, &QAction::triggered, this,
             [this, routine = std::move(routine)] { runCommand(routine); });
 }
 
-void TVeskForm::CreateMenus() {
+void MainWindow::CreateMenus() {
     QMenuBar* bar = menuBar();
     MRun = bar->addMenu("Выполнить");
     MFind = command(MRun, "Найти код", QKeySequence(Qt::ALT | Qt::Key_F7));
@@ -129,11 +129,11 @@ void TVeskForm::CreateMenus() {
     MAbout = command(MHelpMenu, "О программе");
 
     onCommand(MExit, [this] { close(); });
-    onCommand(MUndo, [this] { MUndoClick(); });
+    onCommand(MUndo, [this] { undoList(); });
     MUndo->setEnabled(false);
     // A view switch flips its own tick: undo the flip Qt made on the click first.
-    for (auto [item, routine] : {std::pair{MVH, &TVeskForm::SwitchHierarchyPanel},
-                                 std::pair{MVN, &TVeskForm::SwitchNamesPanel}}) {
+    for (auto [item, routine] : {std::pair{MVH, &MainWindow::SwitchHierarchyPanel},
+                                 std::pair{MVN, &MainWindow::SwitchNamesPanel}}) {
         onCommand(item, [this, item, routine] {
             item->setChecked(!item->isChecked());
             (this->*routine)();
@@ -141,10 +141,10 @@ void TVeskForm::CreateMenus() {
     }
 }
 
-void TVeskForm::CreateToolBar() {
-    ToolBar1 = addToolBar("ToolBar1");
-    ToolBar1->setMovable(false);
-    ToolBar1->setIconSize(QSize(24, 24));
+void MainWindow::CreateToolBar() {
+    toolBar_ = addToolBar("toolBar_");
+    toolBar_->setMovable(false);
+    toolBar_->setIconSize(QSize(24, 24));
     const QColor blue(0, 0, 160);
     const QColor green(0, 110, 0);
     const QColor red(170, 0, 0);
@@ -152,27 +152,27 @@ void TVeskForm::CreateToolBar() {
     TBSave = button("Сохранить список", style()->standardIcon(QStyle::SP_DialogSaveButton));
     TBPrint = button("Печать наименований\nгруппировок", glyphIcon("▤", blue));
     TBClip = button("Забрать в буфер обмена\nнаименования группировок", glyphIcon("❐", blue));
-    ToolBar1->addSeparator();
+    toolBar_->addSeparator();
     TBTop = button("Верхний уровень", glyphIcon("⤒", green));
     TBPrior = button("Предыдущий уровень", glyphIcon("↑", green));
     TBNext = button("Следующий уровень", glyphIcon("↓", green));
-    ToolBar1->addSeparator();
+    toolBar_->addSeparator();
     TBAllDown = button("Показать и отметить все\nкоды ниже по иерерхии", glyphIcon("⇊", green));
     TBAllDownUn = button("Снять отметки со всех\nкодов ниже по иерархии", glyphIcon("⇈", green));
-    ToolBar1->addSeparator();
+    toolBar_->addSeparator();
     TBFind = button("Поиск кода", glyphIcon("№", blue));
     TBContext = button("Найти часть кода", glyphIcon("…", blue));
     TBF3 = button("Найти далее", glyphIcon("»", blue));
     TBCSearch = button("Контекстный поиск", glyphIcon("≡", blue));
-    ToolBar1->addSeparator();
+    toolBar_->addSeparator();
     TBSelect = button("Отметить все коды", glyphIcon("✔", blue));
     TBUnselect = button("Снять отметки", glyphIcon("○", blue));
     TBReverse = button("Инвертировать отметки", glyphIcon("⇄", blue));
-    ToolBar1->addSeparator();
+    toolBar_->addSeparator();
     TBDelete = button("Удалить текущий код", glyphIcon("✕", red));
     TBSelDel = button("Удалить отмеченные коды", glyphIcon("⊠", red));
     TBUnSelDel = button("Удалить неотмеченные коды", glyphIcon("⊡", red));
-    ToolBar1->addSeparator();
+    toolBar_->addSeparator();
     TBExit = button("Выход", style()->standardIcon(QStyle::SP_DialogCloseButton));
     onCommand(TBExit, [this] { close(); });
 }
@@ -203,84 +203,84 @@ QGroupBox* groupAround(const QString& title, QWidget* inner, QWidget* parent) {
 
 }  // namespace
 
-void TVeskForm::CreatePanels() {
+void MainWindow::CreatePanels() {
     auto* main = new QSplitter(Qt::Horizontal, this);
     main->setChildrenCollapsible(false);
-    ListPanel = new QWidget(main);
-    auto* listLayout = new QVBoxLayout(ListPanel);
+    listPanel_ = new QWidget(main);
+    auto* listLayout = new QVBoxLayout(listPanel_);
     listLayout->setContentsMargins(0, 0, 0, 0);
-    RxDBGrid1 = new ListGrid;
-    ListGroup = groupAround("Список", RxDBGrid1, ListPanel);
-    listLayout->addWidget(ListGroup);
+    listGrid_ = new ListGrid;
+    listGroup_ = groupAround("Список", listGrid_, listPanel_);
+    listLayout->addWidget(listGroup_);
 
-    RightSplitter = new QSplitter(Qt::Vertical, main);
-    RightSplitter->setChildrenCollapsible(false);
-    StringGrid1 = makeGrid(RightSplitter, 3);
-    StringGrid2 = makeGrid(RightSplitter, 2);
-    StringGrid2->hide();
-    auto* bottom = new QSplitter(Qt::Horizontal, RightSplitter);
+    rightSplitter_ = new QSplitter(Qt::Vertical, main);
+    rightSplitter_->setChildrenCollapsible(false);
+    hierarchyGrid_ = makeGrid(rightSplitter_, 3);
+    descriptionGrid_ = makeGrid(rightSplitter_, 2);
+    descriptionGrid_->hide();
+    auto* bottom = new QSplitter(Qt::Horizontal, rightSplitter_);
     bottom->setChildrenCollapsible(false);
-    TreeView1 = new QTreeWidget;
-    TreeView1->setHeaderHidden(true);
-    TreeGroup = groupAround("Дерево Иерархии Кодов", TreeView1, bottom);
-    TreeGroup->hide();
-    RichEdit1 = new NamesPanel;
-    NamesGroup = groupAround("Наименования группировок", RichEdit1, bottom);
-    RightSplitter->setStretchFactor(2, 1);
+    hierarchyTree_ = new QTreeWidget;
+    hierarchyTree_->setHeaderHidden(true);
+    treeGroup_ = groupAround("Дерево Иерархии Кодов", hierarchyTree_, bottom);
+    treeGroup_->hide();
+    namesPanel_ = new NamesPanel;
+    namesGroup_ = groupAround("Наименования группировок", namesPanel_, bottom);
+    rightSplitter_->setStretchFactor(2, 1);
     main->setStretchFactor(1, 1);
     setCentralWidget(main);
 }
 
-void TVeskForm::CreateStatusBar() {
-    StatusBar1 = statusBar();
+void MainWindow::CreateStatusBar() {
+    statusBar_ = statusBar();
     const int widths[3] = {80, 100, 200};
     for (int i = 0; i < 3; ++i) {
-        StatusPanels[size_t(i)] = new QLabel(StatusBar1);
-        StatusPanels[size_t(i)]->setFixedWidth(widths[i]);
-        StatusPanels[size_t(i)]->setFrameShape(QFrame::Panel);
-        StatusPanels[size_t(i)]->setFrameShadow(QFrame::Sunken);
-        StatusBar1->addWidget(StatusPanels[size_t(i)]);
+        statusPanels_[size_t(i)] = new QLabel(statusBar_);
+        statusPanels_[size_t(i)]->setFixedWidth(widths[i]);
+        statusPanels_[size_t(i)]->setFrameShape(QFrame::Panel);
+        statusPanels_[size_t(i)]->setFrameShadow(QFrame::Sunken);
+        statusBar_->addWidget(statusPanels_[size_t(i)]);
     }
-    ProgressBar1 = new QProgressBar(StatusBar1);
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(false);
-    StatusBar1->addWidget(ProgressBar1, 1);
-    Clock = new QLabel(StatusBar1);
-    StatusBar1->addPermanentWidget(Clock);
-    auto* tick = new QTimer(Clock);
-    auto show = [this] { Clock->setText(QTime::currentTime().toString("HH:mm:ss")); };
-    connect(tick, &QTimer::timeout, Clock, show);
+    progressBar_ = new QProgressBar(statusBar_);
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
+    progressBar_->setTextVisible(false);
+    statusBar_->addWidget(progressBar_, 1);
+    clock_ = new QLabel(statusBar_);
+    statusBar_->addPermanentWidget(clock_);
+    auto* tick = new QTimer(clock_);
+    auto show = [this] { clock_->setText(QTime::currentTime().toString("HH:mm:ss")); };
+    connect(tick, &QTimer::timeout, clock_, show);
     show();
     tick->start(1000);
 }
 
-void TVeskForm::LayoutPanels() {
+void MainWindow::LayoutPanels() {
     const ClassifierDescriptor& d = Classifier(ClassifierIndex);
     auto* main = static_cast<QSplitter*>(centralWidget());
     main->setSizes({d.listPanelWidth, std::max(1, width() - d.listPanelWidth)});
     const int levels = int(d.levelNames.size());
-    StringGrid1->setRowCount(levels);
-    StringGrid1->setColumnWidth(0, d.hierarchyCol0);
-    StringGrid1->setColumnWidth(1, d.hierarchyCol1);
-    StringGrid2->setRowCount(d.descriptionRows);
-    StringGrid2->setColumnWidth(0, d.descriptionCol0);
-    RightSplitter->setSizes(
+    hierarchyGrid_->setRowCount(levels);
+    hierarchyGrid_->setColumnWidth(0, d.hierarchyCol0);
+    hierarchyGrid_->setColumnWidth(1, d.hierarchyCol1);
+    descriptionGrid_->setRowCount(d.descriptionRows);
+    descriptionGrid_->setColumnWidth(0, d.descriptionCol0);
+    rightSplitter_->setSizes(
         {25 * levels + 4, 25 * d.descriptionRows + 4, std::max(1, height() - 25 * levels)});
 }
 
-void TVeskForm::SetupViewMenu() {
+void MainWindow::SetupViewMenu() {
     MVE->setText(DescriptionMenuCaption(ClassifierIndex));
     MVE->setVisible(DescriptionPanelOffered(ClassifierIndex));
     MVT->setVisible(true);
 }
 
-void TVeskForm::SwitchHierarchyPanel() {
+void MainWindow::SwitchHierarchyPanel() {
     MVH->setChecked(!MVH->isChecked());
-    StringGrid1->setVisible(MVH->isChecked());
+    hierarchyGrid_->setVisible(MVH->isChecked());
 }
 
-void TVeskForm::SwitchNamesPanel() {
+void MainWindow::SwitchNamesPanel() {
     MVN->setChecked(!MVN->isChecked());
-    NamesGroup->setVisible(MVN->isChecked());
+    namesGroup_->setVisible(MVN->isChecked());
 }

@@ -1,9 +1,9 @@
-#include "textview.h"
+#include "textviewer.h"
 
 #include <QCloseEvent>
 #include <QVBoxLayout>
 
-TTextView::TTextView(QWidget* parent)
+TextViewer::TextViewer(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint),
       MemoView(new QPlainTextEdit(this)) {
@@ -19,12 +19,12 @@ TTextView::TTextView(QWidget* parent)
     resize(500, 150);
 }
 
-void TTextView::setContent(const QString& caption, const QString& text) {
+void TextViewer::setContent(const QString& caption, const QString& text) {
     setWindowTitle(caption);
     MemoView->setPlainText(text);
 }
 
-void TTextView::closeEvent(QCloseEvent* event) {
+void TextViewer::closeEvent(QCloseEvent* event) {
     event->accept();
     emit closed();
 }

@@ -14,9 +14,9 @@
 #include "description.h"
 #include "hierarchy.h"
 #include "listgrid.h"
+#include "mainwindow.h"
 #include "prompts.h"
-#include "textview.h"
-#include "veskmain.h"
+#include "textviewer.h"
 #include "workinglist.h"
 
 namespace {
@@ -54,20 +54,20 @@ QString cellText(const QTableWidget* grid, int row, int col) {
 
 }  // namespace
 
-void TVeskForm::SetupPanels() {
-    description_ = std::make_unique<Description>(*ADOConnection1, ClassifierIndex, BaseName);
-    StringGrid1->setItemDelegateForColumn(2, new PlainCellDelegate(StringGrid1));
-    StringGrid2->setItemDelegateForColumn(1, new PlainCellDelegate(StringGrid2));
+void MainWindow::SetupPanels() {
+    description_ = std::make_unique<Description>(*classifierDb_, ClassifierIndex, BaseName);
+    hierarchyGrid_->setItemDelegateForColumn(2, new PlainCellDelegate(hierarchyGrid_));
+    descriptionGrid_->setItemDelegateForColumn(1, new PlainCellDelegate(descriptionGrid_));
     const ClassifierDescriptor& d = Classifier(ClassifierIndex);
-    for (int r = 0; r < int(d.detailRows.size()) && r < StringGrid2->rowCount(); ++r) {
-        setCell(StringGrid2, r, 0, d.detailRows[size_t(r)].label);
+    for (int r = 0; r < int(d.detailRows.size()) && r < descriptionGrid_->rowCount(); ++r) {
+        setCell(descriptionGrid_, r, 0, d.detailRows[size_t(r)].label);
     }
-    connect(StringGrid1, &QTableWidget::cellClicked, this, [this](int row, int col) {
+    connect(hierarchyGrid_, &QTableWidget::cellClicked, this, [this](int row, int col) {
         if (col == 2) {
             runCommand([this, row] { PickLevelName(row); });
         }
     });
-    connect(StringGrid2, &QTableWidget::cellClicked, this, [this](int row, int col) {
+    connect(descriptionGrid_, &QTableWidget::cellClicked, this, [this](int row, int col) {
         if (col == 1 && row < 4) {
             runCommand([this, row] { OpenDetailText(row); });
         }
@@ -78,109 +78,110 @@ void TVeskForm::SetupPanels() {
             SwitchDescriptionPanel();
         });
     }
-    if (ADOConnection2) {
+    if (catalogueDb_) {
         for (QAction* a : {MLSave, TBSave}) {
-            onCommand(a, [this] { MLSaveClick(); });
+            onCommand(a, [this] { saveList(); });
         }
     }
 }
 
-void TVeskForm::PickLevelName(int row) {
+void MainWindow::PickLevelName(int row) {
     hierarchy_->setCurrentLevel(row);
     ShowLevelText(row);
     TextViewOpen[0] = true;
-    TextViews[0]->show();
+    textViewers_[0]->show();
     focusListGrid();
 }
 
-void TVeskForm::OpenDetailText(int row) {
+void MainWindow::OpenDetailText(int row) {
     ShowDetailText(row);
     TextViewOpen[size_t(row) + 1] = true;
-    TextViews[size_t(row) + 1]->show();
+    textViewers_[size_t(row) + 1]->show();
     focusListGrid();
 }
 
-void TVeskForm::ShowLevelText(int row) {
+void MainWindow::ShowLevelText(int row) {
     if (row < 0 || row >= Hierarchy::kRows) {
         return;
     }
-    TextViews[0]->setContent(hierarchy_->cell(row, 0) + "  " + hierarchy_->cell(row, 1),
-                             hierarchy_->cell(row, 2));
+    textViewers_[0]->setContent(hierarchy_->cell(row, 0) + "  " + hierarchy_->cell(row, 1),
+                                hierarchy_->cell(row, 2));
 }
 
-void TVeskForm::ShowDetailText(int row) {
+void MainWindow::ShowDetailText(int row) {
     if (row < 0 || row > 3) {
         return;
     }
-    TextViews[size_t(row) + 1]->setContent(
-        cellText(StringGrid2, row, 0) + "   " + ADOQuery1->currentCode(),
-        cellText(StringGrid2, row, 1));
+    textViewers_[size_t(row) + 1]->setContent(
+        cellText(descriptionGrid_, row, 0) + "   " + workingList_->currentCode(),
+        cellText(descriptionGrid_, row, 1));
 }
 
-void TVeskForm::ShowDescription() {
+void MainWindow::ShowDescription() {
     bool viewerOpen = false;
-    for (size_t r = 1; r < TextViews.size(); ++r) {
-        viewerOpen = viewerOpen || TextViews[r]->isVisible();
+    for (size_t r = 1; r < textViewers_.size(); ++r) {
+        viewerOpen = viewerOpen || textViewers_[r]->isVisible();
     }
     // The grid stays on screen for OK_P and OK_D with the item unticked (it then shows the
     // occupation row), so what counts is whether the grid is shown.
-    if ((!StringGrid2->isHidden() || viewerOpen) && ClassifierIndex != OKDP) {
-        const WorkingList& list = *ADOQuery1;
+    if ((!descriptionGrid_->isHidden() || viewerOpen) && ClassifierIndex != OKDP) {
+        const WorkingList& list = *workingList_;
         const QStringList texts = list.current() < 0
                                       ? QStringList()
                                       : description_->texts(list.rows().row(list.current()));
-        for (int r = 0; r < StringGrid2->rowCount(); ++r) {
-            setCell(StringGrid2, r, 1, texts.value(r));
+        for (int r = 0; r < descriptionGrid_->rowCount(); ++r) {
+            setCell(descriptionGrid_, r, 1, texts.value(r));
         }
     }
-    if (TextViews[0]->isVisible()) {
+    if (textViewers_[0]->isVisible()) {
         ShowLevelText(hierarchy_->currentLevel());
     }
     for (int r = 0; r < 4; ++r) {
-        if (TextViews[size_t(r) + 1]->isVisible()) {
+        if (textViewers_[size_t(r) + 1]->isVisible()) {
             ShowDetailText(r);
         }
     }
 }
 
-void TVeskForm::ShowExtraUnit() {
-    setStatusText(2, description_->extraUnit(ADOQuery1->currentCode(), ADOQuery1->currentLevel()));
+void MainWindow::ShowExtraUnit() {
+    setStatusText(
+        2, description_->extraUnit(workingList_->currentCode(), workingList_->currentLevel()));
 }
 
-void TVeskForm::SwitchDescriptionPanel() {
+void MainWindow::SwitchDescriptionPanel() {
     const bool oneRow = DescriptionShowsOneRow(ClassifierIndex);
-    QList<int> sizes = RightSplitter->sizes();
+    QList<int> sizes = rightSplitter_->sizes();
     if (MVE->isChecked()) {
         MVE->setChecked(false);
         if (oneRow) {
-            StringGrid2->setRowHeight(0, 0);
+            descriptionGrid_->setRowHeight(0, 0);
             sizes[1] = 29;
-            RightSplitter->setSizes(sizes);
+            rightSplitter_->setSizes(sizes);
         } else {
-            StringGrid2->hide();
+            descriptionGrid_->hide();
         }
         return;
     }
     MVE->setChecked(true);
-    StringGrid2->show();
+    descriptionGrid_->show();
     if (oneRow) {
-        StringGrid2->setRowHeight(0, 24);
+        descriptionGrid_->setRowHeight(0, 24);
         sizes[1] = 29;
     } else {
-        sizes[1] = 25 * StringGrid2->rowCount() + 4;
+        sizes[1] = 25 * descriptionGrid_->rowCount() + 4;
     }
-    RightSplitter->setSizes(sizes);
+    rightSplitter_->setSizes(sizes);
     ShowDescription();
 }
 
-void TVeskForm::MLSaveClick() {
+void MainWindow::saveList() {
     session_->captureListCodes();
-    SaveListAs(session_->savedListCodes, session_->markedCount(), ADOQuery1->count(),
+    SaveListAs(session_->savedListCodes, session_->markedCount(), workingList_->count(),
                session_->savedMarkedCodes);
 }
 
-void TVeskForm::SaveListAs(const QString& unmarked, int markedCount, int codeCount,
-                           const QString& marked) {
+void MainWindow::SaveListAs(const QString& unmarked, int markedCount, int codeCount,
+                            const QString& marked) {
     Prompts::SaveFileRequest request;
     request.title = "Запись списка на диск";
     request.defaultSuffix = "lst";
@@ -194,8 +195,8 @@ void TVeskForm::SaveListAs(const QString& unmarked, int markedCount, int codeCou
     if (!QFile::exists(fileName)) {
         QFile(fileName).open(QIODevice::WriteOnly);
     }
-    TComment dialog(
-        *ADOConnection2, *prompts_, BaseName,
+    CommentDialog dialog(
+        *catalogueDb_, *prompts_, BaseName,
         [this](const QString& message) { LogException(message); }, this);
     dialog.EntryName = parts.name;
     dialog.EntryPath = parts.path;

@@ -7,51 +7,51 @@
 #include "guards.h"
 #include "hierarchy.h"
 #include "listgrid.h"
+#include "mainwindow.h"
 #include "markcommands.h"
 #include "namespanel.h"
 #include "navigation.h"
-#include "veskmain.h"
 #include "workinglist.h"
 
-void TVeskForm::setStatusText(int panel, const QString& text) {
-    QLabel* label = StatusPanels[size_t(panel)];
+void MainWindow::setStatusText(int panel, const QString& text) {
+    QLabel* label = statusPanels_[size_t(panel)];
     label->setText(text);
     if (panel == 2) {
         label->repaint();  // wait messages must show before the work starts
     }
 }
 
-void TVeskForm::setUndoCommandEnabled(bool enabled) {
+void MainWindow::setUndoCommandEnabled(bool enabled) {
     MUndo->setEnabled(enabled);
 }
 
-bool TVeskForm::undoCommandEnabled() const {
+bool MainWindow::undoCommandEnabled() const {
     return MUndo->isEnabled();
 }
 
-QWidget* TVeskForm::listGrid() const {
-    return RxDBGrid1;
+QWidget* MainWindow::listGrid() const {
+    return listGrid_;
 }
 
-void TVeskForm::focusListGrid() {
-    RxDBGrid1->setFocus(Qt::OtherFocusReason);
+void MainWindow::focusListGrid() {
+    listGrid_->setFocus(Qt::OtherFocusReason);
 }
 
-void TVeskForm::OpenTopLevel() {
+void MainWindow::OpenTopLevel() {
     session_->openTopLevel();
 }
 
-void TVeskForm::ShowHierarchy() {
-    const WorkingList& list = *ADOQuery1;
+void MainWindow::ShowHierarchy() {
+    const WorkingList& list = *workingList_;
     if (hierarchy_->show(
             {list.currentCode(), list.currentName(), list.currentParent(), list.currentLevel()})) {
-        const int rows = StringGrid1->rowCount();
+        const int rows = hierarchyGrid_->rowCount();
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < 3; ++c) {
-                QTableWidgetItem* item = StringGrid1->item(r, c);
+                QTableWidgetItem* item = hierarchyGrid_->item(r, c);
                 if (!item) {
                     item = new QTableWidgetItem;
-                    StringGrid1->setItem(r, c, item);
+                    hierarchyGrid_->setItem(r, c, item);
                 }
                 item->setText(hierarchy_->cell(r, c));
             }
@@ -62,8 +62,8 @@ void TVeskForm::ShowHierarchy() {
     ShowExtraUnit();
 }
 
-void TVeskForm::UpdateLevelCommands() {
-    const int n = ADOQuery1->currentLevel();
+void MainWindow::UpdateLevelCommands() {
+    const int n = workingList_->currentLevel();
     const bool deeper = n != MaxLevel;
     const bool higher = n != 1;
     for (QAction* a : {MNext, TBNext}) {
@@ -74,49 +74,49 @@ void TVeskForm::UpdateLevelCommands() {
     }
 }
 
-void TVeskForm::FillNamesPanel() {
-    WorkingList& list = *ADOQuery1;
+void MainWindow::FillNamesPanel() {
+    WorkingList& list = *workingList_;
     setStatusText(0, "Кодов: " + QString::number(list.count()));
     {
         std::optional<WaitCursor> wait;
         if (!session_->namesQuickMode) {
             wait.emplace();
         }
-        RepaintSuspended still(RxDBGrid1);
-        RichEdit1->fill(list, session_->namesQuickMode, [this](int percent) {
-            ProgressBar1->setValue(percent);
-            ProgressBar1->repaint();
+        RepaintSuspended still(listGrid_);
+        namesPanel_->fill(list, session_->namesQuickMode, [this](int percent) {
+            progressBar_->setValue(percent);
+            progressBar_->repaint();
         });
         if (!session_->namesQuickMode) {
             list.setCurrent(0);
         }
     }
-    ProgressBar1->setValue(0);
+    progressBar_->setValue(0);
 }
 
-void TVeskForm::ScrollNamesToCode(const QString& code) {
-    RichEdit1->scrollToCode(code);
+void MainWindow::ScrollNamesToCode(const QString& code) {
+    namesPanel_->scrollToCode(code);
 }
 
-void TVeskForm::MUndoClick() {
+void MainWindow::undoList() {
     session_->undo();
 }
 
-void TVeskForm::WireCommands() {
-    connect(RxDBGrid1, &ListGrid::keyDown, this, [this](int key, Qt::KeyboardModifiers m) {
-        runCommand([=, this] { RxDBGrid1KeyDown(key, m); });
+void MainWindow::WireCommands() {
+    connect(listGrid_, &ListGrid::keyDown, this, [this](int key, Qt::KeyboardModifiers m) {
+        runCommand([=, this] { handleListKeyDown(key, m); });
     });
-    connect(RxDBGrid1, &ListGrid::keyUp, this, [this](int key, Qt::KeyboardModifiers m) {
-        runCommand([=, this] { RxDBGrid1KeyUp(key, m); });
+    connect(listGrid_, &ListGrid::keyUp, this, [this](int key, Qt::KeyboardModifiers m) {
+        runCommand([=, this] { handleListKeyUp(key, m); });
     });
-    connect(RxDBGrid1, &ListGrid::mouseDown, this,
+    connect(listGrid_, &ListGrid::mouseDown, this,
             [this](Qt::MouseButton b, Qt::KeyboardModifiers m) {
-                runCommand([=, this] { RxDBGrid1MouseDown(b, m); });
+                runCommand([=, this] { handleListMouseDown(b, m); });
             });
-    connect(RxDBGrid1, &ListGrid::cellClick, this,
-            [this] { runCommand([this] { RxDBGrid1CellClick(); }); });
-    connect(RxDBGrid1, &ListGrid::doubleClick, this,
-            [this] { runCommand([this] { RxDBGrid1DblClick(); }); });
+    connect(listGrid_, &ListGrid::cellClick, this,
+            [this] { runCommand([this] { reapplyMarksAfterClick(); }); });
+    connect(listGrid_, &ListGrid::doubleClick, this,
+            [this] { runCommand([this] { handleListDoubleClick(); }); });
 
     LevelNavigation& nav = *navigation_;
     MarkCommands& marks = *marks_;
@@ -138,21 +138,21 @@ void TVeskForm::WireCommands() {
     }
 }
 
-bool TVeskForm::listGridHasFocus() const {
-    return RxDBGrid1->hasFocus();
+bool MainWindow::listGridHasFocus() const {
+    return listGrid_->hasFocus();
 }
 
-void TVeskForm::TrimNamesPanel(const QString& deletedCode) {
-    RichEdit1->removeEntry(deletedCode, ADOQuery1->currentCode());
+void MainWindow::TrimNamesPanel(const QString& deletedCode) {
+    namesPanel_->removeEntry(deletedCode, workingList_->currentCode());
     if (session_->namesQuickMode) {
         FillNamesPanel();
     } else {
-        ScrollNamesToCode(ADOQuery1->currentCode());
+        ScrollNamesToCode(workingList_->currentCode());
     }
-    setStatusText(0, "Кодов: " + QString::number(ADOQuery1->count()));
+    setStatusText(0, "Кодов: " + QString::number(workingList_->count()));
 }
 
-void TVeskForm::RxDBGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
+void MainWindow::handleListKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     const bool keypad = modifiers & Qt::KeypadModifier;
     switch (key) {
         case Qt::Key_Backspace:
@@ -188,7 +188,7 @@ void TVeskForm::RxDBGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
     }
 }
 
-void TVeskForm::RxDBGrid1KeyUp(int key, Qt::KeyboardModifiers modifiers) {
+void MainWindow::handleListKeyUp(int key, Qt::KeyboardModifiers modifiers) {
     switch (key) {
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
@@ -209,7 +209,7 @@ void TVeskForm::RxDBGrid1KeyUp(int key, Qt::KeyboardModifiers modifiers) {
     }
 }
 
-void TVeskForm::RxDBGrid1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+void MainWindow::handleListMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
     const Qt::KeyboardModifiers mods =
         modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
     if (button == Qt::LeftButton && mods == Qt::ControlModifier) {
@@ -226,14 +226,14 @@ void TVeskForm::RxDBGrid1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers
     session_->followCurrentCode();
 }
 
-void TVeskForm::RxDBGrid1CellClick() {
+void MainWindow::reapplyMarksAfterClick() {
     if (session_->markedCount() != 0) {
-        const int row = ADOQuery1->current();
+        const int row = workingList_->current();
         session_->restoreMarks();
-        ADOQuery1->setCurrent(row);
+        workingList_->setCurrent(row);
     }
 }
 
-void TVeskForm::RxDBGrid1DblClick() {
+void MainWindow::handleListDoubleClick() {
     navigation_->next();
 }
