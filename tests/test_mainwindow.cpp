@@ -115,7 +115,7 @@ TEST(MainWindow, RestoresALongListWithItsMarks) {
     }
     select.back() = ')';
     ASSERT_GT(select.size(), 2047);
-    WriteSnapshotFile(w.fx.path("work/Exit.db"), rows);
+    WriteSnapshotFile(w.fx.path("work/Exit.db"), "OKVED", rows);
     QFile ini(w.fx.path("Morvel.ini"));
     ini.open(QIODevice::WriteOnly);
     ini.write(("[Work]\r\nBase=OKVED\r\nList=\r\nSelect=" + select + "\r\n").toUtf8());
@@ -146,7 +146,7 @@ TEST(MainWindow, StartUpFailuresAreLoggedNotShown) {
         w.fx.import("OKVED", kSmallOkved);
         RowSet alien({"K_O_D", "X"});
         alien.append({"A", "x"});
-        WriteSnapshotFile(w.fx.path("work/Exit.db"), alien);
+        WriteSnapshotFile(w.fx.path("work/Exit.db"), "OKVED", alien);
         w.fx.writeFile("Morvel.ini", "[Work]\nBase=OKVED\n");
         w.start();
         EXPECT_EQ(w.codes(), QStringList({"A", "B", "C"}));
@@ -166,7 +166,10 @@ TEST(MainWindow, StartUpFailuresAreLoggedNotShown) {
         ASSERT_EQ(lines.size(), 3);
         EXPECT_TRUE(lines[1].contains("NUM_UR")) << lines[1].toStdString();
         EXPECT_TRUE(w.prompts.messages.isEmpty() && w.prompts.errors.isEmpty());
-        EXPECT_TRUE(w.exit(Prompts::Answer::Yes));  // nothing to keep, nothing asked
+        // "Выход" still closes the window: nothing to keep, nothing asked.
+        f.show();
+        f.MExit->trigger();
+        EXPECT_FALSE(f.isVisible());
         EXPECT_TRUE(w.prompts.questions.isEmpty());
     }
 }

@@ -1,12 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
 
 #include "database.h"
 #include "errorlog.h"
 #include "inifile.h"
+#include "prompts.h"
 #include "registry.h"
+#include "safefile.h"
+#include "scratchmount.h"
 #include "snapshot.h"
 
 namespace {
@@ -162,12 +172,112 @@ TEST(Snapshot, RoundTripKeepsColumnsRowsAndOrder) {
     rows.append({"02", "Второй 'с кавычкой'", "", "1", "  текст  "});
     rows.append({"01", "Первый", "", "1", ""});
     const QString path = dir.filePath("Undo.db");
-    WriteSnapshotFile(path, rows);
-    WriteSnapshotFile(path, rows);  // replaces an existing file
-    RowSet back = ReadSnapshotFile(path);
+    WriteSnapshotFile(path, "OKP", rows);
+    WriteSnapshotFile(path, "OKP", rows);  // replaces an existing file
+    const Snapshot snapshot = ReadSnapshotFile(path);
+    EXPECT_EQ(snapshot.classifierKey, "OKP");
+    const RowSet& back = snapshot.rows;
     EXPECT_EQ(back.columns(), rows.columns());
     ASSERT_EQ(back.size(), 2);
     EXPECT_EQ(back.row(0), rows.row(0));
     EXPECT_EQ(back.row(1), rows.row(1));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"Undo.db"}));
+
+    { PendingSnapshot abandoned(path, "OKVED", RowSet(rows.columns())); }
+    EXPECT_EQ(ReadSnapshotFile(path).classifierKey, "OKP");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"Undo.db"}));
+}
+
+TEST(IniFile, RewritingChangesOnlyTheKeysWritten) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.lst");
+    const QByteArray before =
+        "; saved by hand\r\n[List]\r\nBase=OKP\r\nNote =  padded value  \r\n"
+        "Tag=1\r\nTag=2\r\n# trailing comment\r\n\r\n[Other]\r\nx = 1\r\n; end";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(before);
+    f.close();
+    IniFile ini;
+    ASSERT_TRUE(ini.load(path));
+    ini.setValue("List", "Base", "OKVED");
+    ini.setValue("LIST", "Select", "('A')");
+    ini.setValue("New", "k", "v");
+    ASSERT_TRUE(ini.save(path));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(),
+              "; saved by hand\r\n[List]\r\nBase=OKVED\r\nNote =  padded value  \r\n"
+              "Tag=1\r\nTag=2\r\n# trailing comment\r\nSelect=('A')\r\n\r\n[Other]\r\n"
+              "x = 1\r\n; end\r\n[New]\r\nk=v\r\n");
+    f.close();
+
+    IniFile settings;
+    ASSERT_TRUE(settings.load(path));
+    settings.removeSection("List");
+    settings.setValue("List", "Base", "OKP");
+    ASSERT_TRUE(settings.save(path));
+    IniFile back;
+    ASSERT_TRUE(back.load(path));
+    EXPECT_EQ(back.value("List", "Base"), "OKP");
+    EXPECT_FALSE(back.hasValue("List", "Note"));
+    EXPECT_EQ(back.value("New", "k"), "v");
+}
+
+// Every file the program writes is replaced whole or not at all, also on a full disk.
+TEST(SafeFile, AFullDiskLeavesTheOldFileWholeAndSaysSo) {
+    ScratchMount disk("size=64k");
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    }
+    const QString ini = disk.filePath("Morvel.ini");
+    ASSERT_TRUE(WriteFileWhole(ini, "[Work]\nBase=OKP\n"));
+    disk.fill();
+
+    IniFile settings;
+    ASSERT_TRUE(settings.load(ini));
+    // Small writes are the treacherous ones: they are buffered and fail only at the flush.
+    settings.setValue("Work", "List", "('x')");
+    QString error;
+    EXPECT_FALSE(settings.save(ini, &error));
+    EXPECT_TRUE(error.contains("Morvel.ini")) << error.toStdString();
+
+    Registry reg(disk.filePath("Morvel.ini"));
+    EXPECT_FALSE(reg.writeString("Work", "Path", "y"));
+
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "[Work]\nBase=OKP\n");
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({"Morvel.ini", "filler"}));
+}
+
+// The real save dialog, driven as a user would: a name in a missing directory is refused with a
+// warning and the dialog asked again.
+TEST(Prompts, SaveDialogRefusesANameInAMissingDirectory) {
+    QTemporaryDir dir;
+    WidgetPrompts prompts(nullptr);
+    QStringList typed{dir.filePath("missing/x.lst"), dir.filePath("x.lst")};
+    QStringList warnings;
+    bool done = false;
+    std::function<void()> drive = [&] {
+        if (done) {
+            return;
+        }
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            warnings << box->text();
+            box->accept();
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && !typed.isEmpty()) {
+            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(typed.takeFirst());
+            QMetaObject::invokeMethod(dialog, "accept");
+        }
+        QTimer::singleShot(10, drive);
+    };
+    QTimer::singleShot(0, drive);
+    const QString name =
+        prompts.saveFileName({"Запись списка на диск", dir.path(), "lst", "*.lst"});
+    done = true;
+    EXPECT_EQ(name, dir.filePath("x.lst"));
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains(dir.filePath("missing"))) << warnings[0].toStdString();
 }

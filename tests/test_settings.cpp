@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "registry.h"
+#include "scratchmount.h"
 #include "settings.h"
 
 namespace {
@@ -55,6 +56,21 @@ TEST(Settings, UnusableBaseDeletesTheFileAndFallsBack) {
         EXPECT_EQ(s.databasePath, "/data/okved.db") << base;
         EXPECT_FALSE(QFile::exists(env.ini)) << base;
     }
+}
+
+TEST(Settings, AnUndeletableFileStillFallsBackAndIsLogged) {
+    Env env;
+    env.install("OKVED", "/data/okved.db");
+    env.writeIni("[Work]\nBase=OKZ\nList=('A')\n");
+    UnwritableDir locked(env.dir.path());
+    ASSERT_TRUE(locked.ok());
+    WorkSettings s = env.read();
+    EXPECT_EQ(s.baseName, "OKVED");
+    EXPECT_EQ(s.databasePath, "/data/okved.db");
+    EXPECT_FALSE(s.fromFile);  // an exit snapshot beside it is not this classifier's
+    EXPECT_TRUE(QFile::exists(env.ini));
+    ASSERT_EQ(env.logged.size(), 1);
+    EXPECT_TRUE(env.logged[0].contains("cannot be deleted"));
 }
 
 TEST(Settings, NothingInstalledLeavesNoTableName) {

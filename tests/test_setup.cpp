@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -15,6 +17,33 @@ int countRows(const QString& dbPath, const QString& table) {
     Statement q(db, "SELECT count(*) FROM " + table);
     q.next();
     return int(q.integer(0));
+}
+
+// The message of the SetupError that importing csv as key throws; empty when it imports.
+QString importError(const QString& home, const QString& key, const QString& csv,
+                    const QList<AuxiliaryImport>& aux = {}) {
+    try {
+        ImportClassifier(home, key, csv, aux);
+        return {};
+    } catch (const SetupError& e) {
+        return e.message;
+    }
+}
+
+QStringList schemaNames(const QString& dbPath, const QString& type) {
+    Database db(dbPath, Database::Mode::ReadOnly);
+    Statement q(db, "SELECT name FROM sqlite_master WHERE type = ? ORDER BY name");
+    q.bind(1, type);
+    QStringList names;
+    while (q.next()) {
+        names << q.text(0);
+    }
+    return names;
+}
+
+int fileMode(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
 }
 
 }  // namespace
@@ -153,4 +182,196 @@ TEST(Setup, RealClassifiersImport) {
     if (seen == 0) {
         GTEST_SKIP() << "shared classifier data not present";
     }
+}
+
+TEST(Setup, TextThatIsNotUtf8IsRefusedNamingTheLineOfTheFirstBadByte) {
+    Fixture fx;
+    const QByteArray head = "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\nA,Раздел,,1\r\n";
+    struct Case {
+        QByteArray text;
+        int line;
+    };
+    const Case cases[] = {
+        {head + "B,\xCF\xF0\xEE\xE4\xF3\xEA\xF6\xE8\xFF,A,2\r\n", 3},  // CP1251
+        {"K_O_D,INTERPRET,REL_KOD,NUM_UR,\xCF\xD0\r\nA,x,,1\r\n", 1},
+        {"\xEF\xBB\xBF" + head + "B,ok,A,2\r\nC,\xC0\xAF,A,2\r\n", 4},  // overlong "/"
+        {head + "B,\"две\nстроки \xED\xA0\x80\",A,2\r\n", 4},           // surrogate, 2nd line
+        {head + "B,\xF4\x90\x80\x80,A,2\r\n", 3},                       // beyond U+10FFFF
+        {head + "B,x,A,2\r\nC,\xD0", 4},                                // cut at the end
+    };
+    for (const Case& c : cases) {
+        const QString csv = fx.writeFile("bad.csv", c.text);
+        EXPECT_EQ(importError(fx.home(), "OKVED", csv),
+                  QString("bad.csv:%1: not valid UTF-8 text").arg(c.line))
+            << c.text.toHex(' ').toStdString();
+    }
+    // Look-up files are held to the same rule.
+    const QString csv =
+        fx.writeFile("p.csv", "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\n01,Рабочий,,1\r\n");
+    const QString etkc = fx.writeFile("e.csv", "OK_P,NAME\r\n01,Выпуск 1\r\n02,\xC2\xFB\xEF\r\n");
+    EXPECT_EQ(importError(fx.home(), "OK_P", csv, {{"OK_P_ETKC", etkc}}),
+              "e.csv:3: not valid UTF-8 text");
+}
+
+TEST(Setup, ByteOrderMarksInsideFieldsAreKept) {
+    Fixture fx;
+    const QString db = fx.import("OKVED",
+                                 "\xEF\xBB\xBF"
+                                 "K_O_D,INTERPRET,REL_KOD,NUM_UR,GROUP_NAME,ISKL\r\n"
+                                 "A,\xEF\xBB\xBFРаздел,,1,до\xEF\xBB\xBFпосле,\"\xEF\xBB\xBF\"\r\n"
+                                 "B,Эмодзи \xF0\x9F\x8C\xB2,,1,,\r\n");
+    // Compared as stored bytes, then as the program reads them back.
+    auto utf8Hex = [](const QString& s) {
+        return QString::fromLatin1(s.toUtf8().toHex().toUpper());
+    };
+    const QString bom(QChar(0xFEFF));
+    Database d(db, Database::Mode::ReadOnly);
+    Statement q(d, "SELECT hex(INTERPRET), hex(GROUP_NAME), hex(ISKL) FROM OKVED ORDER BY K_O_D");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text(0), utf8Hex(bom + "Раздел"));
+    EXPECT_EQ(q.text(1), utf8Hex("до" + bom + "после"));
+    EXPECT_EQ(q.text(2), utf8Hex(bom));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text(0), utf8Hex("Эмодзи " + QString::fromUcs4(U"\U0001F332")));
+    Statement back(d, "SELECT INTERPRET, ISKL FROM OKVED WHERE K_O_D = 'A'");
+    ASSERT_TRUE(back.next());
+    EXPECT_EQ(back.text(0), bom + "Раздел");
+    EXPECT_EQ(back.text(1), bom);
+}
+
+TEST(Setup, HierarchyTheProgramCannotWalkIsRefused) {
+    Fixture fx;
+    const QByteArray head = "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\n";
+    struct Case {
+        QByteArray body;
+        QString expect;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"A,Раздел,,1\r\nB,Верх,A,1\r\n", "bad.csv:3: a record of level 1 names a parent"},
+        {"A,Раздел,,1\r\nB,x,A,2\r\nC,Сосед,B,2\r\n", "bad.csv:4: parent \"B\" of code \"C\""},
+        {"A,Раздел,,1\r\nC,Выше,B,2\r\nB,x,A,3\r\n", "bad.csv:3: parent \"B\" of code \"C\""},
+        {"A,Раздел,,1\r\nB,x,C,2\r\nC,y,B,3\r\n",
+         "bad.csv:3: code \"B\" is its own ancestor through \"C\""},
+        {"B,x,C,2\r\nC,y,B,2\r\n", "bad.csv: no record of level 1"},
+        // Parents may come later in the file and lie more than one level up.
+        {"C,Внук,B,3\r\nB,x,A,2\r\nA,Раздел,,1\r\nD,Через уровень,A,4\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        const QString message =
+            importError(fx.home(), "OKVED", fx.writeFile("bad.csv", head + c.body));
+        if (c.expect.isEmpty()) {
+            EXPECT_EQ(message, "") << c.body.toStdString();
+        } else {
+            EXPECT_TRUE(message.startsWith(c.expect))
+                << message.toStdString() << " / expected " << c.expect.toStdString();
+        }
+    }
+}
+
+TEST(Setup, DetailColumnsGoByNameWhenTheFileUsesTheClassifiersOwnNames) {
+    struct Case {
+        QByteArray header;  // the detail part
+        QByteArray values;
+        QStringList stored;  // NB1..NB4
+        QStringList report;
+    };
+    const Case cases[] = {
+        {"NB3,nb1", "c,a", {"a", "", "c", ""}, {"NB3 -> NB3", "nb1 -> NB1"}},
+        {"OKPD2_KOD,PRIMECH", "a,b", {"a", "b", "", ""}, {"OKPD2_KOD -> NB1", "PRIMECH -> NB2"}},
+        // One foreign name puts the whole file back on the order.
+        {"NB2,EXTRA", "a,b", {"a", "b", "", ""}, {"NB2 -> NB1", "EXTRA -> NB2"}},
+        {"P,Q,R,S,EXTRA,,",
+         "a,b,c,d,e,f,g",
+         {"a", "b", "c", "d"},
+         {"P -> NB1", "Q -> NB2", "R -> NB3", "S -> NB4", "dropped: EXTRA, column 10, column 11"}},
+    };
+    for (const Case& c : cases) {
+        Fixture fx;
+        const QString csv = fx.writeFile("okp.csv", "K_O_D,INTERPRET,REL_KOD,NUM_UR," + c.header +
+                                                        "\r\n01,Класс,,1," + c.values + "\r\n");
+        const ImportResult r = ImportClassifier(fx.home(), "OKP", csv);
+        EXPECT_EQ(r.columnReport, c.report) << c.header.toStdString();
+        Database d(r.databasePath, Database::Mode::ReadOnly);
+        Statement q(d, "SELECT NB1, NB2, NB3, NB4 FROM OKP");
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(QStringList({q.text(0), q.text(1), q.text(2), q.text(3)}), c.stored)
+            << c.header.toStdString();
+    }
+    Fixture fx;
+    const QString twice =
+        fx.writeFile("okp.csv", "K_O_D,INTERPRET,REL_KOD,NUM_UR,NB1,nb1\r\n01,Класс,,1,a,b\r\n");
+    EXPECT_EQ(importError(fx.home(), "OKP", twice),
+              "okp.csv:1: detail column \"NB1\" is named twice");
+}
+
+TEST(Setup, DatabasesAreReadableByEveryUser) {
+    // Even an installer with a strict umask must leave files the program's users can read.
+    struct UmaskGuard {
+        mode_t old = ::umask(077);
+        ~UmaskGuard() { ::umask(old); }
+    } guard;
+    Fixture fx;
+    const QString db = fx.import("OKVED", kSmallOkved);
+    EXPECT_EQ(fileMode(db), 0644);
+    EXPECT_EQ(fileMode(CatalogueFileName(fx.home())), 0644);
+    // Replacing a database keeps it readable.
+    EXPECT_EQ(fileMode(fx.import("OKVED", kSmallOkved)), 0644);
+}
+
+TEST(Setup, EveryLookUpTableOfTheClassifierIsCreated) {
+    struct Case {
+        QString key;
+        QList<AuxiliaryImport> aux;
+        QStringList tables;
+        QList<int> rows;
+    };
+    Fixture fx;
+    const QString etkc = fx.writeFile("e.csv", "OK_P,NAME\r\n01,Выпуск 1\r\n");
+    const QString unit = fx.writeFile("u.csv", "K_O_D,UNIT\r\n01,кг\r\n02,шт\r\n");
+    const Case cases[] = {
+        {"TNVD", {}, {"TNVD", "TNVD_UNIT"}, {0}},
+        {"TNVD", {{"TNVD_UNIT", unit}}, {"TNVD", "TNVD_UNIT"}, {2}},
+        {"TNVDR", {}, {"TNVDR", "TNVDR_UNIT"}, {0}},
+        {"OK_P", {{"OK_P_ETKC", etkc}}, {"OK_P", "OK_P_ETKC", "OK_P_OKZ"}, {1, 0}},
+        {"OKP", {}, {"OKP"}, {}},
+    };
+    for (const Case& c : cases) {
+        const QString csv =
+            fx.writeFile(c.key + ".csv", "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\n01,Первый,,1\r\n");
+        const ImportResult r = ImportClassifier(fx.home(), c.key, csv, c.aux);
+        ASSERT_EQ(schemaNames(r.databasePath, "table"), c.tables) << c.key.toStdString();
+        const QStringList indexes = schemaNames(r.databasePath, "index");
+        for (qsizetype i = 1; i < c.tables.size(); ++i) {
+            EXPECT_EQ(countRows(r.databasePath, c.tables[i]), c.rows[i - 1]);
+            EXPECT_TRUE(indexes.contains(c.tables[i] + "_key")) << c.tables[i].toStdString();
+        }
+    }
+    const QString csv = fx.path("OK_P.csv");
+    EXPECT_EQ(importError(fx.home(), "OK_P", csv, {{"TNVD_UNIT", unit}}),
+              "look-up table TNVD_UNIT is not one of OK_P's");
+    EXPECT_EQ(importError(fx.home(), "OK_P", csv, {{"OK_P_ETKC", etkc}, {"OK_P_ETKC", etkc}}),
+              "look-up table OK_P_ETKC is given twice");
+}
+
+TEST(Setup, WritesThatFailAreReportedAsErrors) {
+    Fixture fx;
+    const QString registry = fx.path("registry.ini");
+    // A directory in the registry file's place cannot be written by anyone, root included.
+    ASSERT_TRUE(QFile::remove(registry));
+    ASSERT_TRUE(QDir(fx.home()).mkdir("registry.ini"));
+    EXPECT_EQ(importError(fx.home(), "OKVED", fx.writeFile("o.csv", kSmallOkved)),
+              "cannot write " + registry);
+    try {
+        InstallHome(fx.home(), {});
+        ADD_FAILURE() << "install reported success";
+    } catch (const SetupError& e) {
+        EXPECT_EQ(e.message, "cannot write " + registry);
+    }
+
+    Fixture other;
+    ASSERT_TRUE(QDir(other.home()).mkdir("source"));
+    other.writeFile("source/index.html", "<html></html>");
+    // A help file that cannot be replaced.
+    ASSERT_TRUE(QDir().mkpath(other.path("help/index.html/blocked")));
+    EXPECT_THROW(InstallHome(other.home(), other.path("source")), SetupError);
 }

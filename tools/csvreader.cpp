@@ -1,9 +1,37 @@
 #include "csvreader.h"
 
+#include <QByteArrayView>
+
+namespace {
+
+// Line (from 1) of the first invalid sequence in text, which is known to be invalid. No UTF-8
+// sequence holds a line feed byte, so the text is valid exactly when each of its lines is.
+int firstInvalidLine(QByteArrayView text) {
+    int line = 1;
+    for (;;) {
+        const qsizetype end = text.indexOf('\n');
+        if (end < 0 || !text.first(end).isValidUtf8()) {
+            return line;
+        }
+        text = text.sliced(end + 1);
+        ++line;
+    }
+}
+
+}  // namespace
+
 CsvReader::CsvReader(QByteArray data) : data_(std::move(data)) {
     if (data_.startsWith("\xEF\xBB\xBF")) {
         pos_ = 3;
     }
+    const QByteArrayView text = QByteArrayView(data_).sliced(pos_);
+    if (!text.isValidUtf8()) {
+        throw CsvError{firstInvalidLine(text), "not valid UTF-8 text"};
+    }
+}
+
+QString CsvReader::decode(const QByteArray& field) {
+    return decoder_.decode(field);
 }
 
 bool CsvReader::next(QStringList& fields) {
@@ -37,7 +65,7 @@ bool CsvReader::next(QStringList& fields) {
             continue;
         }
         if (c == ',') {
-            fields << QString::fromUtf8(field);
+            fields << decode(field);
             field.clear();
             wasQuoted = afterQuote = false;
             continue;
@@ -47,7 +75,7 @@ bool CsvReader::next(QStringList& fields) {
                 ++pos_;
             }
             ++line_;
-            fields << QString::fromUtf8(field);
+            fields << decode(field);
             return true;
         }
         if (afterQuote) {
@@ -65,6 +93,6 @@ bool CsvReader::next(QStringList& fields) {
     if (quoted) {
         throw CsvError{recordLine_, "a quoted field is not closed"};
     }
-    fields << QString::fromUtf8(field);
+    fields << decode(field);
     return true;
 }

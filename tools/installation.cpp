@@ -3,8 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
+#include <QHash>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -39,17 +40,95 @@ struct CodeRecord {
     int line = 0;
 };
 
-std::vector<CodeRecord> readClassifierCsv(const QString& path, int detailCount) {
-    CsvReader csv(readAll(path));
-    QStringList fields;
+struct ClassifierCsv {
+    std::vector<CodeRecord> records;
+    QStringList columnReport;
+};
+
+// Which field of a record feeds each of the classifier's detail columns (-1 for none).
+struct DetailMapping {
+    std::vector<qsizetype> sourceField;
+    QStringList report;
+};
+
+qsizetype columnIndex(const QStringList& names, const QString& name) {
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names[i].compare(name.trimmed(), Qt::CaseInsensitive) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// A file whose detail columns all bear names of the classifier's own detail columns (ignoring
+// case and surrounding blanks) was made for this classifier, so its columns go by name in any
+// order and a classifier column it lacks stays empty. Any other file goes by order, as files
+// of other origins come (OKPD2_KOD, PRIMECH for OKP's NB1, NB2), and its columns beyond the
+// classifier's are dropped. A header naming one classifier column twice is ambiguous and refused.
+DetailMapping mapDetailColumns(const QString& path, const QStringList& header,
+                               const QStringList& targets) {
+    const qsizetype first = kBaseColumns.size();
+    std::vector<qsizetype> byName(size_t(targets.size()), -1);
+    bool named = true;
+    for (qsizetype f = first; f < header.size(); ++f) {
+        const qsizetype t = columnIndex(targets, header[f]);
+        if (t < 0) {
+            named = false;
+        } else if (byName[size_t(t)] >= 0) {
+            throw SetupError{
+                lineError(path, 1, "detail column \"" + targets[t] + "\" is named twice")};
+        } else {
+            byName[size_t(t)] = f;
+        }
+    }
+    DetailMapping m;
+    QStringList dropped;
+    for (qsizetype f = first; f < header.size(); ++f) {
+        const qsizetype t = named ? columnIndex(targets, header[f]) : f - first;
+        const QString source = header[f].isEmpty() ? QString("column %1").arg(f + 1) : header[f];
+        if (t < targets.size()) {
+            m.report << source + " -> " + targets[t];
+        } else {
+            dropped << source;
+        }
+    }
+    if (!dropped.isEmpty()) {
+        m.report << "dropped: " + dropped.join(", ");
+    }
+    for (qsizetype t = 0; t < targets.size(); ++t) {
+        const qsizetype inOrder = first + t < header.size() ? first + t : -1;
+        m.sourceField.push_back(named ? byName[size_t(t)] : inOrder);
+    }
+    return m;
+}
+
+// True when following parents up from code comes back to it.
+bool isOwnAncestor(const QString& code, const QHash<QString, QString>& parentOf) {
+    QString at = parentOf.value(code);
+    for (qsizetype steps = 0; !at.isEmpty() && steps < parentOf.size(); ++steps) {
+        if (at == code) {
+            return true;
+        }
+        at = parentOf.value(at);
+    }
+    return false;
+}
+
+ClassifierCsv readClassifierCsv(const QString& path, const QStringList& detailColumns) {
     try {
+        CsvReader csv(readAll(path));
+        QStringList fields;
         if (!csv.next(fields) || fields.mid(0, 4) != kBaseColumns) {
             throw SetupError{
                 lineError(path, 1, "the header must begin with " + kBaseColumns.join(','))};
         }
         const qsizetype width = fields.size();
-        std::vector<CodeRecord> records;
-        QSet<QString> codes;
+        const DetailMapping mapping = mapDetailColumns(path, fields, detailColumns);
+        ClassifierCsv out;
+        out.columnReport = mapping.report;
+        std::vector<CodeRecord>& records = out.records;
+        QHash<QString, int> levelOf;
+        bool hasTopLevel = false;
         while (csv.next(fields)) {
             const int line = csv.recordLine();
             if (fields.size() == 1 && fields[0].isEmpty()) {
@@ -72,89 +151,147 @@ std::vector<CodeRecord> readClassifierCsv(const QString& path, int detailCount) 
                                                    "a control character")};
                 }
             }
-            if (codes.contains(code)) {
+            if (levelOf.contains(code)) {
                 throw SetupError{lineError(path, line, "duplicate code \"" + code + "\"")};
             }
-            codes.insert(code);
             bool ok = false;
             int level = fields[3].trimmed().toInt(&ok);
             if (!ok || level < 1 || level > 9) {
                 throw SetupError{lineError(
                     path, line, "level \"" + fields[3] + "\" is not a number from 1 to 9")};
             }
+            levelOf.insert(code, level);
             if (level > 1 && fields[2].isEmpty()) {
                 throw SetupError{
                     lineError(path, line,
                               "a record of level " + QString::number(level) + " names no parent")};
             }
+            if (level == 1 && !fields[2].isEmpty()) {
+                throw SetupError{lineError(
+                    path, line, "a record of level 1 names a parent (\"" + fields[2] + "\")")};
+            }
+            hasTopLevel = hasTopLevel || level == 1;
             CodeRecord rec;
             rec.values = fields.mid(0, 3);
-            for (int d = 0; d < detailCount; ++d) {
-                rec.values << fields.value(4 + d);
+            for (qsizetype f : mapping.sourceField) {
+                rec.values << (f >= 0 ? fields[f] : QString());
             }
             rec.level = level;
             rec.line = line;
             records.push_back(std::move(rec));
         }
+        // The hierarchy is browsed from level 1 down.
+        if (!records.empty() && !hasTopLevel) {
+            throw SetupError{QFileInfo(path).fileName() + ": no record of level 1"};
+        }
+        QHash<QString, QString> parentOf;
         for (const CodeRecord& rec : records) {
+            parentOf.insert(rec.values[0], rec.values[2]);
+        }
+        for (const CodeRecord& rec : records) {
+            const QString& code = rec.values[0];
             const QString& parent = rec.values[2];
-            if (!parent.isEmpty() && !codes.contains(parent)) {
-                throw SetupError{lineError(
-                    path, rec.line,
-                    "parent \"" + parent + "\" of code \"" + rec.values[0] + "\" does not exist")};
+            if (parent.isEmpty()) {
+                continue;
             }
-            if (parent == rec.values[0]) {
+            if (!levelOf.contains(parent)) {
+                throw SetupError{
+                    lineError(path, rec.line,
+                              "parent \"" + parent + "\" of code \"" + code + "\" does not exist")};
+            }
+            if (parent == code) {
                 throw SetupError{
                     lineError(path, rec.line, "code \"" + parent + "\" is its own parent")};
             }
+            // A parent on a lower level also rules out cycles, which would hang a tree walk.
+            const int parentLevel = levelOf.value(parent);
+            if (parentLevel >= rec.level) {
+                const QString reason =
+                    isOwnAncestor(code, parentOf)
+                        ? "code \"" + code + "\" is its own ancestor through \"" + parent + "\""
+                        : QString("parent \"%1\" of code \"%2\" is on level %3, not above %4")
+                              .arg(parent, code)
+                              .arg(parentLevel)
+                              .arg(rec.level);
+                throw SetupError{lineError(path, rec.line, reason)};
+            }
         }
-        return records;
+        return out;
     } catch (const CsvError& e) {
         throw SetupError{lineError(path, e.line, e.reason)};
     }
 }
 
-void loadAuxiliary(Database& db, const AuxiliaryImport& aux) {
+// A look-up table of the classifier being imported and the file to load into it, if any.
+struct LookUp {
     const AuxiliaryTable* table = nullptr;
+    const AuxiliaryImport* source = nullptr;
+};
+
+// Every look-up table of the classifier: the program queries them whether or not a file for
+// them was given. Refuses a file for a table that is unknown, another classifier's or given
+// twice.
+std::vector<LookUp> lookUpsOf(const QString& key, const QList<AuxiliaryImport>& aux) {
+    std::vector<LookUp> lookUps;
     for (const AuxiliaryTable& t : AuxiliaryTables()) {
-        if (t.name == aux.table) {
-            table = &t;
+        if (t.name.startsWith(key + "_")) {
+            lookUps.push_back({&t, nullptr});
         }
     }
-    if (!table) {
-        throw SetupError{"unknown look-up table " + aux.table};
+    for (const AuxiliaryImport& a : aux) {
+        auto it = std::find_if(lookUps.begin(), lookUps.end(),
+                               [&](const LookUp& l) { return l.table->name == a.table; });
+        if (it == lookUps.end()) {
+            const bool known =
+                std::any_of(AuxiliaryTables().begin(), AuxiliaryTables().end(),
+                            [&](const AuxiliaryTable& t) { return t.name == a.table; });
+            throw SetupError{known ? "look-up table " + a.table + " is not one of " + key + "'s"
+                                   : "unknown look-up table " + a.table};
+        }
+        if (it->source) {
+            throw SetupError{"look-up table " + a.table + " is given twice"};
+        }
+        it->source = &a;
     }
-    CsvReader csv(readAll(aux.csvPath));
-    QStringList fields;
+    return lookUps;
+}
+
+void createLookUpTable(Database& db, const AuxiliaryTable& table) {
+    QStringList defs;
+    for (const QString& c : table.columns) {
+        defs << quoted(c) + " TEXT";
+    }
+    db.exec("CREATE TABLE " + table.name + " (" + defs.join(", ") + ")");
+    db.exec("CREATE INDEX " + table.name + "_key ON " + table.name + " (" + table.columns[0] + ")");
+}
+
+void loadLookUpTable(Database& db, const AuxiliaryTable& table, const QString& path) {
     try {
-        if (!csv.next(fields) || fields.size() != table->columns.size()) {
-            throw SetupError{lineError(aux.csvPath, 1,
+        CsvReader csv(readAll(path));
+        QStringList fields;
+        if (!csv.next(fields) || fields.size() != table.columns.size()) {
+            throw SetupError{lineError(path, 1,
                                        QString("the header must have %1 columns (%2)")
-                                           .arg(table->columns.size())
-                                           .arg(table->columns.join(',')))};
+                                           .arg(table.columns.size())
+                                           .arg(table.columns.join(',')))};
         }
-        QStringList defs;
         QStringList marks;
-        for (const QString& c : table->columns) {
-            defs << quoted(c) + " TEXT";
+        for (qsizetype c = 0; c < table.columns.size(); ++c) {
             marks << "?";
         }
-        db.exec("CREATE TABLE " + table->name + " (" + defs.join(", ") + ")");
-        db.exec("CREATE INDEX " + table->name + "_key ON " + table->name + " (" +
-                table->columns[0] + ")");
-        Statement insert(db, "INSERT INTO " + table->name + " VALUES (" + marks.join(",") + ")");
+        Statement insert(db, "INSERT INTO " + table.name + " VALUES (" + marks.join(",") + ")");
         while (csv.next(fields)) {
             if (fields.size() == 1 && fields[0].isEmpty()) {
                 continue;
             }
-            if (fields.size() != table->columns.size()) {
-                throw SetupError{lineError(aux.csvPath, csv.recordLine(),
+            if (fields.size() != table.columns.size()) {
+                throw SetupError{lineError(path, csv.recordLine(),
                                            QString("%1 fields where the header has %2")
                                                .arg(fields.size())
-                                               .arg(table->columns.size()))};
+                                               .arg(table.columns.size()))};
             }
             if (fields[0].isEmpty()) {
-                throw SetupError{lineError(aux.csvPath, csv.recordLine(), "empty key")};
+                throw SetupError{lineError(path, csv.recordLine(), "empty key")};
             }
             for (int c = 0; c < fields.size(); ++c) {
                 insert.bind(c + 1, fields[c]);
@@ -163,9 +300,13 @@ void loadAuxiliary(Database& db, const AuxiliaryImport& aux) {
             insert.reset();
         }
     } catch (const CsvError& e) {
-        throw SetupError{lineError(aux.csvPath, e.line, e.reason)};
+        throw SetupError{lineError(path, e.line, e.reason)};
     }
 }
+
+// rw-r--r--: the program runs under other accounts than the one that installed the data.
+constexpr QFile::Permissions kSharedFile =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
 
 Registry openRegistry(const QString& home) {
     return Registry(QDir(home).filePath("registry.ini"));
@@ -206,6 +347,7 @@ void InstallHome(const QString& home, const QString& helpSource) {
     if (!ok) {
         throw SetupError{"cannot write " + reg.fileName()};
     }
+    const bool newCatalogue = !QFileInfo::exists(CatalogueFileName(abs));
     try {
         Database cat(CatalogueFileName(abs), Database::Mode::Create);
         cat.exec(
@@ -215,11 +357,17 @@ void InstallHome(const QString& home, const QString& helpSource) {
     } catch (const DbError& e) {
         throw SetupError{"cannot create the catalogue database: " + e.message()};
     }
+    // A catalogue made before is left as its owner set it.
+    if (newCatalogue && !QFile::setPermissions(CatalogueFileName(abs), kSharedFile)) {
+        throw SetupError{"cannot make " + CatalogueFileName(abs) + " readable by every user"};
+    }
     if (!helpSource.isEmpty()) {
         for (const QFileInfo& f : QDir(helpSource).entryInfoList(QDir::Files)) {
             QString target = QDir(abs).filePath("help/" + f.fileName());
             QFile::remove(target);
-            QFile::copy(f.absoluteFilePath(), target);
+            if (!QFile::copy(f.absoluteFilePath(), target)) {
+                throw SetupError{"cannot write " + target};
+            }
         }
     }
 }
@@ -235,7 +383,9 @@ ImportResult ImportClassifier(const QString& home, const QString& key, const QSt
     if (!QFileInfo(dir.filePath("registry.ini")).exists()) {
         throw SetupError{"no installation in " + home + " (run: morvel-setup install --home DIR)"};
     }
-    std::vector<CodeRecord> records = readClassifierCsv(csvPath, int(desc.detailColumns.size()));
+    const std::vector<LookUp> lookUps = lookUpsOf(key, aux);
+    const ClassifierCsv csv = readClassifierCsv(csvPath, desc.detailColumns);
+    const std::vector<CodeRecord>& records = csv.records;
     if (records.empty()) {
         throw SetupError{QFileInfo(csvPath).fileName() + ": no records"};
     }
@@ -274,12 +424,18 @@ ImportResult ImportClassifier(const QString& home, const QString& key, const QSt
         db.exec("CREATE UNIQUE INDEX " + key + "_K_O_D ON " + key + " (K_O_D)");
         db.exec("CREATE INDEX " + key + "_REL_KOD ON " + key + " (REL_KOD)");
         db.exec("CREATE INDEX " + key + "_NUM_UR ON " + key + " (NUM_UR)");
-        for (const AuxiliaryImport& a : aux) {
-            loadAuxiliary(db, a);
+        for (const LookUp& l : lookUps) {
+            createLookUpTable(db, *l.table);
+            if (l.source) {
+                loadLookUpTable(db, *l.table, l.source->csvPath);
+            }
         }
         db.exec("COMMIT");
     } catch (const DbError& e) {
         throw SetupError{"cannot build the database: " + e.message()};
+    }
+    if (!temp.setPermissions(kSharedFile)) {
+        throw SetupError{"cannot make " + temp.fileName() + " readable by every user"};
     }
     std::error_code ec;
     std::filesystem::rename(temp.fileName().toStdString(), target.toStdString(), ec);
@@ -293,7 +449,7 @@ ImportResult ImportClassifier(const QString& home, const QString& key, const QSt
     if (!reg.createKey(regKey) || !reg.writeString(regKey, "Path", target)) {
         throw SetupError{"cannot write " + reg.fileName()};
     }
-    return {int(records.size()), int(levels.size()), target};
+    return {int(records.size()), int(levels.size()), target, csv.columnReport};
 }
 
 QList<QPair<QString, ImportResult>> InstallDemo(const QString& home, const QString& demoDir) {

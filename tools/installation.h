@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 // Making an installation and importing classifier data into it.
 
@@ -14,6 +15,9 @@ struct ImportResult {
     int records = 0;
     int levels = 0;
     QString databasePath;
+    // Where the file's detail columns went: "SOURCE -> TARGET" for each column taken, then
+    // "dropped: A, B" for the columns the classifier has no place for.
+    QStringList columnReport;
 };
 
 // An auxiliary table of look-ups, loaded from its own CSV file together with a classifier.
@@ -28,7 +32,8 @@ void InstallHome(const QString& home, const QString& helpSource);  // throws Set
 
 // Imports one classifier from CSV into home/data/KEY.db and registers it. The new database is
 // built in a separate file and renamed into place only when the whole input is valid, so a bad
-// file leaves an existing database of that classifier untouched.
+// file leaves an existing database of that classifier untouched. Every look-up table of the
+// classifier is created, empty unless aux names a file for it.
 ImportResult ImportClassifier(const QString& home, const QString& key, const QString& csvPath,
                               const QList<AuxiliaryImport>& aux = {});  // throws SetupError
 

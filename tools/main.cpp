@@ -29,6 +29,9 @@ int usage() {
 void report(const QString& key, const ImportResult& r) {
     out() << key << ": " << r.records << " records, " << r.levels << " levels -> " << r.databasePath
           << "\n";
+    for (const QString& line : r.columnReport) {
+        out() << "  " << line << "\n";
+    }
 }
 
 }  // namespace

@@ -32,7 +32,6 @@ class GuardedApplication : public QApplication {
 int main(int argc, char** argv) {
     GuardedApplication app(argc, argv);
     QApplication::setApplicationName("morvel");
-    QApplication::setApplicationDisplayName("Морвел");
     QTranslator qtRussian;
     if (qtRussian.load(QLocale(QLocale::Russian), "qtbase", "_",
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

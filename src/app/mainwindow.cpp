@@ -16,11 +16,13 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "database.h"
 #include "hierarchy.h"
 #include "listgrid.h"
 #include "namespanel.h"
+#include "panelgrid.h"
 #include "prompts.h"
 #include "registry.h"
 #include "textviewer.h"
@@ -63,6 +65,12 @@ void MainWindow::onCommand(QAction* action, std::function<void()> routine) {
     action->setEnabled(true);
     connect(action, &QAction::triggered, this,
             [this, routine = std::move(routine)] { runCommand(routine); });
+}
+
+// Closing must work whatever state a failed start-up left behind, so it bypasses runCommand.
+void MainWindow::exitCommand(QAction* action) {
+    action->setEnabled(true);
+    connect(action, &QAction::triggered, this, &QWidget::close);
 }
 
 void MainWindow::CreateMenus() {
@@ -128,7 +136,7 @@ void MainWindow::CreateMenus() {
     MHelpMenu->addSeparator();
     MAbout = command(MHelpMenu, "О программе");
 
-    onCommand(MExit, [this] { close(); });
+    exitCommand(MExit);
     onCommand(MUndo, [this] { undoList(); });
     MUndo->setEnabled(false);
     // A view switch flips its own tick: undo the flip Qt made on the click first.
@@ -174,24 +182,10 @@ void MainWindow::CreateToolBar() {
     TBUnSelDel = button("Удалить неотмеченные коды", glyphIcon("⊡", red));
     toolBar_->addSeparator();
     TBExit = button("Выход", style()->standardIcon(QStyle::SP_DialogCloseButton));
-    onCommand(TBExit, [this] { close(); });
+    exitCommand(TBExit);
 }
 
 namespace {
-
-QTableWidget* makeGrid(QWidget* parent, int columns) {
-    auto* g = new QTableWidget(parent);
-    g->setColumnCount(columns);
-    g->horizontalHeader()->hide();
-    g->verticalHeader()->hide();
-    g->verticalHeader()->setDefaultSectionSize(24);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    g->setFocusPolicy(Qt::NoFocus);
-    return g;
-}
 
 QGroupBox* groupAround(const QString& title, QWidget* inner, QWidget* parent) {
     auto* box = new QGroupBox(title, parent);
@@ -215,8 +209,8 @@ void MainWindow::CreatePanels() {
 
     rightSplitter_ = new QSplitter(Qt::Vertical, main);
     rightSplitter_->setChildrenCollapsible(false);
-    hierarchyGrid_ = makeGrid(rightSplitter_, 3);
-    descriptionGrid_ = makeGrid(rightSplitter_, 2);
+    hierarchyGrid_ = new PanelGrid(3, rightSplitter_);
+    descriptionGrid_ = new PanelGrid(2, rightSplitter_);
     descriptionGrid_->hide();
     auto* bottom = new QSplitter(Qt::Horizontal, rightSplitter_);
     bottom->setChildrenCollapsible(false);
@@ -233,13 +227,24 @@ void MainWindow::CreatePanels() {
 
 void MainWindow::CreateStatusBar() {
     statusBar_ = statusBar();
-    const int widths[3] = {80, 100, 200};
+    // Each panel is as wide as the longest text it takes, in the font in use.
+    const QStringList widest[3] = {{"Кодов: 999999"},
+                                   {"Выделено: 999999"},
+                                   {"Сохранение списка. Ждите...", "Формируется список. Ждите...",
+                                    "Откат списка. Ждите...", "Построение дерева"}};
     for (int i = 0; i < 3; ++i) {
-        statusPanels_[size_t(i)] = new QLabel(statusBar_);
-        statusPanels_[size_t(i)]->setFixedWidth(widths[i]);
-        statusPanels_[size_t(i)]->setFrameShape(QFrame::Panel);
-        statusPanels_[size_t(i)]->setFrameShadow(QFrame::Sunken);
-        statusBar_->addWidget(statusPanels_[size_t(i)]);
+        auto* panel = new QLabel(statusBar_);
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+        int width = 0;
+        for (const QString& text : widest[i]) {
+            panel->setText(text);
+            width = std::max(width, panel->sizeHint().width());
+        }
+        panel->clear();
+        panel->setFixedWidth(width);
+        statusPanels_[size_t(i)] = panel;
+        statusBar_->addWidget(panel);
     }
     progressBar_ = new QProgressBar(statusBar_);
     progressBar_->setRange(0, 100);
@@ -259,14 +264,27 @@ void MainWindow::LayoutPanels() {
     const ClassifierDescriptor& d = Classifier(ClassifierIndex);
     auto* main = static_cast<QSplitter*>(centralWidget());
     main->setSizes({d.listPanelWidth, std::max(1, width() - d.listPanelWidth)});
-    const int levels = int(d.levelNames.size());
-    hierarchyGrid_->setRowCount(levels);
-    hierarchyGrid_->setColumnWidth(0, d.hierarchyCol0);
-    hierarchyGrid_->setColumnWidth(1, d.hierarchyCol1);
+    hierarchyGrid_->setRowCount(int(d.levelNames.size()));
     descriptionGrid_->setRowCount(d.descriptionRows);
-    descriptionGrid_->setColumnWidth(0, d.descriptionCol0);
-    rightSplitter_->setSizes(
-        {25 * levels + 4, 25 * d.descriptionRows + 4, std::max(1, height() - 25 * levels)});
+
+    for (PanelGrid* grid : {hierarchyGrid_, descriptionGrid_}) {
+        grid->setRowHeightFromFont();
+    }
+    // The classifier's column widths are minimums that grow until level names, codes and
+    // labels show whole.
+    hierarchyGrid_->fitColumn(0, d.levelNames, d.hierarchyCol0);
+    hierarchyGrid_->fitColumn(1, LongestCodes(*classifierDb_, BaseName, 50), d.hierarchyCol1);
+    QStringList labels;
+    for (const DetailRow& row : d.detailRows) {
+        labels << row.label;
+    }
+    descriptionGrid_->fitColumn(0, labels, d.descriptionCol0);
+
+    const int hierarchyHeight = hierarchyGrid_->fitHeight(hierarchyGrid_->rowCount());
+    const int descriptionHeight = descriptionGrid_->fitHeight(
+        DescriptionShowsOneRow(ClassifierIndex) ? 1 : d.descriptionRows);
+    rightSplitter_->setSizes({hierarchyHeight, descriptionHeight,
+                              std::max(1, height() - hierarchyHeight - descriptionHeight)});
 }
 
 void MainWindow::SetupViewMenu() {

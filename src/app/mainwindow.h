@@ -15,6 +15,7 @@ class LevelNavigation;
 class MarkCommands;
 class ListGrid;
 class NamesPanel;
+class PanelGrid;
 class Prompts;
 class QAction;
 class QGroupBox;
@@ -23,7 +24,6 @@ class QMenu;
 class QProgressBar;
 class QSplitter;
 class QStatusBar;
-class QTableWidget;
 class QToolBar;
 class QTreeWidget;
 class Registry;
@@ -82,8 +82,8 @@ class MainWindow : public QMainWindow, private ListHost {
     QGroupBox* listGroup_ = nullptr;
     ListGrid* listGrid_ = nullptr;
     QSplitter* rightSplitter_ = nullptr;
-    QTableWidget* hierarchyGrid_ = nullptr;
-    QTableWidget* descriptionGrid_ = nullptr;
+    PanelGrid* hierarchyGrid_ = nullptr;
+    PanelGrid* descriptionGrid_ = nullptr;
     QGroupBox* treeGroup_ = nullptr;
     QTreeWidget* hierarchyTree_ = nullptr;
     QGroupBox* namesGroup_ = nullptr;
@@ -138,6 +138,7 @@ class MainWindow : public QMainWindow, private ListHost {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
@@ -152,6 +153,7 @@ class MainWindow : public QMainWindow, private ListHost {
     void scrollNamesToCode(const QString& code) override { ScrollNamesToCode(code); }
     void trimNamesPanel(const QString& deletedCode) override { TrimNamesPanel(deletedCode); }
     bool listGridHasFocus() const override;
+    void logFailure(const QString& message) override { LogException(message); }
     void WireCommands();
 
     // Layout (mainwindow.cpp).
@@ -163,6 +165,7 @@ class MainWindow : public QMainWindow, private ListHost {
     QAction* button(const QString& hint, const QIcon& icon);
     // Enables an action and runs routine on it, guarded by runCommand.
     void onCommand(QAction* action, std::function<void()> routine);
+    void exitCommand(QAction* action);
     void LayoutPanels();
     void SetupViewMenu();
     void SwitchHierarchyPanel();
@@ -179,6 +182,7 @@ class MainWindow : public QMainWindow, private ListHost {
     void RestoreWorkingList();
     void onActivated();
     bool SaveOnExit();
+    void KeepListForNextRun();
 
     std::unique_ptr<Prompts> ownPrompts_;
     Prompts* prompts_ = nullptr;
@@ -194,4 +198,5 @@ class MainWindow : public QMainWindow, private ListHost {
     std::unique_ptr<MarkCommands> marks_;
     std::unique_ptr<LevelNavigation> navigation_;
     bool terminated_ = false;
+    bool settingsNameClassifier_ = false;  // the exit snapshot may be restored
 };

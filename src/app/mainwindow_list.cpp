@@ -1,7 +1,6 @@
 // The main window's side of the working list: panels, level commands, grid key and mouse map.
 #include <QLabel>
 #include <QProgressBar>
-#include <QTableWidget>
 #include <optional>
 
 #include "guards.h"
@@ -10,6 +9,7 @@
 #include "mainwindow.h"
 #include "markcommands.h"
 #include "namespanel.h"
+#include "panelgrid.h"
 #include "navigation.h"
 #include "workinglist.h"
 
@@ -117,6 +117,8 @@ void MainWindow::WireCommands() {
             [this] { runCommand([this] { reapplyMarksAfterClick(); }); });
     connect(listGrid_, &ListGrid::doubleClick, this,
             [this] { runCommand([this] { handleListDoubleClick(); }); });
+    connect(listGrid_, &ListGrid::currentMoved, this,
+            [this] { runCommand([this] { session_->followCurrentCode(); }); });
 
     LevelNavigation& nav = *navigation_;
     MarkCommands& marks = *marks_;
@@ -228,6 +230,8 @@ void MainWindow::handleListMouseDown(Qt::MouseButton button, Qt::KeyboardModifie
 
 void MainWindow::reapplyMarksAfterClick() {
     if (session_->markedCount() != 0) {
+        // Re-marking passes through the first row; the clicked rows must not scroll away.
+        ListGrid::ScrollHold still(*listGrid_);
         const int row = workingList_->current();
         session_->restoreMarks();
         workingList_->setCurrent(row);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QSplitter>
@@ -15,6 +16,7 @@
 #include "hierarchy.h"
 #include "listgrid.h"
 #include "mainwindow.h"
+#include "panelgrid.h"
 #include "prompts.h"
 #include "textviewer.h"
 #include "workinglist.h"
@@ -155,7 +157,7 @@ void MainWindow::SwitchDescriptionPanel() {
         MVE->setChecked(false);
         if (oneRow) {
             descriptionGrid_->setRowHeight(0, 0);
-            sizes[1] = 29;
+            sizes[1] = descriptionGrid_->fitHeight(1);
             rightSplitter_->setSizes(sizes);
         } else {
             descriptionGrid_->hide();
@@ -165,10 +167,10 @@ void MainWindow::SwitchDescriptionPanel() {
     MVE->setChecked(true);
     descriptionGrid_->show();
     if (oneRow) {
-        descriptionGrid_->setRowHeight(0, 24);
-        sizes[1] = 29;
+        descriptionGrid_->setRowHeight(0, descriptionGrid_->verticalHeader()->defaultSectionSize());
+        sizes[1] = descriptionGrid_->fitHeight(1);
     } else {
-        sizes[1] = 25 * descriptionGrid_->rowCount() + 4;
+        sizes[1] = descriptionGrid_->fitHeight(descriptionGrid_->rowCount());
     }
     rightSplitter_->setSizes(sizes);
     ShowDescription();
@@ -193,7 +195,11 @@ void MainWindow::SaveListAs(const QString& unmarked, int markedCount, int codeCo
     }
     const FileNameParts parts = SplitFileName(fileName);
     if (!QFile::exists(fileName)) {
-        QFile(fileName).open(QIODevice::WriteOnly);
+        QFile empty(fileName);
+        if (!empty.open(QIODevice::WriteOnly)) {
+            prompts_->error(kListNotWritten + fileName + ": " + empty.errorString());
+            return;
+        }
     }
     CommentDialog dialog(
         *catalogueDb_, *prompts_, BaseName,

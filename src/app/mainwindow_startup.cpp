@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QMenu>
-#include <QTableWidget>
 #include <QTextEdit>
+#include <optional>
 
 #include "database.h"
 #include "description.h"
@@ -16,9 +16,11 @@
 #include "mainwindow.h"
 #include "markcommands.h"
 #include "namespanel.h"
+#include "panelgrid.h"
 #include "navigation.h"
 #include "prompts.h"
 #include "registry.h"
+#include "safefile.h"
 #include "snapshot.h"
 #include "textviewer.h"
 #include "workinglist.h"
@@ -28,6 +30,8 @@ const QString kNoCatalogue = QStringLiteral("База данных Catalog.mdb �
 const QString kNoClassifier = QStringLiteral(
     "Завершение работы.\r\nКлассификатор отсутствует или поврежден!\r\n"
     "Целесообразно восстановить БД с дистрибутивного диска.");
+const QString kNotKept = QStringLiteral("Текущий список сохранить не удалось:\n");
+const QString kCloseAnyway = QStringLiteral("\n\nЗакрыть программу без сохранения списка?");
 }  // namespace
 
 MainWindow::MainWindow(const StartupOptions& options, QWidget* parent)
@@ -84,6 +88,7 @@ void MainWindow::StartUp() {
                          [this](const QString& message) { LogException(message); });
         BaseName = settings.baseName;
         DatabasePath = settings.databasePath;
+        settingsNameClassifier_ = settings.fromFile;
         ClassifierIndex = FindClassifierIndex(BaseName);
         if (!ConnectClassifierDatabase()) {
             return;
@@ -97,6 +102,8 @@ void MainWindow::StartUp() {
         session_ =
             std::make_unique<ListSession>(*workingList_, static_cast<ListHost&>(*this), *prompts_);
         session_->workDir = WorkDir;
+        // An undo snapshot left by an earlier run belongs to a list that is gone.
+        QFile::remove(session_->undoFile());
         session_->savedListCodes = settings.listCodes;
         session_->savedMarkedCodes = settings.markedCodes;
         hierarchy_ = std::make_unique<Hierarchy>(*classifierDb_, BaseName,
@@ -128,6 +135,9 @@ void MainWindow::OpenCatalogueDatabase() {
         const QString upgrade = registry_->readString(key, "Upgrade");
         // An empty value would make the root directory the work directory.
         WorkDir = upgrade.isEmpty() ? QString() : QDir(upgrade).path() + '/';
+    }
+    if (!WorkDir.isEmpty() && !QDir().mkpath(WorkDir)) {
+        LogException(WorkDir + ": the work directory cannot be created");
     }
     try {
         catalogueDb_ = std::make_unique<Database>(catalogue, Database::Mode::ReadWrite);
@@ -162,7 +172,7 @@ void MainWindow::ReadMaxLevel() {
 
 void MainWindow::RestoreWorkingList() {
     const QString exitFile = session_->exitFile();
-    if (QFile::exists(IniFileName) && QFile::exists(exitFile)) {
+    if (settingsNameClassifier_ && QFile::exists(exitFile)) {
         try {
             session_->restoreSnapshot(exitFile);
             session_->restoreMarks();
@@ -182,6 +192,19 @@ void MainWindow::changeEvent(QEvent* event) {
     }
 }
 
+// The first show, not the first activation, finishes the start-up: a window manager may
+// never activate the window (a bare X server, focus-stealing prevention).
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (FirstActivation) {
+        runCommand([this] {
+            FirstActivation = false;
+            ApplyOptions();
+            FillNamesPanel();
+        });
+    }
+}
+
 void MainWindow::onActivated() {
     if (hierarchyGrid_->isVisible()) {
         hierarchyGrid_->viewport()->update();
@@ -190,11 +213,6 @@ void MainWindow::onActivated() {
         descriptionGrid_->viewport()->update();
     }
     focusListGrid();
-    if (FirstActivation) {
-        ApplyOptions();
-        FillNamesPanel();
-        FirstActivation = false;
-    }
     marks_->rangeAnchor = -1;
 }
 
@@ -242,16 +260,13 @@ void MainWindow::ApplyOptions() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (terminated_ || !session_) {
-        event->accept();
+    if (!terminated_ && session_ && !SaveOnExit()) {
+        event->ignore();
         return;
     }
-    bool close = true;
-    runCommand([this, &close] { close = SaveOnExit(); });
-    if (close) {
-        event->accept();
-    } else {
-        event->ignore();
+    event->accept();
+    for (TextViewer* viewer : textViewers_) {
+        viewer->hide();
     }
 }
 
@@ -261,16 +276,50 @@ bool MainWindow::SaveOnExit() {
         return false;
     }
     if (answer == Prompts::Answer::Yes) {
-        session_->collectMarkedCodes();
-        {
-            WaitCursor wait;
-            WriteSnapshotFile(session_->exitFile(), workingList_->rows());
-        }
-        if (!WriteSettings(IniFileName, {BaseName, DatabasePath, session_->savedListCodes,
-                                         session_->savedMarkedCodes})) {
-            LogException(IniFileName + ": cannot be written");
+        try {
+            KeepListForNextRun();
+        } catch (const std::exception& e) {
+            const QString failure = QString::fromStdString(e.what());
+            LogException(failure);
+            if (prompts_->confirm(kNotKept + failure + kCloseAnyway, false) !=
+                Prompts::Answer::Yes) {
+                return false;
+            }
         }
     }
     QFile::remove(session_->undoFile());
     return true;
+}
+
+// The exit snapshot and the settings that go with it are kept both or neither: the snapshot
+// is put in place only after the settings were written, and a failure to put it in place
+// writes the earlier settings back. Throws, saying why, on failure.
+void MainWindow::KeepListForNextRun() {
+    session_->collectMarkedCodes();
+    std::optional<PendingSnapshot> snapshot;
+    {
+        WaitCursor wait;
+        snapshot.emplace(session_->exitFile(), BaseName, workingList_->rows());
+    }
+    QFile old(IniFileName);
+    const bool existed = old.open(QIODevice::ReadOnly);
+    const QByteArray earlier = existed ? old.readAll() : QByteArray();
+    old.close();
+    QString error;
+    if (!WriteSettings(
+            IniFileName,
+            {BaseName, DatabasePath, session_->savedListCodes, session_->savedMarkedCodes},
+            &error)) {
+        throw std::runtime_error(error.toStdString());
+    }
+    try {
+        snapshot->commit();
+    } catch (const DbError&) {
+        if (existed) {
+            WriteFileWhole(IniFileName, earlier);
+        } else {
+            QFile::remove(IniFileName);
+        }
+        throw;
+    }
 }

@@ -35,21 +35,7 @@ WorkSettings ReadSettings(const QString& iniFileName, const Registry& registry,
                           const InstalledSet& installed,
                           const std::function<void(const QString&)>& log) {
     WorkSettings s;
-    // Each pass either returns or deletes the file, so the second pass takes the fallback.
-    for (int pass = 0; pass < 2; ++pass) {
-        if (!QFile::exists(iniFileName)) {
-            s.baseName.clear();
-            for (int i = 0; i < kClassifierCount; ++i) {
-                const QString key = Classifier(i).tableKey;
-                const QString path = registry.readString(Registry::classifierKey(key), "Path");
-                if (installed[size_t(i)] && !path.isEmpty()) {
-                    s.baseName = key;
-                    s.databasePath = path;
-                    break;
-                }
-            }
-            return s;
-        }
+    if (QFile::exists(iniFileName)) {
         IniFile ini;
         ini.load(iniFileName);
         s.baseName = ini.value("Work", "Base");
@@ -59,20 +45,37 @@ WorkSettings ReadSettings(const QString& iniFileName, const Registry& registry,
         if (index >= 0 && installed[size_t(index)]) {
             s.databasePath = registry.readString(Registry::classifierKey(s.baseName), "Path");
             if (!s.databasePath.isEmpty()) {
+                s.fromFile = true;
                 return s;
             }
         }
-        QFile::remove(iniFileName);
+        if (!QFile::remove(iniFileName)) {
+            log(iniFileName +
+                ": names no installed classifier and cannot be deleted; the first "
+                "installed classifier is used");
+        }
+    }
+    // The code lists read above stay: the fallback does not touch them.
+    s.baseName.clear();
+    s.databasePath.clear();
+    for (int i = 0; i < kClassifierCount; ++i) {
+        const QString key = Classifier(i).tableKey;
+        const QString path = registry.readString(Registry::classifierKey(key), "Path");
+        if (installed[size_t(i)] && !path.isEmpty()) {
+            s.baseName = key;
+            s.databasePath = path;
+            break;
+        }
     }
     return s;
 }
 
-bool WriteSettings(const QString& iniFileName, const WorkSettings& settings) {
+bool WriteSettings(const QString& iniFileName, const WorkSettings& settings, QString* error) {
     IniFile ini;
     ini.load(iniFileName);
     ini.removeSection("Work");
     ini.setValue("Work", "Base", settings.baseName);
     ini.setValue("Work", "List", settings.listCodes);
     ini.setValue("Work", "Select", settings.markedCodes);
-    return ini.save(iniFileName);
+    return ini.save(iniFileName, error);
 }

@@ -18,15 +18,19 @@ struct WorkSettings {
     QString databasePath;
     QString listCodes;    // unmarked codes of the kept list
     QString markedCodes;  // its marked codes
+    // The classifier came from the settings file (so an exit snapshot beside it is its own).
+    bool fromFile = false;
 };
 
 // Reads the settings file "Morvel.ini" (section Work). A file that names no installed
 // classifier, or one without a database path, is deleted and the first installed classifier
-// with a path is taken instead. Code lists are checked strictly: a malformed one reads as
-// empty and is reported through log.
+// with a path is taken instead, also when the file cannot be deleted (that is logged).
+// Code lists are checked strictly: a malformed one reads as empty and is reported through log.
 WorkSettings ReadSettings(const QString& iniFileName, const Registry& registry,
                           const InstalledSet& installed,
                           const std::function<void(const QString&)>& log);
 
-// Rewrites the section Work; other content of the file is kept. False when it cannot be written.
-bool WriteSettings(const QString& iniFileName, const WorkSettings& settings);
+// Rewrites the section Work; other content of the file is kept. False, with the reason in
+// error, when it cannot be written; the file is then as it was.
+bool WriteSettings(const QString& iniFileName, const WorkSettings& settings,
+                   QString* error = nullptr);

@@ -4,7 +4,14 @@
 #include "database.h"
 
 Description::Description(Database& db, int classifierIndex, QString table)
-    : db_(db), index_(classifierIndex), table_(std::move(table)) {}
+    : db_(db), index_(classifierIndex), table_(std::move(table)) {
+    // A classifier imported without its look-ups has no such tables: nothing to look up.
+    for (const char* suffix : {"_ETKC", "_KT", "_OKZ", "_UNIT"}) {
+        if (db_.hasTable(table_ + suffix)) {
+            lookUps_ << suffix;
+        }
+    }
+}
 
 QString Description::trimmed(const QString& text) {
     auto blank = [](QChar c) {
@@ -34,6 +41,9 @@ QString Description::lookUpKey(const QString& code, int length) {
 }
 
 QStringList Description::lookUp(const QString& suffix, const QString& key) const {
+    if (!lookUps_.contains(suffix)) {
+        return {};
+    }
     const QString keyColumn = index_ == OK_P ? "OK_P" : "OK_D";
     Statement q(db_, "SELECT * FROM " + table_ + suffix + " WHERE " + keyColumn + " = ?");
     q.bind(1, key);
@@ -66,7 +76,7 @@ QStringList Description::texts(const QStringList& record) const {
 
 QString Description::extraUnit(const QString& code, int level) const {
     const int unitLevel = ExtraUnitLevel(index_);
-    if (unitLevel == 0 || level != unitLevel) {
+    if (unitLevel == 0 || level != unitLevel || !lookUps_.contains("_UNIT")) {
         return {};
     }
     Statement q(db_, "SELECT * FROM " + table_ + "_UNIT \nWHERE K_O_D = ?");

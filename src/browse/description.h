@@ -29,4 +29,5 @@ class Description {
     Database& db_;
     int index_;
     QString table_;
+    QStringList lookUps_;  // suffixes of the look-up tables present
 };

@@ -72,3 +72,13 @@ bool Hierarchy::show(const Current& cur) {
     setRow(0, q.code, q.name);
     return true;
 }
+
+QStringList LongestCodes(Database& db, const QString& table, int count) {
+    Statement q(db, "SELECT K_O_D FROM " + table + " ORDER BY length(K_O_D) DESC LIMIT ?");
+    q.bind(1, qint64(count));
+    QStringList codes;
+    while (q.next()) {
+        codes << q.text(0);
+    }
+    return codes;
+}

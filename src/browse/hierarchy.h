@@ -46,3 +46,7 @@ class Hierarchy {
     std::array<std::array<QString, 3>, kRows> cells_;
     int currentLevel_ = 0;
 };
+
+// The count longest codes of the table, to size a column that shows codes. Codes are mostly
+// digits of one width, so the longest texts are the widest.
+QStringList LongestCodes(Database& db, const QString& table, int count);

@@ -83,8 +83,7 @@ void LevelNavigation::moveTo(const QString& parent, const QString& focus) {
         return;  // rolled back by the undo command
     }
     list.locate(focus);
-    s_.host().showHierarchy();
-    s_.host().fillNamesPanel();
+    s_.refreshPanels();
     s_.restoreMarks();
     list.locate(focus);
 }
@@ -95,6 +94,5 @@ void LevelNavigation::top() {
     s_.saveListSnapshot(s_.undoFile());
     s_.savedMarkedCodes.clear();
     s_.openTopLevel();
-    s_.host().showHierarchy();
-    s_.host().fillNamesPanel();
+    s_.refreshPanels();
 }

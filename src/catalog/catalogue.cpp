@@ -63,8 +63,9 @@ void WriteListFile(const QString& fileName, const QString& base, const QString& 
     ini.setValue("List", "Comment", comment);
     ini.setValue("List", "Unselect", unselect);
     ini.setValue("List", "Select", select);
-    if (!ini.save(fileName)) {
-        throw std::runtime_error(("cannot write the list file " + fileName).toStdString());
+    QString error;
+    if (!ini.save(fileName, &error)) {
+        throw std::runtime_error(error.toStdString());
     }
 }
 

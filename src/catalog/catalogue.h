@@ -25,7 +25,8 @@ RegisterResult RegisterEntry(Database& catalogue, const CatalogueEntry& entry,
                              const QDateTime& now = QDateTime::currentDateTime());
 
 // Writes the section List of a list file; the rest of an existing file is kept. The file is
-// replaced whole, so a failure never leaves half of it. Throws std::runtime_error on failure.
+// replaced whole, so a failure never leaves half of it. Throws std::runtime_error, whose text
+// names the file and the reason, on failure.
 void WriteListFile(const QString& fileName, const QString& base, const QString& comment,
                    const QString& unselect, const QString& select,
                    const QDateTime& now = QDateTime::currentDateTime());

@@ -6,6 +6,8 @@
 #include "catalogue.h"
 #include "prompts.h"
 
+const QString kListNotWritten = QStringLiteral("Список записать не удалось:\n");
+
 CommentDialog::CommentDialog(Database& catalogue, Prompts& prompts, QString baseName,
                              std::function<void(const QString&)> logFailure, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -34,16 +36,24 @@ void CommentDialog::showEvent(QShowEvent* event) {
 
 void CommentDialog::confirm() {
     try {
-        AppendReestr();
+        if (!AppendReestr()) {
+            return;  // stays open: the user may try again or cancel
+        }
     } catch (const std::exception& e) {
         logFailure_(QString::fromStdString(e.what()));
     }
     accept();
 }
 
-void CommentDialog::AppendReestr() {
+bool CommentDialog::AppendReestr() {
     if (EntryType == "List") {
-        WriteListFile(FullFileName, baseName_, commentEdit_->text(), ListCodes, MarkedListCodes);
+        try {
+            WriteListFile(FullFileName, baseName_, commentEdit_->text(), ListCodes,
+                          MarkedListCodes);
+        } catch (const std::runtime_error& e) {
+            prompts_.error(kListNotWritten + QString::fromStdString(e.what()));
+            return false;
+        }
     }
     CatalogueEntry entry{baseName_,    EntryName,       EntryExt, EntryPath, commentEdit_->text(),
                          EntryCodeNum, EntrySelCodeNum, EntryType};
@@ -57,4 +67,5 @@ void CommentDialog::AppendReestr() {
         default:
             break;
     }
+    return true;
 }

@@ -8,6 +8,9 @@ class Prompts;
 class QLineEdit;
 class QPushButton;
 
+// The message shown, followed by the reason, when a list file cannot be written.
+extern const QString kListNotWritten;
+
 // Asks for the comment of a saved list or report; its OK writes the list file and registers
 // the file in the catalogue.
 class CommentDialog : public QDialog {
@@ -29,7 +32,9 @@ class CommentDialog : public QDialog {
     QLineEdit* commentEdit_;
     QPushButton* okButton_;
 
-    void AppendReestr();
+    // Writes the list file and registers it. False when the list file cannot be written: the
+    // user has been told and nothing was registered.
+    bool AppendReestr();
 
   protected:
     void showEvent(QShowEvent* event) override;

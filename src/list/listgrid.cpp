@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 #include "workinglist.h"
 
@@ -38,8 +39,19 @@ void ListGrid::setList(WorkingList* list) {
 
 void ListGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
-    if (list_ && current.isValid()) {
-        list_->setCurrent(current.row());
+    // A row the list already holds as current is the list's own move, shown here.
+    if (!list_ || !current.isValid() || current.row() == list_->current()) {
+        return;
+    }
+    list_->setCurrent(current.row());
+    if (!inMappedInput_) {
+        emit currentMoved();
+    }
+}
+
+void ListGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (scrollHolds_ == 0) {
+        QTableView::scrollTo(index, hint);
     }
 }
 
@@ -57,6 +69,7 @@ QModelIndex ListGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
 }
 
 void ListGrid::keyPressEvent(QKeyEvent* event) {
+    QScopedValueRollback mapped(inMappedInput_, true);  // the key map follows on the release
     const int key = event->key();
     if (key == Qt::Key_Up && event->modifiers() == Qt::ControlModifier) {
         ctrlUp_ = true;  // acted on at the release, which may come after Ctrl is let go
@@ -104,6 +117,7 @@ void ListGrid::mousePressEvent(QMouseEvent* event) {
     if (!index.isValid()) {
         return;
     }
+    QScopedValueRollback mapped(inMappedInput_, true);  // the mouse map follows the press
     setFocus(Qt::MouseFocusReason);
     setCurrentIndex(index);
     emit mouseDown(event->button(), event->modifiers());

@@ -14,12 +14,29 @@ class ListGrid : public QTableView {
     explicit ListGrid(QWidget* parent = nullptr);
     void setList(WorkingList* list);
 
+    // While one is alive the rows stay where they are on screen, wherever the current row goes.
+    class ScrollHold {
+      public:
+        explicit ScrollHold(ListGrid& grid) : grid_(grid) { ++grid_.scrollHolds_; }
+        ~ScrollHold() { --grid_.scrollHolds_; }
+        ScrollHold(const ScrollHold&) = delete;
+        ScrollHold& operator=(const ScrollHold&) = delete;
+
+      private:
+        ListGrid& grid_;
+    };
+
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
   signals:
     void keyDown(int key, Qt::KeyboardModifiers modifiers);
     void keyUp(int key, Qt::KeyboardModifiers modifiers);
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     void cellClick();
     void doubleClick();
+    // The user moved the current row by other means than the keys and the row presses above,
+    // which follow it themselves (a press or drag on the row indicator, a drag over the rows).
+    void currentMoved();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -33,6 +50,8 @@ class ListGrid : public QTableView {
   private:
     WorkingList* list_ = nullptr;
     bool ctrlUp_ = false;
+    bool inMappedInput_ = false;  // inside a key press or row press, handed on as signals
+    int scrollHolds_ = 0;
 };
 
 // Draws a marked row, while the grid has the focus, as a filled selection background with the

@@ -163,12 +163,36 @@ void ListSession::followCurrentCode() {
 void ListSession::refresh() {
     requeryList();
     restoreMarks();
-    host_.showHierarchy();
-    host_.fillNamesPanel();
+    refreshPanels();
+}
+
+void ListSession::refreshPanels() {
+    tolerate([this] { host_.showHierarchy(); });
+    tolerate([this] { host_.fillNamesPanel(); });
+}
+
+void ListSession::tolerate(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        host_.logFailure(QString::fromStdString(e.what()));
+    }
 }
 
 void ListSession::saveListSnapshot(const QString& fileName) {
-    WriteSnapshotFile(fileName, list_.rows());
+    try {
+        WriteSnapshotFile(fileName, list_.table(), list_.rows());
+    } catch (const DbError& e) {
+        // An older snapshot must not stand in for this one.
+        QFile::remove(fileName);
+        host_.setUndoCommandEnabled(false);
+        if (!snapshotFailing_) {
+            host_.logFailure(e.message());
+        }
+        snapshotFailing_ = true;
+        return;
+    }
+    snapshotFailing_ = false;
     undoMarkedCodes = savedMarkedCodes;
     if (undoEnabled) {
         host_.setUndoCommandEnabled(true);
@@ -182,12 +206,14 @@ void ListSession::saveUndoSnapshot(const QString& fileName) {
 }
 
 void ListSession::restoreSnapshot(const QString& fileName) {
-    RowSet rows = ReadSnapshotFile(fileName);
-    Database& db = list_.database();
-    if (rows.columns() != db.columnNames(list_.table())) {
+    Snapshot snapshot = ReadSnapshotFile(fileName);
+    if (snapshot.classifierKey != list_.table()) {
+        throw DbError(fileName + ": the snapshot is not one of " + list_.table());
+    }
+    if (snapshot.rows.columns() != list_.database().columnNames(list_.table())) {
         throw DbError(fileName + ": the snapshot's columns are not those of " + list_.table());
     }
-    list_.replaceRows(std::move(rows));
+    list_.replaceRows(std::move(snapshot.rows));
 }
 
 void ListSession::undo() {
@@ -201,15 +227,21 @@ void ListSession::undo() {
         undoing_ = false;
     });
     const QString file = undoFile();
+    bool restored = false;
     if (QFile::exists(file)) {
-        restoreSnapshot(file);
+        try {
+            restoreSnapshot(file);
+            restored = true;
+        } catch (const DbError& e) {
+            host_.logFailure(e.message());
+        }
         QFile::remove(file);
-    } else {
+    }
+    if (!restored) {
         requeryList();
     }
     restoreMarks();
-    host_.showHierarchy();
-    host_.fillNamesPanel();
+    refreshPanels();
     host_.setUndoCommandEnabled(false);
     host_.focusListGrid();
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class Prompts;
 class QWidget;
@@ -22,6 +23,8 @@ class ListHost {
     // After a single deletion: drops the deleted code's entry from the names panel.
     virtual void trimNamesPanel(const QString& deletedCode) = 0;
     virtual bool listGridHasFocus() const = 0;
+    // A failure the user need not see: it goes to the error log.
+    virtual void logFailure(const QString& message) = 0;
 };
 
 // The working list's routines: the two code list strings kept in step with the rows, the
@@ -59,13 +62,21 @@ class ListSession {
     void restoreMarks();
     void followCurrentCode();
     void refresh();  // rebuild, marks, hierarchy, names
+    // The hierarchy and names panels after a change of the list. A panel that fails is
+    // logged and the other is still refreshed, so marks and counters never go stale.
+    void refreshPanels();
+    // Runs one panel refresh of such a sequence: a failure is logged, the sequence goes on.
+    void tolerate(const std::function<void()>& step);
 
     // Opens a new list query; on a refusal shows failMessage and rolls back.
     bool openList(const QString& sql, const QStringList& values, const QString& failMessage);
 
+    // The undo snapshot. When it cannot be written the command goes on without undo: the
+    // command is disabled and the failure logged once until a write succeeds again.
     void saveListSnapshot(const QString& fileName);
     void saveUndoSnapshot(const QString& fileName);
-    void restoreSnapshot(const QString& fileName);  // throws DbError
+    // Throws DbError for a snapshot of another classifier or another table layout.
+    void restoreSnapshot(const QString& fileName);
     void undo();
 
     // SQL pieces over the classifier table: codes are bound as JSON arrays.
@@ -77,4 +88,5 @@ class ListSession {
     Prompts& prompts_;
     int markedCount_ = 0;
     bool undoing_ = false;
+    bool snapshotFailing_ = false;
 };

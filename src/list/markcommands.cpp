@@ -115,7 +115,7 @@ void MarkCommands::deleteCurrentCode() {
     }
     s_.restoreMarks();
     list.setCurrent(wasLast ? list.count() - 1 : n);
-    s_.host().showHierarchy();
+    s_.tolerate([this] { s_.host().showHierarchy(); });
     s_.host().trimNamesPanel(code);
 }
 
@@ -125,8 +125,7 @@ void MarkCommands::rebuildAfterDeletion() {
         return;
     }
     RepaintSuspended still(s_.host().listGrid());
-    s_.host().showHierarchy();
-    s_.host().fillNamesPanel();
+    s_.refreshPanels();
     s_.restoreMarks();
 }
 

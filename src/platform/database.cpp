@@ -224,7 +224,15 @@ QString Statement::columnName(int col) const {
 
 QString Statement::text(int col) const {
     const char* s = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
-    return s ? QString::fromUtf8(s, sqlite3_column_bytes(stmt_, col)) : QString();
+    if (!s) {
+        return {};
+    }
+    const int n = sqlite3_column_bytes(stmt_, col);
+    // fromUtf8 drops a leading U+FEFF, but in a value it is data.
+    if (n >= 3 && QByteArrayView(s, 3) == "\xEF\xBB\xBF") {
+        return QChar(0xFEFF) + QString::fromUtf8(s + 3, n - 3);
+    }
+    return QString::fromUtf8(s, n);
 }
 
 qint64 Statement::integer(int col) const {

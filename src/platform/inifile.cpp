@@ -4,11 +4,167 @@
 #include <SimpleIni.h>
 
 #include <QFile>
-#include <QSaveFile>
-#include <QTextStream>
+#include <vector>
+
+#include "safefile.h"
+
+namespace {
+
+// One line of the file as it was read, its line end included.
+struct Line {
+    QByteArray text;
+
+    QByteArray body() const {
+        QByteArray b = text;
+        while (b.endsWith('\n') || b.endsWith('\r')) {
+            b.chop(1);
+        }
+        return b;
+    }
+    // The section a header line opens, or null for any other line.
+    QByteArray header() const {
+        const QByteArray b = body().trimmed();
+        return b.startsWith('[') && b.endsWith(']') ? b.mid(1, b.size() - 2).trimmed()
+                                                    : QByteArray();
+    }
+    bool isHeader() const {
+        const QByteArray b = body().trimmed();
+        return b.startsWith('[') && b.endsWith(']');
+    }
+    QByteArray key() const {
+        const QByteArray b = body();
+        const qsizetype eq = b.indexOf('=');
+        const QByteArray k = eq < 0 ? QByteArray() : b.left(eq).trimmed();
+        return k.startsWith(';') || k.startsWith('#') ? QByteArray() : k;
+    }
+};
+
+bool sameName(const QByteArray& a, const QByteArray& b) {
+    return QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
+}
+
+struct Edit {
+    enum Kind { Set, AddSection, RemoveSection } kind;
+    QByteArray section;
+    QByteArray key;
+    QByteArray value;
+};
+
+class Patcher {
+  public:
+    explicit Patcher(const QByteArray& original) {
+        qsizetype start = original.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        bom_ = original.left(start);
+        while (start < original.size()) {
+            qsizetype end = original.indexOf('\n', start);
+            end = end < 0 ? original.size() : end + 1;
+            lines_.push_back({original.mid(start, end - start)});
+            start = end;
+        }
+        eol_ = original.contains("\r\n") ? "\r\n" : "\n";
+    }
+
+    void apply(const Edit& e) {
+        switch (e.kind) {
+            case Edit::RemoveSection:
+                for (size_t h = findSection(e.section, 0); h != npos;
+                     h = findSection(e.section, h)) {
+                    lines_.erase(lines_.begin() + long(h), lines_.begin() + long(sectionEnd(h)));
+                }
+                break;
+            case Edit::AddSection:
+                if (findSection(e.section, 0) == npos) {
+                    appendSection(e.section);
+                }
+                break;
+            case Edit::Set:
+                set(e.section, e.key, e.value);
+                break;
+        }
+    }
+
+    QByteArray text() const {
+        QByteArray out = bom_;
+        for (const Line& l : lines_) {
+            out += l.text;
+        }
+        return out;
+    }
+
+  private:
+    static constexpr size_t npos = size_t(-1);
+
+    size_t findSection(const QByteArray& section, size_t from) const {
+        for (size_t i = from; i < lines_.size(); ++i) {
+            if (lines_[i].isHeader() && sameName(lines_[i].header(), section)) {
+                return i;
+            }
+        }
+        return npos;
+    }
+    size_t sectionEnd(size_t header) const {
+        size_t i = header + 1;
+        while (i < lines_.size() && !lines_[i].isHeader()) {
+            ++i;
+        }
+        return i;
+    }
+    void endLastLine() {
+        if (!lines_.empty() && !lines_.back().text.endsWith('\n')) {
+            lines_.back().text += eol_;
+        }
+    }
+    size_t appendSection(const QByteArray& section) {
+        endLastLine();
+        lines_.push_back({'[' + section + ']' + eol_});
+        return lines_.size() - 1;
+    }
+
+    void set(const QByteArray& section, const QByteArray& key, const QByteArray& value) {
+        size_t h = findSection(section, 0);
+        if (h == npos) {
+            h = appendSection(section);
+        }
+        const size_t end = sectionEnd(h);
+        size_t last = h;  // last line of the section that is not blank
+        size_t found = npos;
+        for (size_t i = h + 1; i < end; ++i) {
+            if (!lines_[i].body().trimmed().isEmpty()) {
+                last = i;
+            }
+            if (found == npos && sameName(lines_[i].key(), key)) {
+                found = i;
+            }
+        }
+        if (found != npos) {
+            // The first occurrence takes the value; later repeats would shadow it on reading.
+            Line& l = lines_[found];
+            const QByteArray ending = l.text.mid(l.body().size());
+            l.text = l.body().left(l.body().indexOf('=') + 1) + value + ending;
+            for (size_t i = end; i-- > found + 1;) {
+                if (sameName(lines_[i].key(), key)) {
+                    lines_.erase(lines_.begin() + long(i));
+                }
+            }
+            return;
+        }
+        if (last + 1 == lines_.size()) {
+            endLastLine();
+        }
+        lines_.insert(lines_.begin() + long(last + 1), {key + '=' + value + eol_});
+    }
+
+    QByteArray bom_;
+    std::vector<Line> lines_;
+    QByteArray eol_;
+};
+
+}  // namespace
 
 struct IniFile::Impl {
     CSimpleIniA ini{true, false, false};
+    QByteArray original;
+    std::vector<Edit> edits;
     Impl() { ini.SetSpaces(false); }
 };
 
@@ -18,6 +174,8 @@ IniFile::~IniFile() = default;
 
 bool IniFile::load(const QString& path) {
     d_->ini.Reset();
+    d_->original.clear();
+    d_->edits.clear();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         return false;
@@ -27,6 +185,7 @@ bool IniFile::load(const QString& path) {
         d_->ini.Reset();
         return false;
     }
+    d_->original = data;
     return true;
 }
 
@@ -45,30 +204,30 @@ QString IniFile::value(const QString& section, const QString& key) const {
 
 void IniFile::addSection(const QString& section) {
     d_->ini.SetValue(section.toUtf8().constData(), nullptr, nullptr);
+    d_->edits.push_back({Edit::AddSection, section.toUtf8(), {}, {}});
 }
 
 void IniFile::setValue(const QString& section, const QString& key, const QString& value) {
     QString flat = value;
     flat.replace("\r\n", " ").replace('\r', ' ').replace('\n', ' ');
-    d_->ini.SetValue(section.toUtf8().constData(), key.toUtf8().constData(),
-                     flat.toUtf8().constData());
+    const QByteArray s = section.toUtf8();
+    const QByteArray k = key.toUtf8();
+    const QByteArray v = flat.toUtf8();
+    d_->ini.SetValue(s.constData(), k.constData(), v.constData());
+    d_->edits.push_back({Edit::Set, s, k, v});
 }
 
 void IniFile::removeSection(const QString& section) {
     d_->ini.Delete(section.toUtf8().constData(), nullptr);
+    d_->edits.push_back({Edit::RemoveSection, section.toUtf8(), {}, {}});
 }
 
-bool IniFile::save(const QString& path) const {
-    std::string text;
-    if (d_->ini.Save(text) < 0) {
-        return false;
+bool IniFile::save(const QString& path, QString* error) const {
+    Patcher patch(d_->original);
+    for (const Edit& e : d_->edits) {
+        patch.apply(e);
     }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    f.write(text.data(), qint64(text.size()));
-    return f.commit();
+    return WriteFileWhole(path, patch.text(), error);
 }
 
 QString ReadLongIniValue(const QString& fileName, const QString& key) {

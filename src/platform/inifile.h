@@ -4,8 +4,10 @@
 #include <QStringList>
 #include <memory>
 
-// An INI file held in memory: values are written unquoted on one line of any length, and
-// the rest of a loaded file is kept when it is saved again. Text is UTF-8 without BOM.
+// An INI file held in memory. Reading goes through SimpleIni. Saving rewrites only the keys
+// and sections changed through this object: every other line of a loaded file (comments,
+// repeated keys, blanks around values, CR LF line ends) is written back byte for byte.
+// Values are written unquoted on one line of any length. Text is UTF-8 without BOM.
 class IniFile {
   public:
     IniFile();
@@ -25,8 +27,8 @@ class IniFile {
     void setValue(const QString& section, const QString& key, const QString& value);
     void removeSection(const QString& section);
 
-    // Writes to a temporary file beside the target and renames it into place; false on failure.
-    bool save(const QString& path) const;
+    // Replaces the file whole (see WriteFileWhole); false, with the reason in error, on failure.
+    bool save(const QString& path, QString* error = nullptr) const;
 
   private:
     struct Impl;

@@ -3,13 +3,16 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace {
 
+// The program's own name; not the application display name, which Qt would append to every
+// window caption.
 QString title() {
-    return QApplication::applicationDisplayName();
+    return QStringLiteral("Морвел");
 }
 
 void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
@@ -52,10 +55,18 @@ QString WidgetPrompts::saveFileName(const SaveFileRequest& request) {
     dialog.setDefaultSuffix(request.defaultSuffix);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog.setSizeGripEnabled(true);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return {};
+    // The path must exist: a name in a missing directory is refused and asked again.
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+            return {};
+        }
+        const QString name = dialog.selectedFiles().constFirst();
+        const QString dir = QFileInfo(name).absolutePath();
+        if (QFileInfo(dir).isDir()) {
+            return name;
+        }
+        showBox(&dialog, QMessageBox::Warning, "Папка не существует:\n" + dir);
     }
-    return dialog.selectedFiles().constFirst();
 }
 
 int WidgetPrompts::runDialog(QDialog& dialog) {

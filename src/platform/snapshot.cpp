@@ -14,15 +14,20 @@ QString quoted(const QString& name) {
 }
 }  // namespace
 
-void WriteSnapshotFile(const QString& fileName, const RowSet& rows) {
+PendingSnapshot::PendingSnapshot(const QString& fileName, const QString& classifierKey,
+                                 const RowSet& rows)
+    : fileName_(fileName) {
     QFileInfo target(fileName);
     QTemporaryFile temp(target.absoluteDir().filePath(target.fileName() + ".XXXXXX"));
     if (!temp.open()) {
-        throw DbError("cannot create a temporary file beside " + fileName);
+        throw DbError("cannot create a temporary file beside " + fileName + ": " +
+                      temp.errorString());
     }
+    temp.setAutoRemove(false);
+    temp_ = temp.fileName();
     temp.close();
-    {
-        Database db(temp.fileName(), Database::Mode::ReadWrite);
+    try {
+        Database db(temp_, Database::Mode::ReadWrite);
         db.exec("PRAGMA journal_mode = OFF");
         db.exec("PRAGMA synchronous = OFF");
         QStringList defs;
@@ -31,8 +36,11 @@ void WriteSnapshotFile(const QString& fileName, const RowSet& rows) {
             defs << quoted(c) + " TEXT";
             marks << "?";
         }
-        db.exec("CREATE TABLE Rows (" + defs.join(", ") + ")");
         db.exec("BEGIN");
+        db.exec("CREATE TABLE Snapshot (Classifier TEXT)");
+        Statement tag(db, "INSERT INTO Snapshot VALUES (?)");
+        tag.bind(1, classifierKey).run();
+        db.exec("CREATE TABLE Rows (" + defs.join(", ") + ")");
         Statement insert(db, "INSERT INTO Rows VALUES (" + marks.join(",") + ")");
         for (int r = 0; r < rows.size(); ++r) {
             const QStringList& values = rows.row(r);
@@ -43,17 +51,39 @@ void WriteSnapshotFile(const QString& fileName, const RowSet& rows) {
             insert.reset();
         }
         db.exec("COMMIT");
+    } catch (...) {
+        QFile::remove(temp_);
+        throw;
     }
-    std::error_code ec;
-    std::filesystem::rename(temp.fileName().toStdString(), fileName.toStdString(), ec);
-    if (ec) {
-        throw DbError("cannot write " + fileName + ": " + QString::fromStdString(ec.message()));
-    }
-    temp.setAutoRemove(false);
 }
 
-RowSet ReadSnapshotFile(const QString& fileName) {
+PendingSnapshot::~PendingSnapshot() {
+    if (!temp_.isEmpty()) {
+        QFile::remove(temp_);
+    }
+}
+
+void PendingSnapshot::commit() {
+    std::error_code ec;
+    std::filesystem::rename(temp_.toStdString(), fileName_.toStdString(), ec);
+    if (ec) {
+        throw DbError("cannot write " + fileName_ + ": " + QString::fromStdString(ec.message()));
+    }
+    temp_.clear();
+}
+
+void WriteSnapshotFile(const QString& fileName, const QString& classifierKey, const RowSet& rows) {
+    PendingSnapshot(fileName, classifierKey, rows).commit();
+}
+
+Snapshot ReadSnapshotFile(const QString& fileName) {
     Database db(fileName, Database::Mode::ReadOnly);
+    Snapshot s;
+    if (db.hasTable("Snapshot")) {
+        Statement tag(db, "SELECT Classifier FROM Snapshot");
+        s.classifierKey = tag.next() ? tag.text(0) : QString();
+    }
     Statement q(db, "SELECT * FROM Rows ORDER BY rowid");
-    return RowSet::read(q);
+    s.rows = RowSet::read(q);
+    return s;
 }

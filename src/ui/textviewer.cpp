@@ -7,6 +7,8 @@ TextViewer::TextViewer(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint),
       MemoView(new QPlainTextEdit(this)) {
+    // A viewer left open must not keep the program running after the main window closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
     MemoView->setReadOnly(true);
     MemoView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QFont f("MS Sans Serif");

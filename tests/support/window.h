@@ -6,6 +6,7 @@
 
 #include "fixture.h"
 #include "listgrid.h"
+#include "panelgrid.h"
 #include "mainwindow.h"
 #include "scriptedprompts.h"
 #include "workinglist.h"

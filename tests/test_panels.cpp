@@ -1,0 +1,362 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QWheelEvent>
+#include <functional>
+
+#include "classifiers.h"
+#include "database.h"
+#include "textviewer.h"
+#include "window.h"
+
+namespace {
+
+// The application font for one test; the window must be created while it is set.
+class AppFont {
+  public:
+    explicit AppFont(int pixelSize) : saved_(QApplication::font()) {
+        if (pixelSize > 0) {
+            QFont f = saved_;
+            f.setPixelSize(pixelSize);
+            QApplication::setFont(f);
+        }
+    }
+    ~AppFont() { QApplication::setFont(saved_); }
+    AppFont(const AppFont&) = delete;
+    AppFont& operator=(const AppFont&) = delete;
+
+  private:
+    QFont saved_;
+};
+
+constexpr int kDefaultFont = 0;
+constexpr int kLargeFont = 20;
+
+long long queries(Window& w) {
+    return w.form->classifierDatabase()->statementCount();
+}
+
+void send(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, target->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+void drag(QWidget* target, QPoint from, QPoint to) {
+    send(target, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(target, QEvent::MouseMove, to, Qt::LeftButton);
+    send(target, QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+QPoint cellCenter(const QTableWidget* grid, int row, int column) {
+    const int x = column == grid->columnCount() - 1
+                      ? grid->columnViewportPosition(column) + 40  // the last column is huge
+                      : grid->columnViewportPosition(column) + grid->columnWidth(column) / 2;
+    return {x, grid->rowViewportPosition(row) + grid->rowHeight(row) / 2};
+}
+
+QPoint rightBorder(const QTableWidget* grid, int row, int column) {
+    return {grid->columnViewportPosition(column) + grid->columnWidth(column),
+            cellCenter(grid, row, column).y()};
+}
+
+// Width the grid's own delegate asks for to show text whole in column.
+int neededWidth(QTableWidget* grid, int column, const QString& text) {
+    grid->setItem(0, column, new QTableWidgetItem(text));
+    return static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(column);
+}
+
+QStringList allCodes(Window& w) {
+    Statement q(*w.form->classifierDatabase(), "SELECT K_O_D FROM " + w.form->BaseName);
+    QStringList codes;
+    while (q.next()) {
+        codes << q.text(0);
+    }
+    return codes;
+}
+
+bool anyViewerOpen(const MainWindow& f) {
+    for (TextViewer* v : f.textViewers_) {
+        if (v->isVisible()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// Clicks, the wheel and programmatic scrolls leave both grids where they are: the wide last
+// column is never scrolled into view.
+TEST(PanelGrids, NeverScroll) {
+    Window w;
+    MainWindow& f = w.startDemo("OKVED");
+    w.show();
+    f.MVE->trigger();
+    QTableWidget* hierarchy = f.hierarchyGrid_;
+    QTableWidget* description = f.descriptionGrid_;
+    const std::pair<const char*, std::function<void()>> attempts[] = {
+        {"click on a name",
+         [&] {
+             QTest::mouseClick(hierarchy->viewport(), Qt::LeftButton, {},
+                               cellCenter(hierarchy, 0, 2));
+         }},
+        {"click on a code",
+         [&] {
+             QTest::mouseClick(hierarchy->viewport(), Qt::LeftButton, {},
+                               cellCenter(hierarchy, 1, 1));
+         }},
+        {"click on a description text",
+         [&] {
+             QTest::mouseClick(description->viewport(), Qt::LeftButton, {},
+                               cellCenter(description, 1, 1));
+         }},
+        {"wheel",
+         [&] {
+             for (QTableWidget* grid : {hierarchy, description}) {
+                 const QPoint at = cellCenter(grid, 0, 2 % grid->columnCount());
+                 QWheelEvent down(at, grid->viewport()->mapToGlobal(at), {}, {0, -240},
+                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                 QApplication::sendEvent(grid->viewport(), &down);
+                 QWheelEvent sideways(at, grid->viewport()->mapToGlobal(at), {}, {-240, 0},
+                                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                 QApplication::sendEvent(grid->viewport(), &sideways);
+             }
+         }},
+        {"scroll to the last cell",
+         [&] {
+             hierarchy->scrollToItem(hierarchy->item(hierarchy->rowCount() - 1, 2));
+             description->scrollToItem(description->item(1, 1));
+         }},
+    };
+    for (const auto& [name, attempt] : attempts) {
+        attempt();
+        for (QTableWidget* grid : {hierarchy, description}) {
+            EXPECT_EQ(grid->horizontalScrollBar()->value(), 0) << name;
+            EXPECT_EQ(grid->verticalScrollBar()->value(), 0) << name;
+            EXPECT_EQ(grid->columnViewportPosition(0), 0) << name;
+            EXPECT_EQ(grid->rowViewportPosition(0), 0) << name;
+        }
+    }
+    EXPECT_EQ(w.hierarchy(0, 1), w.list().currentCode());
+}
+
+// With the header strip hidden, a column border is dragged in the cells; the press on a
+// border opens no text window.
+TEST(PanelGrids, ColumnBordersAreDraggedInTheCells) {
+    Window w;
+    MainWindow& f = w.startDemo("OKVED");
+    w.show();
+    f.MVE->trigger();
+    const struct {
+        QTableWidget* grid;
+        int column;
+        int by;
+    } borders[] = {
+        {f.hierarchyGrid_, 0, 30},
+        {f.hierarchyGrid_, 1, 45},
+        {f.hierarchyGrid_, 1, -20},
+        {f.descriptionGrid_, 0, 25},
+    };
+    for (const auto& [grid, column, by] : borders) {
+        const int before = grid->columnWidth(column);
+        const QPoint border = rightBorder(grid, 0, column);
+        send(grid->viewport(), QEvent::MouseMove, border, Qt::NoButton);
+        EXPECT_EQ(grid->viewport()->cursor().shape(), Qt::SplitHCursor) << column;
+        drag(grid->viewport(), border, border + QPoint(by, 0));
+        EXPECT_EQ(grid->columnWidth(column), before + by) << column;
+        EXPECT_FALSE(anyViewerOpen(f));
+    }
+    // Inside a cell the pointer is an arrow and a click still opens the text.
+    const QPoint inside = cellCenter(f.hierarchyGrid_, 0, 2);
+    send(f.hierarchyGrid_->viewport(), QEvent::MouseMove, inside, Qt::NoButton);
+    EXPECT_NE(f.hierarchyGrid_->viewport()->cursor().shape(), Qt::SplitHCursor);
+    QTest::mouseClick(f.hierarchyGrid_->viewport(), Qt::LeftButton, {}, inside);
+    EXPECT_TRUE(f.textViewers_[0]->isVisible());
+    EXPECT_EQ(f.hierarchyGrid_->columnViewportPosition(0), 0);
+}
+
+// Level names, every code of the classifier and the description labels show whole in the
+// font in use; the classifier's widths stay as minimums.
+TEST(PanelGrids, ColumnsFitTheFont) {
+    for (int pixels : {kDefaultFont, kLargeFont}) {
+        for (const char* key : {"OK_P", "OKP", "OKPD", "TNVDR", "OKOF"}) {
+            SCOPED_TRACE(std::string(key) + " font " + std::to_string(pixels));
+            AppFont font(pixels);
+            Window w;
+            MainWindow& f = w.startDemo(key);
+            w.show();
+            const ClassifierDescriptor& d = Classifier(f.ClassifierIndex);
+            QTableWidget* hierarchy = f.hierarchyGrid_;
+            QTableWidget* description = f.descriptionGrid_;
+            const int levelColumn = hierarchy->columnWidth(0);
+            const int codeColumn = hierarchy->columnWidth(1);
+            const int labelColumn = description->columnWidth(0);
+            EXPECT_GE(levelColumn, d.hierarchyCol0);
+            EXPECT_GE(codeColumn, d.hierarchyCol1);
+            EXPECT_GE(labelColumn, d.descriptionCol0);
+            for (const QString& name : d.levelNames) {
+                EXPECT_LE(neededWidth(hierarchy, 0, name), levelColumn) << name.toStdString();
+            }
+            for (const QString& code : allCodes(w)) {
+                EXPECT_LE(neededWidth(hierarchy, 1, code), codeColumn) << code.toStdString();
+            }
+            for (const DetailRow& row : d.detailRows) {
+                EXPECT_LE(neededWidth(description, 0, row.label), labelColumn)
+                    << row.label.toStdString();
+            }
+        }
+    }
+}
+
+// Each grid is exactly as high as the rows it shows, and its rows are as high as the font
+// asks for: one- and two-level hierarchies have no empty band, and the description of OK_P
+// and OK_D shows one row, the one the view item picks.
+TEST(PanelGrids, HeightsFollowTheRows) {
+    for (int pixels : {kDefaultFont, kLargeFont}) {
+        for (const char* key : {"OK_P", "OK_D", "OKONX", "MORVEL", "OKP", "OKPD"}) {
+            SCOPED_TRACE(std::string(key) + " font " + std::to_string(pixels));
+            AppFont font(pixels);
+            Window w;
+            MainWindow& f = w.startDemo(key);
+            w.show();
+            const bool oneRow = DescriptionShowsOneRow(f.ClassifierIndex);
+            QTableWidget* hierarchy = f.hierarchyGrid_;
+            QTableWidget* description = f.descriptionGrid_;
+            const int row = hierarchy->rowHeight(0);
+            EXPECT_GT(row, hierarchy->fontMetrics().height() + 4);
+            EXPECT_EQ(hierarchy->viewport()->height(), hierarchy->rowCount() * row);
+            f.MVE->trigger();  // on
+            QApplication::processEvents();
+            ASSERT_TRUE(description->isVisible());
+            EXPECT_EQ(description->rowHeight(0), row);
+            const int shown = oneRow ? 1 : description->rowCount();
+            EXPECT_EQ(description->viewport()->height(), shown * row);
+            EXPECT_EQ(description->rowViewportPosition(0), 0);
+            EXPECT_EQ(hierarchy->viewport()->height(), hierarchy->rowCount() * row);
+            if (oneRow) {
+                f.MVE->trigger();  // off: the other row alone
+                QApplication::processEvents();
+                ASSERT_TRUE(description->isVisible());
+                EXPECT_EQ(description->rowHeight(0), 0);
+                EXPECT_EQ(description->rowViewportPosition(1), 0);
+                EXPECT_EQ(description->viewport()->height(), description->rowHeight(1));
+            }
+        }
+    }
+}
+
+// However the user moves the current row, the panels follow it exactly once: the press on
+// the row indicator too, and a key move only on its release.
+TEST(ListGridFollow, EveryMoveIsFollowedOnce) {
+    Window w;
+    MainWindow& f = w.startDemo("OK_P");
+    w.show();
+    f.MVE->trigger();  // the description then costs two look-ups per refresh
+    QHeaderView* indicator = f.listGrid_->verticalHeader();
+    auto pressIndicator = [&](int row) {
+        const QPoint at(indicator->width() / 2,
+                        indicator->sectionViewportPosition(row) + indicator->sectionSize(row) / 2);
+        QTest::mouseClick(indicator->viewport(), Qt::LeftButton, {}, at);
+    };
+    auto dragOverRows = [&](int from, int to) {
+        QWidget* rows = f.listGrid_->viewport();
+        QTest::mousePress(rows, Qt::LeftButton, {}, w.rowCenter(from));
+        send(rows, QEvent::MouseMove, w.rowCenter(to), Qt::LeftButton);
+        QTest::mouseRelease(rows, Qt::LeftButton, {}, w.rowCenter(to));
+    };
+    const struct {
+        const char* name;
+        int row;
+        int follows;
+        std::function<void()> move;
+    } moves[] = {
+        {"indicator press", 4, 1, [&] { pressIndicator(4); }},
+        {"key Down", 5, 1, [&] { w.key(Qt::Key_Down); }},
+        {"indicator press upwards", 1, 1, [&] { pressIndicator(1); }},
+        {"row click", 7, 1, [&] { w.click(7, Qt::LeftButton); }},
+        {"key Up", 6, 1, [&] { w.key(Qt::Key_Up); }},
+        {"key End", 11, 1, [&] { w.key(Qt::Key_End); }},
+        {"drag over the rows: the press, then the row let go", 9, 2, [&] { dragOverRows(3, 9); }},
+    };
+    for (const auto& [name, row, follows, move] : moves) {
+        const long long before = queries(w);
+        move();
+        EXPECT_EQ(w.list().current(), row) << name;
+        EXPECT_EQ(w.hierarchy(0, 1).toStdString(), w.list().code(row).toStdString()) << name;
+        EXPECT_EQ(queries(w), before + 2 * follows) << name;
+    }
+}
+
+// A click in a long list with marks re-marks the rows without scrolling the grid, not even
+// to the top and back.
+TEST(ListGridFollow, ClicksKeepTheScrollPositionOfAMarkedList) {
+    QByteArray csv = "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\n";
+    for (int i = 0; i < 300; ++i) {
+        csv += QString("K%1,Код %1,,1\r\n").arg(i, 3, 10, QChar('0')).toUtf8();
+    }
+    Window w;
+    w.fx.import("OKVED", csv);
+    w.start();
+    w.show();
+    ListGrid* grid = w.form->listGrid_;
+    QScrollBar* bar = grid->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 100);
+    bar->setValue(bar->maximum() / 2);
+    const int top = grid->rowAt(0);
+    const int middle = grid->rowAt(grid->viewport()->height() / 2);
+    ASSERT_GT(middle, top + 3);
+    const struct {
+        const char* name;
+        int row;
+        Qt::KeyboardModifiers modifiers;
+        QStringList marked;
+    } clicks[] = {
+        {"mark", middle, Qt::ControlModifier, {w.list().code(middle)}},
+        {"plain click", middle + 2, {}, {w.list().code(middle)}},
+        {"second mark",
+         top + 1,
+         Qt::ControlModifier,
+         {w.list().code(top + 1), w.list().code(middle)}},
+        {"plain click near the top", top + 2, {}, {w.list().code(top + 1), w.list().code(middle)}},
+    };
+    for (const auto& [name, row, modifiers, marked] : clicks) {
+        const int value = bar->value();
+        QSignalSpy scrolled(bar, &QScrollBar::valueChanged);
+        w.click(row, Qt::LeftButton, modifiers);
+        EXPECT_EQ(scrolled.count(), 0) << name;
+        EXPECT_EQ(bar->value(), value) << name;
+        EXPECT_EQ(w.list().current(), row) << name;
+        EXPECT_EQ(w.marked(), marked) << name;
+    }
+}
+
+// The status panels hold the largest counts and the longest wait message whole.
+TEST(StatusPanels, HoldTheirLongestTexts) {
+    for (int pixels : {kDefaultFont, kLargeFont}) {
+        SCOPED_TRACE("font " + std::to_string(pixels));
+        AppFont font(pixels);
+        Window w;
+        MainWindow& f = w.startDemo("OKVED");
+        w.show();
+        const std::pair<int, const char*> texts[] = {
+            {0, "Кодов: 999999"},
+            {0, "Кодов: 50000"},
+            {1, "Выделено: 999999"},
+            {2, "Сохранение списка. Ждите..."},
+            {2, "Формируется список. Ждите..."},
+        };
+        for (const auto& [panel, text] : texts) {
+            QLabel* label = f.statusPanels_[size_t(panel)];
+            label->setText(QString::fromUtf8(text));
+            EXPECT_GE(label->width(), label->sizeHint().width()) << text;
+            EXPECT_TRUE(label->isVisible()) << text;
+        }
+    }
+}
