@@ -6,24 +6,24 @@
 TextViewer::TextViewer(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint),
-      MemoView(new QPlainTextEdit(this)) {
+      textView_(new QPlainTextEdit(this)) {
     // A viewer left open must not keep the program running after the main window closed.
     setAttribute(Qt::WA_QuitOnClose, false);
-    MemoView->setReadOnly(true);
-    MemoView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    textView_->setReadOnly(true);
+    textView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QFont f("MS Sans Serif");
     f.setStyleHint(QFont::SansSerif);
     f.setPointSize(8);
-    MemoView->setFont(f);
+    textView_->setFont(f);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(MemoView);
+    layout->addWidget(textView_);
     resize(500, 150);
 }
 
 void TextViewer::setContent(const QString& caption, const QString& text) {
     setWindowTitle(caption);
-    MemoView->setPlainText(text);
+    textView_->setPlainText(text);
 }
 
 void TextViewer::closeEvent(QCloseEvent* event) {

@@ -12,9 +12,9 @@ class TextViewer : public QWidget {
     explicit TextViewer(QWidget* parent = nullptr);
 
     void setContent(const QString& caption, const QString& text);
-    QString text() const { return MemoView->toPlainText(); }
+    QString text() const { return textView_->toPlainText(); }
 
-    QPlainTextEdit* MemoView;
+    QPlainTextEdit* textView_;
 
   signals:
     void closed();
