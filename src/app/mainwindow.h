@@ -16,6 +16,7 @@ class MarkCommands;
 class ListGrid;
 class NamesPanel;
 class PanelGrid;
+class Search;
 class Prompts;
 class QAction;
 class QGroupBox;
@@ -74,6 +75,7 @@ class MainWindow : public QMainWindow, private ListHost {
     Prompts& prompts() const { return *prompts_; }
     MarkCommands* marks() const { return marks_.get(); }
     LevelNavigation* navigation() const { return navigation_.get(); }
+    Search* search() const { return search_.get(); }
 
     // Widgets, named as the rest of the program refers to them.
     QToolBar* toolBar_ = nullptr;
@@ -155,6 +157,7 @@ class MainWindow : public QMainWindow, private ListHost {
     bool listGridHasFocus() const override;
     void logFailure(const QString& message) override { LogException(message); }
     void WireCommands();
+    void WireSearch();
 
     // Layout (mainwindow.cpp).
     void CreateMenus();
@@ -197,6 +200,7 @@ class MainWindow : public QMainWindow, private ListHost {
     std::unique_ptr<Description> description_;
     std::unique_ptr<MarkCommands> marks_;
     std::unique_ptr<LevelNavigation> navigation_;
+    std::unique_ptr<Search> search_;
     bool terminated_ = false;
     bool settingsNameClassifier_ = false;  // the exit snapshot may be restored
 };

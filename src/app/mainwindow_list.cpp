@@ -9,8 +9,11 @@
 #include "mainwindow.h"
 #include "markcommands.h"
 #include "namespanel.h"
-#include "panelgrid.h"
 #include "navigation.h"
+#include "panelgrid.h"
+#include "prompts.h"
+#include "search.h"
+#include "searchdialog.h"
 #include "workinglist.h"
 
 void MainWindow::setStatusText(int panel, const QString& text) {
@@ -138,6 +141,33 @@ void MainWindow::WireCommands() {
             onCommand(a, routine);
         }
     }
+    WireSearch();
+}
+
+void MainWindow::WireSearch() {
+    auto ask = [this](const QString& caption, const QString& label, QString& upperCased,
+                      QString& typed) {
+        SearchDialog dialog(caption, label, this);
+        if (prompts_->runDialog(dialog) != QDialog::Accepted) {
+            return false;
+        }
+        upperCased = dialog.upperCasedText();
+        typed = dialog.typedText();
+        return true;
+    };
+    search_ = std::make_unique<Search>(*session_, ClassifierIndex, MaxLevel, ask);
+    Search& search = *search_;
+    for (QAction* a : {MFind, TBFind}) {
+        onCommand(a, [&search] { search.findCode(); });
+    }
+    for (QAction* a : {MContext, TBContext}) {
+        onCommand(a, [&search] { search.findCodePart(); });
+    }
+    onCommand(MFindName, [&search] { search.findInNames(true); });
+    onCommand(MFindDown, [&search] { search.findInNames(false); });
+    for (QAction* a : {MFindNext, TBF3}) {
+        onCommand(a, [&search] { search.continueSearch(); });
+    }
 }
 
 bool MainWindow::listGridHasFocus() const {
@@ -169,6 +199,9 @@ void MainWindow::handleListKeyDown(int key, Qt::KeyboardModifiers modifiers) {
             break;
         case Qt::Key_Delete:
             marks_->deleteCurrentCode();
+            break;
+        case Qt::Key_Escape:
+            search_->stopSearch();
             break;
         case Qt::Key_Asterisk:
             if (keypad) {

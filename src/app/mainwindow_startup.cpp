@@ -21,6 +21,7 @@
 #include "prompts.h"
 #include "registry.h"
 #include "safefile.h"
+#include "search.h"
 #include "snapshot.h"
 #include "textviewer.h"
 #include "workinglist.h"

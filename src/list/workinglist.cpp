@@ -68,6 +68,43 @@ bool WorkingList::locate(const QString& prefix) {
     return false;
 }
 
+int WorkingList::find(const QString& code) const {
+    for (int r = 0; r < rows_.size(); ++r) {
+        if (rows_.code(r) == code) {
+            return r;
+        }
+    }
+    return -1;
+}
+
+int WorkingList::insertSorted(const QStringList& values) {
+    RowSet probe(rows_.columns());
+    probe.append(values);
+    const QString code = probe.code(0);
+    // Rows are in code order (the engine's, which for these codes is UTF-16 order too).
+    int lo = 0;
+    int hi = rows_.size();
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (rows_.code(mid) < code) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    beginInsertRows({}, lo, lo);
+    rows_.insert(lo, values);
+    marks_.insert(marks_.begin() + lo, 0);
+    if (current_ >= lo) {
+        ++current_;
+    }
+    endInsertRows();
+    if (current_ < 0) {
+        setCurrent(0);
+    }
+    return lo;
+}
+
 void WorkingList::notifyRows(int first, int last) {
     if (first <= last) {
         emit dataChanged(index(first, 0), index(last, 0), {MarkedRole});

@@ -41,6 +41,11 @@ class WorkingList : public QAbstractTableModel {
     bool isLast() const { return current_ == count() - 1; }
     // Moves to the first row whose code begins with prefix; false (no move) when none does.
     bool locate(const QString& prefix);
+    // The row whose code is exactly code; -1 when none.
+    int find(const QString& code) const;
+    // Adds one row of the classifier table at its place in code order, unmarked; the other
+    // rows keep their marks. Returns its row.
+    int insertSorted(const QStringList& values);
 
     bool isMarked(int row) const { return marks_[size_t(row)] != 0; }
     void setMarked(int row, bool marked);

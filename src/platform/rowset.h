@@ -19,6 +19,9 @@ class RowSet {
     bool empty() const { return rows_.empty(); }
     const QStringList& row(int i) const { return rows_[size_t(i)]; }
     void append(QStringList values) { rows_.push_back(std::move(values)); }
+    void insert(int row, QStringList values) {
+        rows_.insert(rows_.begin() + row, std::move(values));
+    }
 
     QString value(int row, int col) const { return rows_[size_t(row)].value(col); }
     QString code(int row) const { return rows_[size_t(row)][kod_]; }

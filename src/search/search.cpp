@@ -1,0 +1,357 @@
+#include "search.h"
+
+#include <QLocale>
+#include <QSet>
+
+#include "classifiers.h"
+#include "codelist.h"
+#include "database.h"
+#include "guards.h"
+#include "listsession.h"
+#include "prompts.h"
+#include "workinglist.h"
+
+namespace {
+const QString kCodeNotFound = QStringLiteral("Код не найден");
+const QString kContextNotFound = QStringLiteral("Контекст не найден");
+const QString kLastLevel = QStringLiteral("Это последний уровень");
+
+QString folded(const QString& code) {
+    return code.toCaseFolded();
+}
+
+// The LIKE operand that matches value literally, with '\' as the escape character.
+QString literalPattern(const QString& value) {
+    QString out;
+    for (QChar c : value) {
+        if (c == '%' || c == '_' || c == '\\') {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out;
+}
+}  // namespace
+
+void SearchResult::clear() {
+    rows_.clear();
+    byCode_.clear();
+    current_ = -1;
+}
+
+void SearchResult::append(Row row) {
+    byCode_.insert(folded(row.code), int(rows_.size()));  // a later duplicate keeps the first
+    rows_.push_back(std::move(row));
+}
+
+int SearchResult::find(const QString& code) const {
+    return byCode_.value(folded(code), -1);
+}
+
+void PendingCodes::assign(const QString& codeList) {
+    text_ = codeList.size() >= 2 ? codeList.mid(1, codeList.size() - 2) : QString();
+    pos_ = 0;
+}
+
+void PendingCodes::clear() {
+    text_.clear();
+    pos_ = 0;
+}
+
+bool PendingCodes::contains(const QString& fragment) const {
+    return QStringView(text_).mid(pos_).contains(fragment);
+}
+
+QString PendingCodes::takeFirst() {
+    const qsizetype comma = text_.indexOf(',', pos_);
+    const qsizetype end = comma < 0 ? text_.size() : comma;
+    // Each item is a code in single quotes.
+    const QString code = text_.mid(pos_ + 1, std::max<qsizetype>(0, end - pos_ - 2));
+    pos_ = comma < 0 ? text_.size() : comma + 1;
+    return code;
+}
+
+Search::Search(ListSession& session, int classifierIndex, int maxLevel, AskSearchText ask)
+    : s_(session), index_(classifierIndex), maxLevel_(maxLevel), ask_(std::move(ask)) {}
+
+QString Search::NormalizeSearchCode(const QString& text, int classifierIndex) {
+    int at = 0;  // the blank goes before this character (counting from 1)
+    if (classifierIndex == OKDP_VD || classifierIndex == OKDP || classifierIndex == OKVED) {
+        at = 2;
+    } else if (classifierIndex == OKP || classifierIndex == OKOF) {
+        at = 3;
+    }
+    if (at == 0 || text.contains(' ')) {
+        return text;
+    }
+    if (text.size() < at - 1) {
+        return text + ' ';
+    }
+    return text.left(at - 1) + ' ' + text.mid(at - 1);
+}
+
+QString Search::CodePrefix(const QString& code, int level, int classifierIndex) {
+    auto removed = [&code](int count, int from) { return QString(code).remove(from - 1, count); };
+    switch (classifierIndex) {
+        case OKDP:
+            if (level == 1 && !code.startsWith('A') && !code.startsWith('B')) {
+                return removed(7, 3);
+            }
+            return code.left(level + 2);
+        case OKP:
+            return code.left(level + 2);
+        case OKOF:
+            switch (level) {
+                case 1:
+                    return removed(9, 2);
+                case 2:
+                    return removed(7, 4);
+                case 3:
+                    return removed(3, 8);
+                default:
+                    return code;
+            }
+        default:
+            return code;
+    }
+}
+
+void Search::capture() {
+    s_.captureListCodes();
+    s_.saveListSnapshot(s_.undoFile());
+}
+
+bool Search::makeCurrent(const QString& code) {
+    WorkingList& list = s_.list();
+    for (int r = 0; r < list.count(); ++r) {
+        if (list.code(r).compare(code, Qt::CaseInsensitive) == 0) {
+            list.setCurrent(r);
+            s_.followCurrentCode();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Search::LocateCode(const QString& code) {
+    return makeCurrent(code);
+}
+
+void Search::fill(const QString& sql, const QStringList& values, bool withNames) {
+    result.clear();
+    Statement q(s_.list().database(), sql);
+    for (int i = 0; i < values.size(); ++i) {
+        q.bind(i + 1, values[i]);
+    }
+    while (q.next()) {
+        result.append({q.text(0), withNames ? q.text(1) : QString()});
+    }
+    result.setCurrent(result.empty() ? -1 : 0);
+}
+
+bool Search::QueryCodes(const QString& code, bool whole) {
+    const QString head = "SELECT K_O_D\n FROM " + s_.list().table();
+    if (whole) {
+        fill(head + "\n WHERE K_O_D = ?", {code}, false);
+        if (result.empty()) {
+            // Codes compare ignoring letter case; the exact form above uses the index.
+            fill(head + "\n WHERE K_O_D LIKE ? ESCAPE '\\'", {literalPattern(code)}, false);
+        }
+    } else {
+        fill(head + "\n WHERE K_O_D LIKE ?", {'%' + code + '%'}, false);
+    }
+    return !result.empty();
+}
+
+void Search::ShowFoundCode(const QString& code) {
+    WaitCursor wait;
+    WorkingList& list = s_.list();
+    AddCodeToList(s_.savedListCodes, code);
+    // The list gains the one row at its place in code order; the rows and marks it holds stay,
+    // which is what rebuilding it from the code lists would give, without reading it again.
+    if (list.find(code) < 0) {
+        Statement q(list.database(), "SELECT * FROM " + list.table() + " WHERE K_O_D = ?");
+        q.bind(1, code);
+        RowSet row = RowSet::read(q);
+        if (row.empty()) {
+            return;
+        }
+        list.insertSorted(row.row(0));
+    }
+    s_.tolerate([this] { s_.host().fillNamesPanel(); });
+    makeCurrent(code);
+}
+
+bool Search::NextCodePartMatch(const QString& fragment) {
+    if (!pending.contains(fragment)) {
+        return false;
+    }
+    for (;;) {
+        if (pending.empty()) {
+            return false;
+        }
+        const QString code = pending.takeFirst();
+        if (code.contains(fragment)) {
+            return makeCurrent(code);
+        }
+    }
+}
+
+bool Search::QueryNames(const QString& words, bool fromTop) {
+    const WorkingList& list = s_.list();
+    QString sql = "SELECT K_O_D, INTERPRET\n FROM " + list.table() + "\n WHERE INTERPRET LIKE ?";
+    QStringList values{'%' + words + '%'};
+    if (!fromTop) {
+        const int level = list.currentLevel();
+        const QString code = list.currentCode();
+        const bool childrenOnly =
+            index_ == OKDP || index_ == OKP || index_ == OKONX || index_ == OKOF;
+        if (childrenOnly && maxLevel_ == level + 1) {
+            sql += "\n and REL_KOD = ?";
+            values << code;
+        } else {
+            sql += "\n and K_O_D LIKE ?\n and NUM_UR >= ?";
+            values << CodePrefix(code, level, index_) + '%' << QString::number(level);
+        }
+    }
+    fill(sql, values, true);
+    return !result.empty();
+}
+
+bool Search::NextNameMatch(const QString& words) {
+    const QLocale locale = QLocale::system();
+    const QString wanted = locale.toUpper(words);
+    while (!pending.empty()) {
+        const QString code = pending.takeFirst();
+        const int r = result.find(code);
+        if (r < 0) {
+            continue;
+        }
+        result.setCurrent(r);
+        // A plain substring test: '%' and '_' are literal here.
+        if (locale.toUpper(result.row(r).name).contains(wanted)) {
+            return makeCurrent(code);
+        }
+    }
+    return false;
+}
+
+void Search::ContinueInResult() {
+    if (kind != SearchKind::Stopped) {
+        result.setCurrent(result.empty() ? -1 : 0);
+    }
+    const WorkingList& list = s_.list();
+    QSet<QString> inList;
+    inList.reserve(list.count());
+    for (int r = 0; r < list.count(); ++r) {
+        inList.insert(list.code(r));
+    }
+    int r = result.current() < 0 ? result.size() : result.current();
+    while (r < result.size() && inList.contains(result.row(r).code)) {
+        ++r;
+    }
+    if (r >= result.size()) {
+        s_.prompts().message(kCodeNotFound);
+        return;
+    }
+    result.setCurrent(r);
+    ShowFoundCode(result.row(r).code);
+    result.setCurrent(r + 1);
+}
+
+void Search::findCode() {
+    capture();
+    QString upper;
+    QString typed;
+    if (!ask_("Поиск кода", "Код:", upper, typed)) {
+        return;
+    }
+    kind = SearchKind::None;
+    text = NormalizeSearchCode(upper, index_);
+    if (LocateCode(text)) {
+        return;
+    }
+    if (QueryCodes(text, true)) {
+        ShowFoundCode(result.row(0).code);
+    } else {
+        s_.prompts().message(kCodeNotFound);
+    }
+}
+
+void Search::findCodePart() {
+    capture();
+    QString upper;
+    QString typed;
+    if (!ask_("Поиск части кода", "Контекст:", upper, typed)) {
+        return;
+    }
+    text = upper;
+    WaitCursor wait;
+    kind = SearchKind::CodePart;
+    WorkingList& list = s_.list();
+    const int position = list.current();
+    const bool found = QueryCodes(text, false);
+    s_.collectAllCodes();
+    pending.assign(s_.savedListCodes);
+    list.setCurrent(position);
+    if (NextCodePartMatch(text)) {
+        return;
+    }
+    if (found) {
+        const int r = result.current();
+        ShowFoundCode(result.row(r).code);
+        result.setCurrent(r + 1);
+        return;
+    }
+    s_.prompts().message(kCodeNotFound);
+}
+
+void Search::findInNames(bool fromTop) {
+    capture();
+    QString upper;
+    QString typed;
+    if (!ask_("Поиск по контексту", "Контекст:", upper, typed)) {
+        return;
+    }
+    kind = SearchKind::Names;
+    WorkingList& list = s_.list();
+    if (!fromTop && list.currentLevel() == maxLevel_) {
+        s_.prompts().message(kLastLevel);
+        return;
+    }
+    WaitCursor wait;
+    const int position = list.current();
+    text = typed;
+    const bool found = QueryNames(text, fromTop);
+    s_.collectAllCodes();
+    pending.assign(s_.savedListCodes);
+    list.setCurrent(0);
+    if (NextNameMatch(text)) {
+        return;
+    }
+    if (found) {
+        const int r = result.current();
+        ShowFoundCode(result.row(r).code);
+        result.setCurrent(r + 1);
+        return;
+    }
+    list.setCurrent(position);
+    s_.prompts().message(kContextNotFound);
+}
+
+void Search::continueSearch() {
+    if (kind == SearchKind::None) {
+        return;
+    }
+    WaitCursor wait;
+    const bool ok = kind == SearchKind::CodePart ? NextCodePartMatch(text) : NextNameMatch(text);
+    if (!ok) {
+        ContinueInResult();
+    }
+}
+
+void Search::stopSearch() {
+    kind = SearchKind::Stopped;
+    pending.clear();
+    result.setCurrent(result.size() - 1);
+}

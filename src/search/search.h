@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class ListSession;
+
+// What the continue command (F3) does next.
+enum class SearchKind { Stopped = -1, None = 0, CodePart = 1, Names = 2 };
+
+// The rows of the last search query, with a current row. It belongs to the search alone, so
+// no other query of the program disturbs it.
+class SearchResult {
+  public:
+    struct Row {
+        QString code;
+        QString name;
+    };
+
+    void clear();
+    void append(Row row);
+    int size() const { return int(rows_.size()); }
+    bool empty() const { return rows_.empty(); }
+    const Row& row(int i) const { return rows_[size_t(i)]; }
+
+    int current() const { return current_; }  // -1 while empty or past the end
+    void setCurrent(int row) { current_ = row; }
+    // The row whose code equals code, letter case ignored; -1 when none.
+    int find(const QString& code) const;
+
+  private:
+    std::vector<Row> rows_;
+    QHash<QString, int> byCode_;  // case-folded code -> first row
+    int current_ = -1;
+};
+
+// The codes of the working list a continuation has not examined yet: a code list string
+// without its parentheses, taken off the front code by code. Taking advances a position, so
+// walking a long list stays linear.
+class PendingCodes {
+  public:
+    void assign(const QString& codeList);  // a code list string, parentheses included
+    void clear();
+    bool empty() const { return pos_ >= text_.size(); }
+    QString text() const { return text_.mid(pos_); }  // what is left, as a string
+    bool contains(const QString& fragment) const;
+    QString takeFirst();
+
+  private:
+    QString text_;
+    qsizetype pos_ = 0;
+};
+
+// Asks for a search text with the search dialog: the text upper-cased by the user's locale
+// and the text as typed; false when the user cancelled.
+using AskSearchText = std::function<bool(const QString& caption, const QString& label,
+                                         QString& upperCased, QString& typed)>;
+
+// Code search, name search and their continuation over the working list.
+class Search {
+  public:
+    Search(ListSession& session, int classifierIndex, int maxLevel, AskSearchText ask);
+
+    SearchKind kind = SearchKind::None;
+    QString text;
+    PendingCodes pending;
+    SearchResult result;
+
+    // The commands.
+    void findCode();
+    void findCodePart();
+    void findInNames(bool fromTop);
+    void continueSearch();
+    void stopSearch();
+
+    // The routines they are made of.
+    static QString NormalizeSearchCode(const QString& text, int classifierIndex);
+    static QString CodePrefix(const QString& code, int level, int classifierIndex);
+    bool LocateCode(const QString& code);
+    bool QueryCodes(const QString& text, bool whole);
+    void ShowFoundCode(const QString& code);
+    bool NextCodePartMatch(const QString& text);
+    bool QueryNames(const QString& text, bool fromTop);
+    bool NextNameMatch(const QString& text);
+    void ContinueInResult();
+
+  private:
+    void capture();
+    void fill(const QString& sql, const QStringList& values, bool withNames);
+    bool makeCurrent(const QString& code);
+
+    ListSession& s_;
+    int index_;
+    int maxLevel_;
+    AskSearchText ask_;
+};

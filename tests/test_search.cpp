@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include "classifiers.h"
+#include "codelist.h"
+#include "database.h"
+#include "installation.h"
+#include "search.h"
+#include "searchdialog.h"
+#include "window.h"
+
+namespace {
+
+// Names with "молок" in two codes of the top level and in five codes below it.
+const QByteArray kDairy =
+    "K_O_D,INTERPRET,REL_KOD,NUM_UR,GROUP_NAME,ISKL\r\n"
+    "A,МОЛОКО И СЛИВКИ,,1,,\r\n"
+    "A 01,Молоко цельное,A,2,,\r\n"
+    "A 02,Молоко сгущенное,A,2,,\r\n"
+    "B,ХЛЕБ,,1,,\r\n"
+    "B 01,Хлеб на молоке,B,2,,\r\n"
+    "B 02,Булка 'Городская',B,2,,\r\n"
+    "C,СЫР И МОЛОКОПРОДУКТЫ,,1,,\r\n"
+    "C 01,Творог 5%,C,2,,\r\n"
+    "D,РАЗНОЕ,,1,,\r\n"
+    "D 01,Молоко козье,D,2,,\r\n"
+    "D 02,Сухое молоко,D,2,,\r\n";
+
+// Types text into the search dialog and presses "Найти" (or cancels when text is null).
+void answer(Window& w, const QString& text) {
+    w.prompts.dialogHandler = [&w, text](QDialog& d) {
+        auto& dialog = static_cast<SearchDialog&>(d);
+        dialog.show();
+        if (text.isNull()) {
+            dialog.cancelButton_->click();
+        } else {
+            dialog.textEdit_->setText(text);
+            dialog.findButton_->click();
+        }
+        // As after a real dialog, the main window takes the keys again.
+        w.form->activateWindow();
+        [[maybe_unused]] bool active = QTest::qWaitForWindowActive(w.form.get());
+        return dialog.result();
+    };
+}
+
+Window& startOn(Window& w, const QString& key, const QByteArray& csv) {
+    w.fx.import(key, csv);
+    w.start();
+    w.show();
+    return w;
+}
+
+}  // namespace
+
+TEST(NameSearch, ListCodesFirstThenTableCodesOneByOneThenNotFound) {
+    Window w;
+    startOn(w, "OKVED", kDairy);
+    answer(w, "молок");
+    w.key(Qt::Key_F8, Qt::ControlModifier);
+    EXPECT_EQ(w.list().currentCode(), "A");
+    w.key(Qt::Key_F3);
+    EXPECT_EQ(w.list().currentCode(), "C");
+    QStringList expected{"A", "B", "C", "D"};
+    for (const char* code : {"A 01", "A 02", "B 01", "D 01", "D 02"}) {
+        w.key(Qt::Key_F3);
+        expected << code;
+        expected.sort();
+        EXPECT_EQ(w.codes(), expected) << code;
+        EXPECT_EQ(w.list().currentCode(), code);
+        EXPECT_EQ(w.hierarchy(1, 1), code);
+    }
+    EXPECT_TRUE(w.prompts.messages.isEmpty());
+    w.key(Qt::Key_F3);
+    EXPECT_EQ(w.prompts.messages, QStringList({"Код не найден"}));
+    EXPECT_EQ(w.codes(), expected);
+    EXPECT_TRUE(w.fx.readErrorLog().isEmpty());
+}
+
+TEST(NameSearch, EscThenF3BringsAtMostTheLastCodeOfTheResult) {
+    Window w;
+    startOn(w, "OKVED", kDairy);
+    w.key(Qt::Key_F3);  // nothing searched yet: nothing happens
+    w.key(Qt::Key_Escape);
+    w.key(Qt::Key_F3);
+    EXPECT_EQ(w.prompts.messages, QStringList({"Код не найден"}));
+
+    answer(w, "молок");
+    w.form->MFindName->trigger();
+    w.key(Qt::Key_Escape);
+    w.key(Qt::Key_F3);
+    EXPECT_EQ(w.list().currentCode(), "D 02");
+    EXPECT_EQ(w.codes(), QStringList({"A", "B", "C", "D", "D 02"}));
+    w.key(Qt::Key_F3);
+    EXPECT_EQ(w.prompts.messages, QStringList({"Код не найден", "Код не найден"}));
+}
+
+TEST(NameSearch, TextIsBoundWithWildcardsInTheQueryAndLiteralInTheListTest) {
+    Window w;
+    startOn(w, "OKVED", kDairy);
+    struct Case {
+        const char* text;
+        const char* first;  // empty: not found
+    };
+    const Case cases[] = {
+        {"'Городская'", "B 02"},  // an apostrophe is searched like any other character
+        {"5%", "C 01"},           // '%' literal in the name...
+        {"хлеб_на", "B 01"},      // ...'_' any one character in the query
+        {"ХЛЕБ%МОЛОКЕ", "B 01"}, {"сыр и", "C"},  // in the list: the name test ignores case too
+        {"ничего такого", ""},
+    };
+    for (const Case& c : cases) {
+        w.prompts.messages.clear();
+        answer(w, QString::fromUtf8(c.text));
+        w.form->MFindName->trigger();
+        if (*c.first) {
+            EXPECT_EQ(w.list().currentCode(), c.first) << c.text;
+            EXPECT_TRUE(w.prompts.messages.isEmpty()) << c.text;
+        } else {
+            EXPECT_EQ(w.prompts.messages, QStringList({"Контекст не найден"})) << c.text;
+        }
+        w.form->MTop->trigger();
+    }
+    // "5%" is not found among the codes of the list by the literal test: "C" holds no "5%".
+    EXPECT_TRUE(w.fx.readErrorLog().isEmpty()) << w.fx.readErrorLog().toStdString();
+}
+
+TEST(NameSearch, DownwardSearchCoversTheBranchOnly) {
+    Window w;
+    InstallDemo(w.fx.home(), QString(MORVEL_SOURCE_DIR) + "/data/demo");
+    w.fx.writeFile("Morvel.ini", "[Work]\nBase=OKP\n");
+    w.start();
+    w.show();
+    // On a level-1 code the branch is every code beginning with its first three characters.
+    w.list().locate("02 0000");
+    Search& s = *w.form->search();
+    ASSERT_TRUE(s.QueryNames("бензин", false));
+    QStringList found;
+    for (int r = 0; r < s.result.size(); ++r) {
+        found << s.result.row(r).code;
+    }
+    found.sort();
+    EXPECT_EQ(found, QStringList({"02 2100", "02 2110", "02 2120"}));
+    // On the next-to-last level only the children count, whatever their codes.
+    w.key(Qt::Key_Return);
+    w.list().locate("02 2000");
+    w.key(Qt::Key_Return);
+    w.list().locate("02 2100");
+    answer(w, "автомобильный");
+    w.key(Qt::Key_F9, Qt::ControlModifier);
+    EXPECT_EQ(w.list().currentCode(), "02 2110");
+    w.key(Qt::Key_F3);
+    EXPECT_EQ(w.list().currentCode(), "02 2120");
+    w.key(Qt::Key_F3);
+    EXPECT_EQ(w.prompts.messages, QStringList({"Код не найден"}));
+    // On the last level there is nothing below.
+    w.key(Qt::Key_Return);
+    answer(w, "нефть");
+    w.form->MFindDown->trigger();
+    EXPECT_EQ(w.prompts.messages.last(), "Это последний уровень");
+}
+
+TEST(NameSearch, CodePrefixPerClassifierAndLevel) {
+    struct Case {
+        int classifier;
+        const char* code;
+        int level;
+        const char* prefix;
+    };
+    const Case cases[] = {
+        {OKOF, "11 4500000", 2, "11 "},     {OKOF, "10 0000000", 1, "1"},
+        {OKOF, "11 4510000", 3, "11 4510"}, {OKOF, "11 4511010", 5, "11 4511010"},
+        {OKDP, "011000000", 1, "01"},       {OKDP, "A 01", 1, "A 0"},
+        {OKDP, "0111010", 3, "01110"},      {OKP, "02 1000", 2, "02 1"},
+        {OKVED, "A 01.1", 3, "A 01.1"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Search::CodePrefix(c.code, c.level, c.classifier), c.prefix) << c.code;
+    }
+}
+
+TEST(CodeSearch, NormalizeInsertsTheBlankOfFiveClassifiers) {
+    struct Case {
+        int classifier;
+        const char* typed;
+        const char* searched;
+    };
+    const Case cases[] = {
+        {OKP, "1234567", "12 34567"},
+        {OKP, "12 34567", "12 34567"},
+        {OKP, "1", "1 "},
+        {OKP, "12", "12 "},
+        {OKOF, "110000000", "11 0000000"},
+        {OKVED, "A01.1", "A 01.1"},
+        {OKDP_VD, "", " "},
+        {OKDP, "A", "A "},
+        {TNVD, "0101", "0101"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Search::NormalizeSearchCode(c.typed, c.classifier), c.searched) << c.typed;
+    }
+}
+
+TEST(CodeSearch, WholeCodeJoinsTheListAtItsPlaceWithTheMarksKept) {
+    Window w;
+    InstallDemo(w.fx.home(), QString(MORVEL_SOURCE_DIR) + "/data/demo");
+    w.fx.writeFile("Morvel.ini", "[Work]\nBase=OKP\n");
+    w.start();
+    w.show();
+    const QStringList top = w.codes();
+    w.click(0, Qt::LeftButton, Qt::ControlModifier);
+    w.click(2, Qt::LeftButton, Qt::ControlModifier);
+    const QStringList marked = w.marked();
+    const long long before = w.form->classifierDatabase()->statementCount();
+
+    answer(w, "02 0000");  // in the list: made current, no query
+    w.key(Qt::Key_F7, Qt::AltModifier);
+    EXPECT_EQ(w.list().currentCode(), "02 0000");
+    EXPECT_EQ(w.form->classifierDatabase()->statementCount(), before);
+
+    answer(w, "021110");  // typed without the blank, another level
+    w.form->TBFind->trigger();
+    EXPECT_EQ(w.list().currentCode(), "02 1110");
+    QStringList expected = top;
+    expected << "02 1110";
+    expected.sort();
+    EXPECT_EQ(w.codes(), expected);
+    EXPECT_EQ(w.marked(), marked);
+    EXPECT_EQ(w.status(1), "Выделено: 2");
+    EXPECT_EQ(w.status(0), "Кодов: " + QString::number(expected.size()));
+    EXPECT_EQ(w.hierarchy(3, 1), "02 1110");
+
+    answer(w, "99 9999");
+    w.form->MFind->trigger();
+    EXPECT_EQ(w.prompts.messages, QStringList({"Код не найден"}));
+    EXPECT_EQ(w.codes(), expected);
+    EXPECT_TRUE(w.form->MUndo->isEnabled());
+    w.form->MUndo->trigger();
+    EXPECT_EQ(w.codes(), expected);  // the failed search changed nothing to take back
+}
+
+TEST(CodeSearch, LowerCaseLettersAndCyrillicAreFound) {
+    Window w;
+    startOn(w, "OKVED",
+            "K_O_D,INTERPRET,REL_KOD,NUM_UR,GROUP_NAME,ISKL\r\n"
+            "A,Раздел,,1,,\r\nБ,Раздел Б,,1,,\r\nБ 01,Группа,Б,2,,\r\nx 1,Строчная,,1,,\r\n"
+            "x 2,Строчная,x 1,2,,\r\n");
+    struct Case {
+        const char* typed;
+        const char* found;
+    };
+    for (const Case& c : {Case{"б01", "Б 01"}, Case{"X1", "x 1"}, Case{"x2", "x 2"}}) {
+        answer(w, QString::fromUtf8(c.typed));
+        w.form->MFind->trigger();
+        EXPECT_EQ(w.list().currentCode(), QString::fromUtf8(c.found)) << c.typed;
+    }
+    EXPECT_TRUE(w.prompts.messages.isEmpty());
+}
+
+TEST(CodeSearch, PartOfACodeVisitsTheListThenTheTable) {
+    Window w;
+    startOn(w, "OKONX",
+            "K_O_D,INTERPRET,REL_KOD,NUM_UR,NOTE\r\n"
+            "12,Двенадцать,,1,\r\n123,Сто двадцать три,,1,\r\n4123,Группа,123,2,\r\n"
+            "5,Пять,,1,\r\n512,Группа,5,2,\r\n");
+    answer(w, "12");
+    w.key(Qt::Key_F7, Qt::ControlModifier);
+    EXPECT_EQ(w.list().currentCode(), "12");
+    w.key(Qt::Key_F3);
+    EXPECT_EQ(w.list().currentCode(), "123");
+    w.key(Qt::Key_F3);
+    w.key(Qt::Key_F3);
+    EXPECT_EQ(w.codes(), QStringList({"12", "123", "4123", "5", "512"}));
+    w.key(Qt::Key_F3);
+    EXPECT_EQ(w.prompts.messages, QStringList({"Код не найден"}));
+
+    // The list holds none: the first code the query delivers comes in.
+    w.form->MTop->trigger();
+    answer(w, "41");
+    w.form->MContext->trigger();
+    EXPECT_EQ(w.list().currentCode(), "4123");
+}
+
+TEST(CodeSearch, CancellingEitherDialogLeavesTheListAndEnablesUndo) {
+    Window w;
+    startOn(w, "OKVED", kDairy);
+    w.click(1, Qt::LeftButton, Qt::ControlModifier);
+    for (QAction* command : {w.form->MFind, w.form->MContext, w.form->MFindName}) {
+        answer(w, QString());
+        command->trigger();
+        EXPECT_EQ(w.codes(), QStringList({"A", "B", "C", "D"}));
+        EXPECT_EQ(w.marked(), QStringList({"B"}));
+        EXPECT_TRUE(w.form->MUndo->isEnabled());
+    }
+    EXPECT_FALSE(w.form->MCSearch->isEnabled());  // the context search window comes later
+    EXPECT_TRUE(w.prompts.messages.isEmpty());
+}
+
+TEST(PendingCodes, TakesWholeQuotedItemsInOrder) {
+    PendingCodes p;
+    p.assign("('12','123','4123')");
+    EXPECT_EQ(p.text(), "'12','123','4123'");
+    EXPECT_TRUE(p.contains("23"));
+    EXPECT_EQ(p.takeFirst(), "12");
+    EXPECT_EQ(p.takeFirst(), "123");
+    EXPECT_EQ(p.text(), "'4123'");
+    EXPECT_EQ(p.takeFirst(), "4123");
+    EXPECT_TRUE(p.empty());
+    p.assign({});
+    EXPECT_TRUE(p.empty());
+}
+
+// A word typed in lower case finds the names written in capitals of a real classifier.
+TEST(NameSearch, RealNamesInCapitalsAreFoundByLowerCaseWords) {
+    const QString okp = Fixture::sharedData("okp.csv");
+    if (okp.isEmpty()) {
+        GTEST_SKIP() << "okp.csv is not there";
+    }
+    Window w;
+    ImportClassifier(w.fx.home(), "OKP", okp);
+    w.start();
+    w.show();
+    // Every top-level name is in capitals; take a word of each and search it in lower case.
+    QRandomGenerator random(7);
+    int tried = 0;
+    for (int r = 0; r < w.list().count() && tried < 12; ++r) {
+        const QStringList words = w.list()
+                                      .rows()
+                                      .name(r)
+                                      .split(' ', Qt::SkipEmptyParts)
+                                      .filter(QRegularExpression("^[А-ЯЁ]{5,}$"));
+        if (words.isEmpty()) {
+            continue;
+        }
+        const QString word = words[int(random.bounded(words.size()))].toLower();
+        ++tried;
+        answer(w, word);
+        w.form->MFindName->trigger();
+        EXPECT_TRUE(w.list().rows().name(w.list().current()).toLower().contains(word))
+            << word.toStdString();
+        w.form->MTop->trigger();
+    }
+    EXPECT_GT(tried, 5);
+    EXPECT_TRUE(w.prompts.messages.isEmpty());
+}
