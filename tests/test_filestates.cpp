@@ -139,6 +139,20 @@ TEST(UndoSnapshot, OneOfAnotherClassifierOrRunIsNeverRestored) {
     w.form->MUndo->trigger();
     EXPECT_EQ(w.codes(), QStringList({"A", "B", "C"}));
     EXPECT_TRUE(w.fx.readErrorLog().contains("OKVED"));
+
+    // One of this classifier that an earlier run left where it cannot be removed.
+    RowSet earlier(alien.columns());
+    earlier.append({"B", "РЫБОЛОВСТВО", "", "1", "", ""});
+    WriteSnapshotFile(undo, "OKVED", earlier);
+    UnwritableDir locked(w.fx.path("work"));
+    ASSERT_TRUE(locked.ok());
+    w.start();
+    w.show();
+    EXPECT_TRUE(QFile::exists(undo));
+    w.session().captureListCodes();  // as saving the list does: undo is offered
+    ASSERT_TRUE(w.form->MUndo->isEnabled());
+    w.form->MUndo->trigger();
+    EXPECT_EQ(w.codes(), QStringList({"A", "B", "C"}));
 }
 
 TEST(ListFiles, AFileThatCannotBeWrittenIsShownAndTheCommentStaysOpen) {

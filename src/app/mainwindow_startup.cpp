@@ -16,8 +16,8 @@
 #include "mainwindow.h"
 #include "markcommands.h"
 #include "namespanel.h"
-#include "panelgrid.h"
 #include "navigation.h"
+#include "panelgrid.h"
 #include "prompts.h"
 #include "registry.h"
 #include "safefile.h"
@@ -104,7 +104,9 @@ void MainWindow::StartUp() {
             std::make_unique<ListSession>(*workingList_, static_cast<ListHost&>(*this), *prompts_);
         session_->workDir = WorkDir;
         // An undo snapshot left by an earlier run belongs to a list that is gone.
-        QFile::remove(session_->undoFile());
+        if (QFile::exists(session_->undoFile()) && !QFile::remove(session_->undoFile())) {
+            LogException(session_->undoFile() + ": left by an earlier run and cannot be removed");
+        }
         session_->savedListCodes = settings.listCodes;
         session_->savedMarkedCodes = settings.markedCodes;
         hierarchy_ = std::make_unique<Hierarchy>(*classifierDb_, BaseName,
@@ -316,10 +318,10 @@ void MainWindow::KeepListForNextRun() {
     try {
         snapshot->commit();
     } catch (const DbError&) {
-        if (existed) {
-            WriteFileWhole(IniFileName, earlier);
-        } else {
-            QFile::remove(IniFileName);
+        const bool putBack =
+            existed ? WriteFileWhole(IniFileName, earlier) : QFile::remove(IniFileName);
+        if (!putBack) {
+            LogException(IniFileName + ": the earlier settings cannot be put back");
         }
         throw;
     }

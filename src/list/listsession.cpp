@@ -186,6 +186,7 @@ void ListSession::saveListSnapshot(const QString& fileName) {
         // An older snapshot must not stand in for this one.
         QFile::remove(fileName);
         host_.setUndoCommandEnabled(false);
+        undoSnapshotWritten_ = false;
         if (!snapshotFailing_) {
             host_.logFailure(e.message());
         }
@@ -193,6 +194,7 @@ void ListSession::saveListSnapshot(const QString& fileName) {
         return;
     }
     snapshotFailing_ = false;
+    undoSnapshotWritten_ = fileName == undoFile();
     undoMarkedCodes = savedMarkedCodes;
     if (undoEnabled) {
         host_.setUndoCommandEnabled(true);
@@ -228,7 +230,9 @@ void ListSession::undo() {
     });
     const QString file = undoFile();
     bool restored = false;
-    if (QFile::exists(file)) {
+    // Only a snapshot this run wrote: one left by an earlier run may linger where it cannot be
+    // removed.
+    if (undoSnapshotWritten_ && QFile::exists(file)) {
         try {
             restoreSnapshot(file);
             restored = true;
@@ -237,6 +241,7 @@ void ListSession::undo() {
         }
         QFile::remove(file);
     }
+    undoSnapshotWritten_ = false;
     if (!restored) {
         requeryList();
     }

@@ -89,4 +89,5 @@ class ListSession {
     int markedCount_ = 0;
     bool undoing_ = false;
     bool snapshotFailing_ = false;
+    bool undoSnapshotWritten_ = false;  // the undo snapshot file is this run's
 };
