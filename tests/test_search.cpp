@@ -298,7 +298,6 @@ TEST(CodeSearch, CancellingEitherDialogLeavesTheListAndEnablesUndo) {
         EXPECT_EQ(w.marked(), QStringList({"B"}));
         EXPECT_TRUE(w.form->MUndo->isEnabled());
     }
-    EXPECT_FALSE(w.form->MCSearch->isEnabled());  // the context search window comes later
     EXPECT_TRUE(w.prompts.messages.isEmpty());
 }
 

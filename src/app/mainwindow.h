@@ -17,6 +17,8 @@ class ListGrid;
 class NamesPanel;
 class PanelGrid;
 class Search;
+class CatalogueWindow;
+class ContextSearchWindow;
 class Prompts;
 class QAction;
 class QGroupBox;
@@ -76,6 +78,8 @@ class MainWindow : public QMainWindow, private ListHost {
     MarkCommands* marks() const { return marks_.get(); }
     LevelNavigation* navigation() const { return navigation_.get(); }
     Search* search() const { return search_.get(); }
+    CatalogueWindow* catalogueWindow() const { return catalogueWindow_.get(); }
+    ContextSearchWindow* contextSearch() const { return contextSearch_.get(); }
 
     // Widgets, named as the rest of the program refers to them.
     QToolBar* toolBar_ = nullptr;
@@ -158,6 +162,8 @@ class MainWindow : public QMainWindow, private ListHost {
     void logFailure(const QString& message) override { LogException(message); }
     void WireCommands();
     void WireSearch();
+    void WireCatalogue();
+    void captureKeepingUndo();
 
     // Layout (mainwindow.cpp).
     void CreateMenus();
@@ -201,6 +207,8 @@ class MainWindow : public QMainWindow, private ListHost {
     std::unique_ptr<MarkCommands> marks_;
     std::unique_ptr<LevelNavigation> navigation_;
     std::unique_ptr<Search> search_;
+    std::unique_ptr<CatalogueWindow> catalogueWindow_;
+    std::unique_ptr<ContextSearchWindow> contextSearch_;
     bool terminated_ = false;
     bool settingsNameClassifier_ = false;  // the exit snapshot may be restored
 };

@@ -142,6 +142,7 @@ void MainWindow::WireCommands() {
         }
     }
     WireSearch();
+    WireCatalogue();
 }
 
 void MainWindow::WireSearch() {

@@ -184,6 +184,10 @@ void MainWindow::saveList() {
 
 void MainWindow::SaveListAs(const QString& unmarked, int markedCount, int codeCount,
                             const QString& marked) {
+    if (!catalogueDb_) {
+        prompts_->error("База данных Catalog.mdb не найдена");
+        return;
+    }
     Prompts::SaveFileRequest request;
     request.title = "Запись списка на диск";
     request.defaultSuffix = "lst";

@@ -7,6 +7,8 @@
 #include <QTextEdit>
 #include <optional>
 
+#include "cataloguewindow.h"
+#include "contextsearchwindow.h"
 #include "database.h"
 #include "description.h"
 #include "errorlog.h"

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <stdexcept>
 
+#include "codelist.h"
 #include "database.h"
 #include "inifile.h"
 
@@ -79,4 +80,64 @@ FileNameParts SplitFileName(const QString& fileName) {
     parts.name = dot < 0 ? file : file.left(dot);
     parts.ext = dot < 0 ? QString() : file.mid(dot + 1);
     return parts;
+}
+
+std::vector<CatalogueEntry> ListEntries(Database& catalogue, const QString& keyword, bool lists) {
+    Statement q(catalogue,
+                "SELECT Keyword, Name, Ext, Path, Comment, CodeNum, SelCodeNum, Type, CreateDate, "
+                "CreateTime FROM Catalogue\nWHERE Keyword = ?\n and TYPE = ?");
+    q.bind(1, keyword).bind(2, lists ? QStringLiteral("List") : QStringLiteral("Report"));
+    std::vector<CatalogueEntry> entries;
+    while (q.next()) {
+        entries.push_back({q.text(0), q.text(1), q.text(2), q.text(3), q.text(4), int(q.integer(5)),
+                           int(q.integer(6)), q.text(7), q.text(8), q.text(9)});
+    }
+    return entries;
+}
+
+bool RemoveEntry(Database& catalogue, const CatalogueEntry& e) {
+    try {
+        Statement remove(catalogue,
+                         "DELETE FROM Catalogue \nWHERE Keyword = ? and Name = ? and Ext = ? and "
+                         "Path = ?");
+        remove.bind(1, e.keyword).bind(2, e.name).bind(3, e.ext).bind(4, e.path);
+        remove.run();
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+QString EntryFileName(const CatalogueEntry& e) {
+    if (e.path.isEmpty() && e.name.isEmpty() && e.ext.isEmpty()) {
+        return {};
+    }
+    return e.path + (e.path.endsWith('/') ? "" : "/") + e.name + "." + e.ext;
+}
+
+ListFileCodes ReadListFile(const QString& fileName, const QString& key) {
+    IniFile ini;
+    ini.load(fileName);
+    ListFileCodes codes;
+    if (ini.value("List", "Base") != key) {
+        return codes;
+    }
+    auto read = [&](const QString& name) {
+        QString value = ini.value("List", name);
+        if (!value.isEmpty() && !value.endsWith(')')) {
+            value = ReadLongIniValue(fileName, name);
+        }
+        if (!ParseCodeList(value)) {
+            codes.damaged = true;
+            return QString();
+        }
+        return value;
+    };
+    codes.unmarked = read("Unselect");
+    codes.marked = read("Select");
+    if (codes.damaged) {
+        codes.unmarked.clear();
+        codes.marked.clear();
+    }
+    return codes;
 }

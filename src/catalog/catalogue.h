@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <vector>
 
 class Database;
 
@@ -15,6 +16,8 @@ struct CatalogueEntry {
     int codeNum = 0;
     int selCodeNum = 0;
     QString type;  // "List" or "Report"
+    QString createDate;
+    QString createTime;
 };
 
 enum class RegisterResult { Inserted, Updated, InsertFailed, UpdateFailed };
@@ -41,3 +44,22 @@ FileNameParts SplitFileName(const QString& fileName);
 
 QString ShortDate(const QDateTime& when);
 QString LongTime(const QDateTime& when);
+
+// The entries of one classifier, lists or reports, in the database's natural order.
+std::vector<CatalogueEntry> ListEntries(Database& catalogue, const QString& keyword, bool lists);
+// Deletes the entries of keyword that point to the file path/name.ext; false when the engine
+// refuses.
+bool RemoveEntry(Database& catalogue, const CatalogueEntry& entry);
+
+// path + "/" + name + "." + ext, the separator not doubled; empty when all three are empty.
+QString EntryFileName(const CatalogueEntry& entry);
+
+// The codes a list file holds for the classifier key.
+struct ListFileCodes {
+    QString unmarked;      // Unselect
+    QString marked;        // Select
+    bool damaged = false;  // a value that is no code list string: no codes taken from it
+};
+// A file of another classifier, or without the section List, holds no codes. Values are read
+// whole, however long.
+ListFileCodes ReadListFile(const QString& fileName, const QString& key);

@@ -55,8 +55,8 @@ bool CommentDialog::AppendReestr() {
             return false;
         }
     }
-    CatalogueEntry entry{baseName_,    EntryName,       EntryExt, EntryPath, commentEdit_->text(),
-                         EntryCodeNum, EntrySelCodeNum, EntryType};
+    CatalogueEntry entry{baseName_,    EntryName,       EntryExt,  EntryPath, commentEdit_->text(),
+                         EntryCodeNum, EntrySelCodeNum, EntryType, {},        {}};
     switch (RegisterEntry(catalogue_, entry)) {
         case RegisterResult::InsertFailed:
             prompts_.error("Добавить запись в каталог не удалось :(");

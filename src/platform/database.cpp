@@ -5,91 +5,195 @@
 #include <unicode/utf8.h>
 
 #include <QFileInfo>
+#include <array>
+#include <memory>
+#include <new>
+#include <vector>
 
 namespace {
 
-// Reads one code point from a UTF-8 string and folds its case; -1 at the end.
-UChar32 nextFolded(const unsigned char* s, int32_t& i, int32_t len) {
-    if (i >= len) {
-        return -1;
-    }
+// Case folding of U+0000..U+07FF (every one- and two-byte UTF-8 sequence, Latin and Cyrillic
+// among them) looked up in a table built from u_foldCase itself, so both always agree; ICU is
+// called per row only for the rarer code points above.
+constexpr UChar32 kFoldTableSize = 0x800;
+
+const UChar32* foldTable() {
+    static const std::array<UChar32, kFoldTableSize> table = [] {
+        std::array<UChar32, kFoldTableSize> t{};
+        for (UChar32 c = 0; c < kFoldTableSize; ++c) {
+            t[size_t(c)] = u_foldCase(c, U_FOLD_CASE_DEFAULT);
+        }
+        return t;
+    }();
+    return table.data();
+}
+
+// Reads one code point at i (an ill-formed sequence reads as one U+FFFD) and folds its case.
+inline UChar32 nextFolded(const UChar32* fold, const unsigned char* s, int32_t& i, int32_t len) {
     UChar32 c;
     U8_NEXT(s, i, len, c);
     if (c < 0) {
-        c = 0xFFFD;
+        return 0xFFFD;
     }
-    return u_foldCase(c, U_FOLD_CASE_DEFAULT);
+    return c < kFoldTableSize ? fold[c] : u_foldCase(c, U_FOLD_CASE_DEFAULT);
 }
 
-// LIKE with '%' and '_' and an optional escape character; case folded by ICU.
-bool likeMatch(const unsigned char* pat, int32_t pi, int32_t plen, const unsigned char* str,
-               int32_t si, int32_t slen, UChar32 esc) {
-    while (pi < plen) {
-        UChar32 p = nextFolded(pat, pi, plen);
-        if (p == '%' && esc != '%') {
-            // Collapse runs of '%' and try every split point.
-            int32_t rest = pi;
-            while (rest < plen) {
-                int32_t peek = rest;
-                if (nextFolded(pat, peek, plen) != '%') {
-                    break;
-                }
-                rest = peek;
+// '_' in a compiled pattern; no code point is negative.
+constexpr UChar32 kAnyOne = -2;
+
+// A LIKE pattern split at its runs of '%' into segments of folded literals and '_'. Each segment
+// has a fixed length, so the first is anchored at the start, the last at the end, and each middle
+// one is best placed leftmost: that leaves the most room for the rest. Matching is O(n * m)
+// at worst and never backtracks across '%'.
+struct LikePattern {
+    UChar32 escape = -1;  // folded, or -1 without ESCAPE
+    bool hasPercent = false;
+    bool matchesNothing = false;  // ends in a lone escape character
+    std::vector<UChar32> tokens;
+    std::vector<int32_t> segmentEnds;  // segment k is tokens[segmentEnds[k-1], segmentEnds[k])
+    std::vector<UChar32> subject;      // the folded row value, reused from row to row
+};
+
+std::unique_ptr<LikePattern> compileLike(const UChar32* fold, const unsigned char* pat, int32_t len,
+                                         UChar32 esc) {
+    auto p = std::make_unique<LikePattern>();
+    p->escape = esc;
+    bool inPercentRun = false;
+    for (int32_t i = 0; i < len;) {
+        UChar32 c = nextFolded(fold, pat, i, len);
+        if (c == esc) {
+            if (i >= len) {
+                p->matchesNothing = true;
+                break;
             }
-            if (rest >= plen) {
-                return true;
+            c = nextFolded(fold, pat, i, len);
+        } else if (c == '%') {
+            if (!inPercentRun) {
+                p->segmentEnds.push_back(int32_t(p->tokens.size()));
             }
-            for (int32_t k = si; k <= slen;) {
-                if (likeMatch(pat, rest, plen, str, k, slen, esc)) {
-                    return true;
-                }
-                if (k >= slen) {
-                    break;
-                }
-                nextFolded(str, k, slen);
-            }
-            return false;
-        }
-        if (si >= slen) {
-            return false;
-        }
-        UChar32 c = nextFolded(str, si, slen);
-        if (p == '_' && esc != '_') {
+            p->hasPercent = inPercentRun = true;
             continue;
+        } else if (c == '_') {
+            c = kAnyOne;
         }
-        if (esc >= 0 && p == esc) {
-            p = nextFolded(pat, pi, plen);
-            if (p < 0) {
-                return false;
-            }
-        }
-        if (p != c) {
+        p->tokens.push_back(c);
+        inPercentRun = false;
+    }
+    p->segmentEnds.push_back(int32_t(p->tokens.size()));
+    return p;
+}
+
+inline bool segmentAt(const UChar32* seg, int32_t m, const UChar32* s) {
+    for (int32_t k = 0; k < m; ++k) {
+        if (seg[k] != s[k] && seg[k] != kAnyOne) {
             return false;
         }
     }
-    return si >= slen;
+    return true;
 }
 
+// Leftmost start in [from, to] where the segment matches, or -1.
+int32_t findSegment(const UChar32* seg, int32_t m, const UChar32* s, int32_t from, int32_t to) {
+    int32_t lead = 0;
+    while (lead < m && seg[lead] == kAnyOne) {
+        ++lead;
+    }
+    if (lead == m) {
+        return from <= to ? from : -1;
+    }
+    const UChar32 first = seg[lead];
+    for (int32_t k = from; k <= to; ++k) {
+        if (s[k + lead] == first && segmentAt(seg, m, s + k)) {
+            return k;
+        }
+    }
+    return -1;
+}
+
+bool likeMatch(const LikePattern& p, const UChar32* s, int32_t n) {
+    const UChar32* t = p.tokens.data();
+    const std::vector<int32_t>& ends = p.segmentEnds;
+    if (p.matchesNothing || n < int32_t(p.tokens.size())) {
+        return false;
+    }
+    if (!p.hasPercent) {
+        return n == int32_t(p.tokens.size()) && segmentAt(t, n, s);
+    }
+    int32_t pos = ends.front();
+    const int32_t lastBegin = ends[ends.size() - 2];
+    const int32_t tail = n - (ends.back() - lastBegin);
+    if (!segmentAt(t, pos, s) || !segmentAt(t + lastBegin, ends.back() - lastBegin, s + tail)) {
+        return false;
+    }
+    for (size_t k = 1; k + 1 < ends.size(); ++k) {
+        const int32_t m = ends[k] - ends[k - 1];
+        const int32_t at = findSegment(t + ends[k - 1], m, s, pos, tail - m);
+        if (at < 0) {
+            return false;
+        }
+        pos = at + m;
+    }
+    return true;
+}
+
+void deleteLikePattern(void* p) {
+    delete static_cast<LikePattern*>(p);
+}
+
+// like(pattern, value[, escape]) folding case per code point; the compiled pattern is kept with
+// argument 0 for as long as SQLite keeps it constant (a literal or a bound value).
 void sqlLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const UChar32* fold = foldTable();
+    UChar32 esc = -1;
+    if (argc == 3) {
+        const auto* e = sqlite3_value_text(argv[2]);
+        if (!e) {
+            return;  // NULL result
+        }
+        const int32_t elen = sqlite3_value_bytes(argv[2]);
+        int32_t ei = 0;
+        if (elen > 0) {
+            esc = nextFolded(fold, e, ei, elen);
+        }
+        if (elen == 0 || ei != elen) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+    }
     const auto* pat = sqlite3_value_text(argv[0]);
     const auto* str = sqlite3_value_text(argv[1]);
     if (!pat || !str) {
         return;  // NULL result
     }
-    UChar32 esc = -1;
-    if (argc == 3) {
-        const auto* e = sqlite3_value_text(argv[2]);
-        int32_t elen = sqlite3_value_bytes(argv[2]);
-        int32_t ei = 0;
-        esc = e ? nextFolded(e, ei, elen) : -1;
-        if (!e || ei != elen) {
-            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
-            return;
+    const int32_t slen = sqlite3_value_bytes(argv[1]);
+    auto* p = static_cast<LikePattern*>(sqlite3_get_auxdata(ctx, 0));
+    std::unique_ptr<LikePattern> fresh;
+    bool m = false;
+    try {  // no exception may cross SQLite's C frames
+        if (!p || p->escape != esc) {
+            fresh = compileLike(fold, pat, sqlite3_value_bytes(argv[0]), esc);
+            p = fresh.get();
         }
+        if (slen >= int32_t(p->tokens.size())) {  // a code point takes at least one byte
+            if (p->subject.size() < size_t(slen)) {
+                p->subject.resize(size_t(slen));
+            }
+            UChar32* s = p->subject.data();
+            int32_t n = 0;
+            for (int32_t i = 0; i < slen;) {
+                s[n++] = nextFolded(fold, str, i, slen);
+            }
+            m = likeMatch(*p, s, n);
+        }
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(ctx);
+        return;
     }
-    bool m =
-        likeMatch(pat, 0, sqlite3_value_bytes(argv[0]), str, 0, sqlite3_value_bytes(argv[1]), esc);
     sqlite3_result_int(ctx, m ? 1 : 0);
+    if (fresh) {
+        // Last: SQLite may free it at once when argument 0 is not a constant.
+        sqlite3_set_auxdata(ctx, 0, fresh.release(), deleteLikePattern);
+    }
 }
 
 QString engineMessage(sqlite3* db, const QString& context) {

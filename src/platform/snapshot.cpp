@@ -30,6 +30,8 @@ PendingSnapshot::PendingSnapshot(const QString& fileName, const QString& classif
         Database db(temp_, Database::Mode::ReadWrite);
         db.exec("PRAGMA journal_mode = OFF");
         db.exec("PRAGMA synchronous = OFF");
+        db.exec("PRAGMA page_size = 65536");
+        db.exec("PRAGMA locking_mode = EXCLUSIVE");
         QStringList defs;
         QStringList marks;
         for (const QString& c : rows.columns()) {

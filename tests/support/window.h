@@ -6,8 +6,8 @@
 
 #include "fixture.h"
 #include "listgrid.h"
-#include "panelgrid.h"
 #include "mainwindow.h"
+#include "panelgrid.h"
 #include "scriptedprompts.h"
 #include "workinglist.h"
 

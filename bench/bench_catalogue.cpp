@@ -1,0 +1,101 @@
+// Speed of the catalogue window: opening it over many entries, and combining a large saved
+// list with a large working list.
+#include <QDir>
+#include <QTableView>
+
+#include "catalogue.h"
+#include "cataloguewindow.h"
+#include "codelist.h"
+#include "database.h"
+#include "listsession.h"
+#include "support.h"
+#include "workinglist.h"
+
+namespace {
+
+// Runs the catalogue window's own dialogs: act inside it, then closes it.
+class CataloguePrompts : public SilentPrompts {
+  public:
+    std::function<void(CatalogueWindow&)> act;
+    int runDialog(QDialog& dialog) override {
+        if (auto* catalogue = qobject_cast<CatalogueWindow*>(&dialog)) {
+            catalogue->show();
+            act(*catalogue);
+            catalogue->hide();
+            return 0;
+        }
+        return SilentPrompts::runDialog(dialog);
+    }
+};
+
+void BM_OpenCatalogueOf10000(benchmark::State& state) {
+    Installation* inst = install(true);
+    CataloguePrompts prompts;
+    auto form = openForm(inst, prompts);
+    {
+        Database cat(QDir(inst->dir.path()).filePath("Catalog.db"), Database::Mode::ReadWrite);
+        cat.exec("DELETE FROM Catalogue");
+        cat.exec("BEGIN");
+        for (int i = 0; i < 10000; ++i) {
+            RegisterEntry(cat, {"OKVED",
+                                QString("list%1").arg(i),
+                                "lst",
+                                "/tmp/lists",
+                                "комментарий",
+                                100,
+                                10,
+                                "List",
+                                {},
+                                {}});
+        }
+        cat.exec("COMMIT");
+    }
+    int shown = 0;
+    prompts.act = [&shown](CatalogueWindow& c) { shown = c.grid_->model()->rowCount(); };
+    for (auto _ : state) {
+        form->MLLoad->trigger();
+    }
+    state.counters["entries"] = shown;
+}
+BENCHMARK(BM_OpenCatalogueOf10000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// "Пересечь" of a saved list of 100 000 codes with a working list of 100 000 codes, half of
+// them in common, end to end: the snapshot, reading the file, the combination, the rebuild and
+// the marks.
+void BM_IntersectSaved100kWith100k(benchmark::State& state) {
+    Installation* inst = install(true);
+    CataloguePrompts prompts;
+    auto form = openForm(inst, prompts);
+    const QString file = QDir(inst->dir.path()).filePath("big.lst");
+    {
+        Statement q(form->workingList()->database(),
+                    "SELECT K_O_D FROM OKVED ORDER BY K_O_D LIMIT 100000 OFFSET 50000");
+        CodeListBuilder codes;
+        while (q.next()) {
+            codes.add(q.text(0));
+        }
+        WriteListFile(file, "OKVED", "", codes.finish(), "");
+        Database cat(QDir(inst->dir.path()).filePath("Catalog.db"), Database::Mode::ReadWrite);
+        cat.exec("DELETE FROM Catalogue");
+        const FileNameParts parts = SplitFileName(file);
+        RegisterEntry(cat,
+                      {"OKVED", parts.name, parts.ext, parts.path, "", 100000, 0, "List", {}, {}});
+    }
+    prompts.act = [](CatalogueWindow& c) {
+        c.setCombineMode(CatalogueWindow::IntersectMode);
+        c.openEntry();
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        loadList(*form, 100000, true);
+        form->session()->captureListCodes();
+        state.ResumeTiming();
+        form->MLLoad->trigger();
+    }
+    state.counters["rows"] = form->workingList()->count();
+}
+BENCHMARK(BM_IntersectSaved100kWith100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN_WITH_QT()

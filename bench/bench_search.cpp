@@ -1,0 +1,91 @@
+// Speed of the code and name searches on a real classifier (okp.csv, when the shared data is
+// present) and on a synthetic one of 300 010 codes.
+#include "codelist.h"
+#include "contextsearch.h"
+#include "listsession.h"
+#include "search.h"
+#include "support.h"
+#include "workinglist.h"
+
+namespace {
+
+// A word typed in lower case against names in capitals: "раздел" names ten codes of the
+// synthetic classifier; "молоко" a few dozen of okp.
+void BM_QueryNamesFromTop(benchmark::State& state) {
+    const bool synthetic = state.range(0);
+    Installation* inst = install(synthetic);
+    SKIP_WITHOUT(inst);
+    SilentPrompts prompts;
+    auto form = openForm(inst, prompts);
+    Search& search = *form->search();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(search.QueryNames(synthetic ? "раздел" : "молоко", true));
+    }
+    state.counters["found"] = search.result.size();
+}
+BENCHMARK(BM_QueryNamesFromTop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// F3 over a working list of 50 000 codes of which none matches, bringing in the next code of
+// the result.
+void BM_ContinueOver50kThenBringIn(benchmark::State& state) {
+    Installation* inst = install(true);
+    SilentPrompts prompts;
+    auto form = openForm(inst, prompts);
+    ListSession& s = *form->session();
+    Search& search = *form->search();
+    search.QueryNames("09.0001", true);  // 30 codes far beyond the list
+    for (auto _ : state) {
+        state.PauseTiming();
+        loadList(*form, 50000, false);
+        s.collectAllCodes();
+        search.kind = SearchKind::Names;
+        search.text = "09.0001";
+        search.pending.assign(s.savedListCodes);
+        state.ResumeTiming();
+        search.continueSearch();
+    }
+    state.counters["rows"] = s.list().count();
+}
+BENCHMARK(BM_ContinueOver50kThenBringIn)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// "Найти код" bringing one code of another level into a working list of 100 000 codes: the
+// capture, the undo snapshot, the look-up and the new row.
+void BM_WholeCodeInto100k(benchmark::State& state) {
+    Installation* inst = install(true);
+    SilentPrompts prompts;
+    prompts.searchText = "09.0999.28";
+    auto form = openForm(inst, prompts);
+    for (auto _ : state) {
+        state.PauseTiming();
+        loadList(*form, 100000, true);
+        state.ResumeTiming();
+        form->search()->findCode();
+    }
+    state.counters["rows"] = form->workingList()->count();
+}
+BENCHMARK(BM_WholeCodeInto100k)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// "Контекстный поиск" over okp with all five regions and "Объединение": the statement built and
+// run as the context search window does.
+void BM_ContextSearchFiveRegionsUnion(benchmark::State& state) {
+    Installation* inst = install(false);
+    SKIP_WITHOUT(inst);
+    SilentPrompts prompts;
+    auto form = openForm(inst, prompts);
+    ContextSearchRequest request;
+    request.table = form->BaseName;
+    request.text = "молоко";
+    request.checked = {true, true, true, true, true};
+    QStringList found;
+    for (auto _ : state) {
+        const std::optional<BoundStatement> st =
+            BuildContextStatement(form->ClassifierIndex, request);
+        found = RunContextSearch(*form->classifierDatabase(), *st);
+    }
+    state.counters["found"] = found.size();
+}
+BENCHMARK(BM_ContextSearchFiveRegionsUnion)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN_WITH_QT()

@@ -1,0 +1,50 @@
+// The main window's side of the catalogue of lists and reports and of the context search
+// window: both are created once and shown modally by their commands.
+#include <QAction>
+
+#include "cataloguewindow.h"
+#include "contextsearchwindow.h"
+#include "listsession.h"
+#include "mainwindow.h"
+
+// Opening either window is no change of the list: the undo command stays disabled when it was.
+void MainWindow::captureKeepingUndo() {
+    const bool undo = MUndo->isEnabled();
+    session_->captureListCodes();
+    if (!undo) {
+        MUndo->setEnabled(false);
+    }
+}
+
+void MainWindow::WireCatalogue() {
+    contextSearch_ = std::make_unique<ContextSearchWindow>(
+        *session_, ClassifierIndex,
+        [this](const QString& unmarked, int markedCount, int codeCount, const QString& marked) {
+            SaveListAs(unmarked, markedCount, codeCount, marked);
+        },
+        this);
+    for (QAction* a : {MCSearch, TBCSearch}) {
+        onCommand(a, [this] {
+            captureKeepingUndo();
+            contextSearch_->showModal(true);
+        });
+    }
+    onCommand(MSearchFound, [this] {
+        captureKeepingUndo();
+        contextSearch_->showModal(false);
+    });
+
+    if (!catalogueDb_) {
+        return;  // the menus that reach the catalogue are hidden
+    }
+    catalogueWindow_ =
+        std::make_unique<CatalogueWindow>(*catalogueDb_, *session_, search_.get(), *prompts_, this);
+    for (QAction* a : {MLLoad, TBOpen}) {
+        onCommand(a, [this] {
+            captureKeepingUndo();
+            catalogueWindow_->open(BaseName, true, "Каталог списков");
+        });
+    }
+    onCommand(MReportCatalog,
+              [this] { catalogueWindow_->open(BaseName, false, "Каталог отчетов"); });
+}

@@ -1,0 +1,382 @@
+#include "cataloguewindow.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QFile>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "codelist.h"
+#include "copyfiledialog.h"
+#include "guards.h"
+#include "listsession.h"
+#include "operation.h"
+#include "prompts.h"
+#include "search.h"
+#include "searchdialog.h"
+
+namespace {
+enum Column { NameCol, ExtCol, PathCol, DateCol, CommentCol, CodeNumCol, ColumnCount };
+const char* const kTitles[ColumnCount] = {"Имя",        "Расш.",       "Путь",
+                                          "Дата созд.", "Комментарий", "Кодов"};
+const char* const kModeTexts[] = {"", "Режим: Заменить", "Режим: Объединить", "Режим: Пересечь",
+                                  "Режим: Исключить"};
+}  // namespace
+
+void CatalogueModel::setEntries(std::vector<CatalogueEntry> entries) {
+    beginResetModel();
+    entries_ = std::move(entries);
+    endResetModel();
+}
+
+int CatalogueModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(entries_.size());
+}
+
+int CatalogueModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant CatalogueModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid()) {
+        return {};
+    }
+    const CatalogueEntry& e = entries_[size_t(index.row())];
+    switch (index.column()) {
+        case NameCol:
+            return e.name;
+        case ExtCol:
+            return e.ext;
+        case PathCol:
+            return e.path;
+        case DateCol:
+            return e.createDate;
+        case CommentCol:
+            return e.comment;
+        default:
+            return e.codeNum;
+    }
+}
+
+QVariant CatalogueModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) {
+        return {};
+    }
+    if (orientation == Qt::Horizontal) {
+        return QString::fromUtf8(kTitles[section]);
+    }
+    return {};
+}
+
+CatalogueWindow::CatalogueWindow(Database& catalogue, ListSession& session, Search* search,
+                                 Prompts& prompts, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
+      grid_(new QTableView(this)),
+      codesView_(new QListWidget(this)),
+      modePanel_(new QLabel(this)),
+      countPanel_(new QLabel(this)),
+      catalogue_(catalogue),
+      session_(session),
+      search_(search),
+      prompts_(prompts),
+      model_(new CatalogueModel(this)),
+      modes_(new QActionGroup(this)),
+      statusBar_(new QStatusBar(this)) {
+    resize(607, 214);
+    auto* bar = new QMenuBar(this);
+    MInfo = bar->addAction("Информация");
+    MMode = bar->addMenu("Режим");
+    MMr = MMode->addAction("Заменить");
+    MMi = MMode->addAction("Объединить");
+    MMc = MMode->addAction("Пересечь");
+    MMe = MMode->addAction("Исключить");
+    int mode = ReplaceMode;
+    for (QAction* a : {MMr, MMi, MMc, MMe}) {
+        a->setCheckable(true);
+        modes_->addAction(a);
+        connect(a, &QAction::triggered, this, [this, mode] { setCombineMode(mode); });
+        ++mode;
+    }
+    MService = bar->addMenu("Сервис");
+    MSView = MService->addAction("Просмотреть");
+    MSCopy = MService->addAction("Копировать");
+    MSMove = MService->addAction("Переместить");
+    MSDel = MService->addAction("Удалить");
+    MSFind = MService->addAction("Найти");
+    MReturn = bar->addAction("Возврат");
+    MHelp = bar->addAction("Помощь");
+    MExit = bar->addAction("Выход");
+    MHelp->setEnabled(false);  // the help comes with its own window
+    connect(MInfo, &QAction::triggered, this, &CatalogueWindow::showInformation);
+    connect(MSView, &QAction::triggered, this, &CatalogueWindow::viewCodes);
+    connect(MSCopy, &QAction::triggered, this, [this] { copyEntry(false); });
+    connect(MSMove, &QAction::triggered, this, [this] { copyEntry(true); });
+    connect(MSDel, &QAction::triggered, this, &CatalogueWindow::deleteEntry);
+    connect(MSFind, &QAction::triggered, this, &CatalogueWindow::findEntry);
+    connect(MReturn, &QAction::triggered, this, &CatalogueWindow::returnToGrid);
+    connect(MExit, &QAction::triggered, this, &QDialog::close);
+
+    grid_->setModel(model_);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
+    grid_->verticalHeader()->setFixedWidth(12);
+    grid_->setColumnWidth(NameCol, 82);
+    grid_->setColumnWidth(ExtCol, 38);
+    grid_->setColumnWidth(PathCol, 145);
+    grid_->setColumnWidth(CodeNumCol, 50);
+    connect(grid_, &QTableView::doubleClicked, this, &CatalogueWindow::openEntry);
+
+    codesView_->setFrameShape(QFrame::NoFrame);
+    codesView_->setFlow(QListView::TopToBottom);
+    codesView_->setWrapping(true);
+    codesView_->setResizeMode(QListView::Adjust);
+    codesView_->hide();
+
+    modePanel_->setFixedWidth(150);
+    countPanel_->setMinimumWidth(50);
+    statusBar_->addWidget(modePanel_);
+    statusBar_->addWidget(countPanel_, 1);
+    statusBar_->setSizeGripEnabled(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(bar);
+    layout->addWidget(grid_);
+    layout->addWidget(codesView_);
+    layout->addWidget(statusBar_);
+}
+
+void CatalogueWindow::open(const QString& key, bool listMode, const QString& caption) {
+    CatalogueKey = key;
+    ListMode = listMode;
+    setWindowTitle(caption);
+    prompts_.runDialog(*this);
+}
+
+void CatalogueWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    returnToGrid();
+    CombineMode = ReplaceMode;
+    ResultNotEmpty = true;
+    EntryNoun = ListMode ? "Список" : "Отчет";
+    MMode->menuAction()->setVisible(ListMode);
+    grid_->setColumnWidth(CommentCol, ListMode ? 183 : 234);
+    grid_->setColumnHidden(CodeNumCol, !ListMode);
+    modePanel_->setText(ListMode ? kModeTexts[ReplaceMode] : "");
+    LoadEntries();
+    MMr->setChecked(true);
+    // Centred on the screen, as a dialog of its own.
+    if (const QScreen* screen = this->screen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+}
+
+void CatalogueWindow::done(int result) {
+    if (!ResultNotEmpty) {
+        prompts_.message("Результирующий список пуст.\nБудет восстановлен текущий");
+        ResultNotEmpty = true;
+    }
+    QDialog::done(result);
+}
+
+void CatalogueWindow::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && grid_->isVisible()) {
+        openEntry();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CatalogueWindow::LoadEntries() {
+    model_->setEntries(ListEntries(catalogue_, CatalogueKey, ListMode));
+    if (model_->rowCount() > 0) {
+        grid_->setCurrentIndex(model_->index(0, 0));
+    }
+    countPanel_->setText((ListMode ? "Количество списков: " : "Количество отчетов: ") +
+                         QString::number(model_->rowCount()));
+}
+
+const CatalogueEntry* CatalogueWindow::currentEntry() const {
+    const int row = grid_->currentIndex().row();
+    if (row < 0 || row >= model_->rowCount()) {
+        return nullptr;
+    }
+    return &model_->entries()[size_t(row)];
+}
+
+void CatalogueWindow::removeEntry(const CatalogueEntry& entry) {
+    const CatalogueEntry copy = entry;  // the model is reloaded below
+    {
+        RepaintSuspended still(grid_);
+        if (!RemoveEntry(catalogue_, copy)) {
+            prompts_.error("Удалить запись из каталога не удалось :(");
+        }
+    }
+    LoadEntries();
+}
+
+QString CatalogueWindow::existingEntryFile() {
+    const CatalogueEntry* entry = currentEntry();
+    const QString fileName = entry ? EntryFileName(*entry) : QString();
+    if (fileName.isEmpty() || QFile::exists(fileName)) {
+        return fileName;
+    }
+    if (prompts_.confirm(EntryNoun + " был удален с диска вручную.\nУдалить его из каталога?",
+                         false) == Prompts::Answer::Yes) {
+        removeEntry(*entry);
+    }
+    return {};
+}
+
+void CatalogueWindow::openEntry() {
+    const QString fileName = existingEntryFile();
+    if (fileName.isEmpty()) {
+        return;
+    }
+    if (ListMode) {
+        ApplySavedList(fileName);
+    } else {
+        ShowReport(fileName);
+    }
+}
+
+void CatalogueWindow::ShowReport(const QString&) {
+    prompts_.message(
+        "Документы отчетов открываются в окне отчета, которого в этой версии "
+        "программы еще нет.");
+}
+
+void CatalogueWindow::ReadListFileOf(const QString& fileName) {
+    const ListFileCodes codes = ReadListFile(fileName, CatalogueKey);
+    if (codes.damaged) {
+        prompts_.error("Файл списка " + fileName + " поврежден: коды из него не взяты.");
+    }
+    FileListCodes = codes.unmarked;
+    FileMarkedCodes = codes.marked;
+}
+
+void CatalogueWindow::ApplySavedList(const QString& fileName) {
+    WaitCursor wait;
+    session_.saveListSnapshot(session_.undoFile());
+    ReadListFileOf(fileName);
+    Operation operation(session_.savedListCodes, session_.savedMarkedCodes);
+    if (CombineMode == ReplaceMode || CombineMode == UnionMode) {
+        operation.SetCodes(FileListCodes);
+        operation.SetMarkedCodes(FileMarkedCodes);
+        ResultNotEmpty = CombineMode == ReplaceMode ? operation.Replace() : operation.Union();
+    } else {
+        operation.SetCodes(AllFileCodes(FileListCodes, FileMarkedCodes));
+        operation.SetMarkedCodes({});
+        ResultNotEmpty = CombineMode == IntersectMode ? operation.Intersect() : operation.Exclude();
+    }
+    session_.refresh();
+    close();
+}
+
+void CatalogueWindow::setCombineMode(int mode) {
+    CombineMode = mode;
+    modes_->actions()[mode - 1]->setChecked(true);
+    modePanel_->setText(kModeTexts[mode]);
+}
+
+void CatalogueWindow::showInformation() {
+    const CatalogueEntry* e = currentEntry();
+    if (!e || e->name.isEmpty()) {
+        return;
+    }
+    prompts_.message(e->path + "   " + e->name + "." + e->ext + "   " + e->createDate + "   " +
+                     e->createTime + "   " + "\n" +
+                     " Кодов      всего:   " + QString::number(e->codeNum) + "\n" +
+                     "       отмеченных:   " + QString::number(e->selCodeNum) + "\n" +
+                     "Комментарий:   " + e->comment);
+}
+
+void CatalogueWindow::setGridView(bool grid) {
+    statusBar_->setVisible(grid);
+    for (QAction* a : {MInfo, MMode->menuAction(), MService->menuAction(), MExit}) {
+        a->setVisible(grid);
+    }
+    if (grid) {
+        MMode->menuAction()->setVisible(ListMode);
+    }
+    MReturn->setVisible(!grid);
+    codesView_->setVisible(!grid);
+    grid_->setVisible(grid);
+}
+
+void CatalogueWindow::viewCodes() {
+    const QString fileName = existingEntryFile();
+    if (fileName.isEmpty()) {
+        return;
+    }
+    if (currentEntry()->type.toUpper() != "LIST") {
+        ShowReport(fileName);
+        return;
+    }
+    setGridView(false);
+    codesView_->clear();
+    ReadListFileOf(fileName);
+    for (const QString& list : {FileListCodes, FileMarkedCodes}) {
+        codesView_->addItems(CodesOf(list));
+    }
+}
+
+void CatalogueWindow::returnToGrid() {
+    setGridView(true);
+    grid_->setFocus();
+}
+
+void CatalogueWindow::deleteEntry() {
+    const CatalogueEntry* entry = currentEntry();
+    const QString fileName = entry ? EntryFileName(*entry) : QString();
+    if (fileName.isEmpty()) {
+        return;
+    }
+    if (prompts_.confirm("Удалить файл " + fileName + " ?", false) != Prompts::Answer::Yes) {
+        return;
+    }
+    removeEntry(*entry);
+    QFile::remove(fileName);
+}
+
+void CatalogueWindow::findEntry() {
+    SearchDialog dialog(ListMode ? "Поиск списка" : "Поиск отчета", EntryNoun + ":", this);
+    if (prompts_.runDialog(dialog) != QDialog::Accepted) {
+        return;
+    }
+    if (search_) {
+        search_->text = dialog.upperCasedText();
+    }
+    const QString wanted = dialog.typedText();
+    const auto& entries = model_->entries();
+    for (size_t r = 0; r < entries.size(); ++r) {
+        if (entries[r].name.compare(wanted, Qt::CaseInsensitive) == 0) {
+            grid_->setCurrentIndex(model_->index(int(r), 0));
+            return;
+        }
+    }
+    prompts_.beep();
+    prompts_.message(EntryNoun + " не найден");
+}
+
+void CatalogueWindow::copyEntry(bool move) {
+    const QString fileName = existingEntryFile();
+    if (fileName.isEmpty()) {
+        return;
+    }
+    CatalogueEntry entry = *currentEntry();
+    entry.keyword = CatalogueKey;
+    CopyFileDialog dialog(catalogue_, prompts_, entry, fileName, move, this);
+    prompts_.runDialog(dialog);
+    LoadEntries();  // however the dialog closed
+}

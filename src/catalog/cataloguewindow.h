@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QDialog>
+#include <functional>
+#include <vector>
+
+#include "catalogue.h"
+
+class Database;
+class ListSession;
+class Prompts;
+class QAction;
+class QActionGroup;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QStatusBar;
+class QTableView;
+class Search;
+
+// The entries shown by the catalogue window.
+class CatalogueModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    using QAbstractTableModel::QAbstractTableModel;
+    void setEntries(std::vector<CatalogueEntry> entries);
+    const std::vector<CatalogueEntry>& entries() const { return entries_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  private:
+    std::vector<CatalogueEntry> entries_;
+};
+
+// The catalogue of saved lists or of reports of the current classifier: open an entry (a list
+// is combined with the working list in the chosen mode), view a list's codes, read an entry's
+// details, delete, find, copy or move it. Created once and shown modally for each use.
+class CatalogueWindow : public QDialog {
+    Q_OBJECT
+  public:
+    enum CombineMode { ReplaceMode = 1, UnionMode, IntersectMode, ExcludeMode };
+
+    CatalogueWindow(Database& catalogue, ListSession& session, Search* search, Prompts& prompts,
+                    QWidget* parent = nullptr);
+
+    // Shows the catalogue of key modally: the lists (listMode) or the reports.
+    void open(const QString& key, bool listMode, const QString& caption);
+
+    // State of the window, as its commands leave it.
+    bool ListMode = true;
+    QString CatalogueKey;
+    QString EntryNoun;
+    int CombineMode = ReplaceMode;
+    bool ResultNotEmpty = true;
+    QString FileListCodes;
+    QString FileMarkedCodes;
+
+    // The commands.
+    void openEntry();
+    void showInformation();
+    void setCombineMode(int mode);
+    void viewCodes();
+    void returnToGrid();
+    void deleteEntry();
+    void findEntry();
+    void copyEntry(bool move);
+    void LoadEntries();
+
+    QTableView* grid_;
+    QListWidget* codesView_;
+    QLabel* modePanel_;
+    QLabel* countPanel_;
+    QAction *MInfo, *MMr, *MMi, *MMc, *MMe, *MSView, *MSCopy, *MSMove, *MSDel, *MSFind, *MReturn,
+        *MHelp, *MExit;
+    QMenu* MMode;
+    QMenu* MService;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    const CatalogueEntry* currentEntry() const;
+    // The current entry's file, or empty; a missing file asks whether to drop the stale entry.
+    QString existingEntryFile();
+    void removeEntry(const CatalogueEntry& entry);
+    void ApplySavedList(const QString& fileName);
+    void ReadListFileOf(const QString& fileName);
+    void ShowReport(const QString& fileName);
+    void setGridView(bool grid);
+
+    Database& catalogue_;
+    ListSession& session_;
+    Search* search_;
+    Prompts& prompts_;
+    CatalogueModel* model_;
+    QActionGroup* modes_;
+    QStatusBar* statusBar_;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+class Database;
+
+// The fields a context search can look in: the names, then four items whose captions and
+// fields depend on the classifier.
+enum SearchRegionItem {
+    GroupRegion = 0,  // "Наименования группировок": INTERPRET, always offered
+    DescriptionRegion,
+    ExclRegion,
+    InclRegion,
+    PostRegion,
+};
+constexpr int kSearchRegionCount = 5;
+
+struct SearchRegion {
+    QString caption;  // empty when the classifier does not offer the item
+    QString field;    // a column of the classifier table
+    bool offered() const { return !field.isEmpty(); }
+};
+using SearchRegions = std::array<SearchRegion, kSearchRegionCount>;
+
+SearchRegions ContextSearchRegions(int classifierIndex);
+
+enum class SearchMethod { Union, Intersection };
+
+struct ContextSearchRequest {
+    QString table;  // the classifier table
+    QString text;   // without leading and trailing blanks
+    std::array<bool, kSearchRegionCount> checked{true, false, false, false, false};
+    SearchMethod method = SearchMethod::Union;
+    bool wholeClassifier = true;
+    QString savedListCodes;  // the unmarked codes of the working list, for a search within it
+};
+
+// A statement as a list of lines with "?" placeholders and the values bound to them in order.
+struct BoundStatement {
+    QStringList lines;
+    QStringList values;
+    QString sql() const { return lines.join('\n'); }
+};
+
+// The "Искать" rule: at least 3 characters once the blanks around the text are dropped.
+bool ContextSearchTextAccepted(const QString& text);
+
+// The search statement; none for a search within the working list when it holds no unmarked
+// codes, since nothing can be found there.
+std::optional<BoundStatement> BuildContextStatement(int classifierIndex,
+                                                    const ContextSearchRequest& request);
+
+// The codes found, ascending. Throws DbError when the engine refuses the statement.
+QStringList RunContextSearch(Database& db, const BoundStatement& statement);
+
+// The found codes as a code list string; empty for no codes.
+QString BuildFoundList(const QStringList& codes);

@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+
+#include "catalogue.h"
+#include "cataloguewindow.h"
+#include "copyfiledialog.h"
+#include "database.h"
+#include "searchdialog.h"
+#include "window.h"
+
+namespace {
+
+const QByteArray kLetters =
+    "K_O_D,INTERPRET,REL_KOD,NUM_UR,GROUP_NAME,ISKL\r\n"
+    "a,Альфа,,1,,\r\nb,Бета,,1,,\r\nc,Гамма,,1,,\r\nd,Дельта,,1,,\r\nx,Икс,,1,,\r\n";
+
+// A list file in Lists/ registered in the catalogue.
+QString saveList(Window& w, const QString& name, const QString& unselect, const QString& select,
+                 const QString& base = "OKVED") {
+    QDir(w.fx.home()).mkpath("Lists");
+    const QString file = w.fx.path("Lists/" + name + ".lst");
+    WriteListFile(file, base, "комментарий " + name, unselect, select);
+    Database cat(w.fx.path("Catalog.db"), Database::Mode::ReadWrite);
+    const FileNameParts parts = SplitFileName(file);
+    RegisterEntry(
+        cat,
+        {base, parts.name, parts.ext, parts.path, "комментарий " + name, 3, 1, "List", {}, {}});
+    return file;
+}
+
+// Opens the catalogue of lists, running act inside it; other dialogs go to inner.
+void withCatalogue(Window& w, const std::function<void(CatalogueWindow&)>& act,
+                   const std::function<int(QDialog&)>& inner = {}) {
+    w.prompts.dialogHandler = [act, inner](QDialog& d) {
+        auto* catalogue = qobject_cast<CatalogueWindow*>(&d);
+        if (!catalogue) {
+            return inner ? inner(d) : int(QDialog::Rejected);
+        }
+        catalogue->show();
+        act(*catalogue);
+        catalogue->hide();
+        return catalogue->result();
+    };
+    w.form->MLLoad->trigger();
+}
+
+void selectRow(CatalogueWindow& c, int row) {
+    c.grid_->setCurrentIndex(c.grid_->model()->index(row, 0));
+}
+
+Window& start(Window& w) {
+    w.fx.import("OKVED", kLetters);
+    w.start();
+    w.show();
+    return w;
+}
+
+int entryCount(Window& w) {
+    Database cat(w.fx.path("Catalog.db"), Database::Mode::ReadOnly);
+    Statement q(cat, "SELECT count(*) FROM Catalogue");
+    q.next();
+    return int(q.integer(0));
+}
+
+}  // namespace
+
+TEST(CatalogueWindow, EmptyCatalogueDoesNothing) {
+    Window w;
+    start(w);
+    withCatalogue(w, [](CatalogueWindow& c) {
+        EXPECT_EQ(c.countPanel_->text(), "Количество списков: 0");
+        EXPECT_EQ(c.modePanel_->text(), "Режим: Заменить");
+        for (QAction* a : {c.MInfo, c.MSView, c.MSDel, c.MSCopy, c.MSMove}) {
+            a->trigger();
+        }
+        c.openEntry();
+    });
+    EXPECT_TRUE(w.prompts.messages.isEmpty());
+    EXPECT_TRUE(w.prompts.questions.isEmpty());
+    EXPECT_EQ(w.codes(), QStringList({"a", "b", "c", "d", "x"}));
+}
+
+TEST(CatalogueWindow, CombinesASavedListInTheChosenMode) {
+    struct Case {
+        int mode;
+        const char* unselect;
+        const char* select;
+        QStringList codes;
+        QStringList marked;
+        bool emptyMessage;
+    };
+    const Case cases[] = {
+        {CatalogueWindow::ReplaceMode, "('a','b')", "('c')", {"a", "b", "c"}, {"c"}, false},
+        {CatalogueWindow::UnionMode, "('b','x')", "", {"a", "b", "c", "x"}, {"c"}, false},
+        {CatalogueWindow::IntersectMode, "('c','a','x')", "", {"a", "c"}, {"c"}, false},
+        {CatalogueWindow::IntersectMode, "('d')", "('x')", {"a", "b", "c"}, {"c"}, true},
+        {CatalogueWindow::ExcludeMode, "('b')", "", {"a", "c"}, {"c"}, false},
+        {CatalogueWindow::ExcludeMode, "('a','b')", "('c')", {"a", "b", "c"}, {"c"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Window w;
+        start(w);
+        w.list().setMarked(2, true);
+        w.session().setMarkedCount(1);
+        w.list().setCurrent(3);
+        w.key(Qt::Key_Delete);  // d goes; x is current
+        w.key(Qt::Key_Delete);  // x goes
+        ASSERT_EQ(w.codes(), QStringList({"a", "b", "c"}));
+        saveList(w, "one", c.unselect, c.select);
+        withCatalogue(w, [&](CatalogueWindow& cat) {
+            cat.setCombineMode(c.mode);
+            selectRow(cat, 0);
+            cat.openEntry();
+        });
+        EXPECT_EQ(w.codes(), c.codes);
+        EXPECT_EQ(w.marked(), c.marked);
+        EXPECT_EQ(
+            w.prompts.messages.contains("Результирующий список пуст.\nБудет восстановлен текущий"),
+            c.emptyMessage);
+        EXPECT_TRUE(w.form->MUndo->isEnabled());
+        // The next opening starts in "Заменить" again.
+        withCatalogue(w, [](CatalogueWindow& cat) {
+            EXPECT_EQ(cat.CombineMode, CatalogueWindow::ReplaceMode);
+            EXPECT_TRUE(cat.MMr->isChecked());
+        });
+    }
+}
+
+TEST(CatalogueWindow, StaleEntriesDeletionAndCount) {
+    Window w;
+    start(w);
+    QStringList files;
+    for (int i = 1; i <= 5; ++i) {
+        files << saveList(w, QString("list%1").arg(i), "('a')", "");
+    }
+    QFile::remove(files[1]);
+    w.prompts.answers = {Prompts::Answer::No, Prompts::Answer::Yes, Prompts::Answer::Yes};
+    withCatalogue(w, [&](CatalogueWindow& c) {
+        EXPECT_EQ(c.countPanel_->text(), "Количество списков: 5");
+        selectRow(c, 1);
+        c.openEntry();  // No: the stale entry stays
+        EXPECT_EQ(c.countPanel_->text(), "Количество списков: 5");
+        selectRow(c, 1);
+        c.viewCodes();  // Yes: exactly that entry goes
+        EXPECT_EQ(c.countPanel_->text(), "Количество списков: 4");
+        selectRow(c, 1);  // list3, the third of the five
+        c.deleteEntry();
+        EXPECT_EQ(c.countPanel_->text(), "Количество списков: 3");
+    });
+    EXPECT_EQ(w.prompts.questions,
+              QStringList({"Список был удален с диска вручную.\nУдалить его из каталога?",
+                           "Список был удален с диска вручную.\nУдалить его из каталога?",
+                           "Удалить файл " + files[2] + " ?"}));
+    EXPECT_FALSE(QFile::exists(files[2]));
+    EXPECT_TRUE(QFile::exists(files[0]) && QFile::exists(files[3]));
+    EXPECT_EQ(entryCount(w), 3);
+}
+
+TEST(CatalogueWindow, ViewListsLongOtherClassifierAndDamagedFiles) {
+    Window w;
+    start(w);
+    QString longList = "(";
+    QStringList codes;
+    for (int i = 0; i < 900; ++i) {
+        codes << QString("c%1").arg(i);
+        longList += "'" + codes.last() + "',";
+    }
+    longList.back() = ')';
+    ASSERT_GT(longList.size(), 5000);
+    saveList(w, "long", longList, "('m1','m2')");
+    saveList(w, "alien", "('a')", "", "OKP");  // registered under OKP: not shown here
+    const QString alien = saveList(w, "other", "('a')", "");
+    WriteListFile(alien, "OKP", "", "('a')", "");  // registered here, written for OKP
+    const QString broken = saveList(w, "broken", "('a')", "");
+    WriteListFile(broken, "OKVED", "", "('a','b", "");
+    withCatalogue(w, [&](CatalogueWindow& c) {
+        EXPECT_EQ(c.countPanel_->text(), "Количество списков: 3");
+        selectRow(c, 0);
+        c.viewCodes();
+        ASSERT_EQ(c.codesView_->count(), 902);
+        EXPECT_EQ(c.codesView_->item(0)->text(), "c0");
+        EXPECT_EQ(c.codesView_->item(900)->text(), "m1");
+        EXPECT_TRUE(c.MReturn->isVisible());
+        EXPECT_FALSE(c.MService->menuAction()->isVisible());
+        c.returnToGrid();
+        selectRow(c, 1);
+        c.viewCodes();
+        EXPECT_EQ(c.codesView_->count(), 0);  // another classifier's file: no codes
+        c.returnToGrid();
+        selectRow(c, 2);
+        c.viewCodes();
+        EXPECT_EQ(c.codesView_->count(), 0);
+    });
+    ASSERT_EQ(w.prompts.errors.size(), 1);
+    EXPECT_TRUE(w.prompts.errors[0].contains(broken));
+}
+
+TEST(CatalogueWindow, FindInformationAndReports) {
+    Window w;
+    start(w);
+    saveList(w, "first", "('a')", "");
+    saveList(w, "ABC", "('a')", "");
+    QStringList found;
+    auto type = [](const QString& text) {
+        return [text](QDialog& d) {
+            auto& dialog = static_cast<SearchDialog&>(d);
+            dialog.show();
+            dialog.textEdit_->setText(text);
+            dialog.findButton_->click();
+            return dialog.result();
+        };
+    };
+    QString typed;
+    withCatalogue(
+        w,
+        [&](CatalogueWindow& c) {
+            for (const char* text : {"abc", "ab"}) {
+                selectRow(c, 0);
+                typed = text;
+                c.findEntry();
+                found
+                    << c.grid_->model()->index(c.grid_->currentIndex().row(), 0).data().toString();
+            }
+            c.showInformation();
+        },
+        [&](QDialog& d) { return type(typed)(d); });
+    EXPECT_EQ(found, QStringList({"ABC", "first"}));
+    ASSERT_EQ(w.prompts.messages.size(), 2);
+    EXPECT_EQ(w.prompts.messages[0], "Список не найден");
+    EXPECT_TRUE(w.prompts.messages[1].startsWith(w.fx.path("Lists") + "   first.lst   "));
+    EXPECT_TRUE(
+        w.prompts.messages[1].contains("\n Кодов      всего:   3\n       отмеченных:   1\n"
+                                       "Комментарий:   комментарий first"));
+    EXPECT_EQ(w.prompts.beeps, 1);
+}
+
+TEST(CatalogueWindow, CopyAndMoveReloadTheEntries) {
+    Window w;
+    start(w);
+    const QString file = saveList(w, "test", "('a')", "");
+    QDir(w.fx.home()).mkpath("Archive");
+    QDir(w.fx.home()).mkpath("Other");
+    QStringList targets{w.fx.path("Archive"), w.fx.path("Archive"), w.fx.path("Other")};
+    withCatalogue(
+        w,
+        [&](CatalogueWindow& c) {
+            selectRow(c, 0);
+            c.copyEntry(false);
+            EXPECT_EQ(c.countPanel_->text(), "Количество списков: 2");
+            selectRow(c, 0);
+            c.copyEntry(false);  // again into Archive: overwritten, no third entry
+            EXPECT_EQ(c.countPanel_->text(), "Количество списков: 2");
+            selectRow(c, 0);
+            c.copyEntry(true);  // the first entry moves to Other
+            EXPECT_EQ(c.countPanel_->text(), "Количество списков: 2");
+        },
+        [&](QDialog& d) {
+            auto& dialog = static_cast<CopyFileDialog&>(d);
+            dialog.show();
+            dialog.setDirectory(targets.takeFirst());
+            dialog.okButton_->click();
+            return dialog.result();
+        });
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(QFile::exists(w.fx.path("Archive/test.lst")));
+    EXPECT_TRUE(QFile::exists(w.fx.path("Other/test.lst")));
+    Database cat(w.fx.path("Catalog.db"), Database::Mode::ReadOnly);
+    Statement q(cat, "SELECT Path FROM Catalogue ORDER BY Path");
+    QStringList paths;
+    while (q.next()) {
+        paths << q.text(0);
+    }
+    EXPECT_EQ(paths, QStringList({w.fx.path("Archive"), w.fx.path("Other")}));
+    EXPECT_TRUE(w.prompts.errors.isEmpty());
+}
