@@ -77,35 +77,23 @@ bool Operation::Union() {
 }
 
 bool Operation::Intersect() {
-    QString list = savedListCodes_;
-    QString marked = savedMarkedCodes_;
-    if (!list.isEmpty()) {
-        rewind();
-        list = KeepCommon(list);
-    }
-    if (!marked.isEmpty()) {
-        rewind();
-        marked = KeepCommon(marked);
-    }
-    next_ = codes_.size();
-    if (list.isEmpty() && marked.isEmpty()) {
-        return false;
-    }
-    savedListCodes_ = list;
-    savedMarkedCodes_ = marked;
-    return true;
+    return filterBoth(&Operation::KeepCommon);
 }
 
 bool Operation::Exclude() {
+    return filterBoth(&Operation::RemoveCommon);
+}
+
+// Filters the unmarked and the marked codes each by the whole operand; an empty result leaves
+// both as they were.
+bool Operation::filterBoth(QString (Operation::*filter)(const QString&)) {
     QString list = savedListCodes_;
     QString marked = savedMarkedCodes_;
-    if (!list.isEmpty()) {
-        rewind();
-        list = RemoveCommon(list);
-    }
-    if (!marked.isEmpty()) {
-        rewind();
-        marked = RemoveCommon(marked);
+    for (QString* codes : {&list, &marked}) {
+        if (!codes->isEmpty()) {
+            rewind();
+            *codes = (this->*filter)(*codes);
+        }
     }
     next_ = codes_.size();
     if (list.isEmpty() && marked.isEmpty()) {

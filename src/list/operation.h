@@ -37,6 +37,7 @@ class Operation {
 
   private:
     void rewind();
+    bool filterBoth(QString (Operation::*filter)(const QString&));
 
     QString& savedListCodes_;
     QString& savedMarkedCodes_;

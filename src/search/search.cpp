@@ -255,6 +255,16 @@ void Search::ContinueInResult() {
         return;
     }
     result.setCurrent(r);
+    bringInCurrentRow();
+}
+
+void Search::startPending() {
+    s_.collectAllCodes();
+    pending.assign(s_.savedListCodes);
+}
+
+void Search::bringInCurrentRow() {
+    const int r = result.current();
     ShowFoundCode(result.row(r).code);
     result.setCurrent(r + 1);
 }
@@ -291,16 +301,13 @@ void Search::findCodePart() {
     WorkingList& list = s_.list();
     const int position = list.current();
     const bool found = QueryCodes(text, false);
-    s_.collectAllCodes();
-    pending.assign(s_.savedListCodes);
+    startPending();
     list.setCurrent(position);
     if (NextCodePartMatch(text)) {
         return;
     }
     if (found) {
-        const int r = result.current();
-        ShowFoundCode(result.row(r).code);
-        result.setCurrent(r + 1);
+        bringInCurrentRow();
         return;
     }
     s_.prompts().message(kCodeNotFound);
@@ -323,16 +330,13 @@ void Search::findInNames(bool fromTop) {
     const int position = list.current();
     text = typed;
     const bool found = QueryNames(text, fromTop);
-    s_.collectAllCodes();
-    pending.assign(s_.savedListCodes);
+    startPending();
     list.setCurrent(0);
     if (NextNameMatch(text)) {
         return;
     }
     if (found) {
-        const int r = result.current();
-        ShowFoundCode(result.row(r).code);
-        result.setCurrent(r + 1);
+        bringInCurrentRow();
         return;
     }
     list.setCurrent(position);

@@ -88,6 +88,10 @@ class Search {
 
   private:
     void capture();
+    // The codes of the working list, all of them, become the pending codes.
+    void startPending();
+    // Brings the code of the current result row into the list and moves past it.
+    void bringInCurrentRow();
     void fill(const QString& sql, const QStringList& values, bool withNames);
     bool makeCurrent(const QString& code);
 
