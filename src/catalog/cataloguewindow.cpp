@@ -8,9 +8,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "codelist.h"
 #include "copyfiledialog.h"
@@ -129,10 +131,13 @@ CatalogueWindow::CatalogueWindow(Database& catalogue, ListSession& session, Sear
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
     grid_->verticalHeader()->setFixedWidth(12);
-    grid_->setColumnWidth(NameCol, 82);
-    grid_->setColumnWidth(ExtCol, 38);
-    grid_->setColumnWidth(PathCol, 145);
-    grid_->setColumnWidth(CodeNumCol, 50);
+    // The design widths, widened where a title would not show whole in the font in use.
+    const int widths[ColumnCount] = {82,  38, 145, grid_->horizontalHeader()->defaultSectionSize(),
+                                     183, 50};
+    for (int c = 0; c < ColumnCount; ++c) {
+        grid_->setColumnWidth(c,
+                              std::max(widths[c], grid_->horizontalHeader()->sectionSizeHint(c)));
+    }
     connect(grid_, &QTableView::doubleClicked, this, &CatalogueWindow::openEntry);
 
     codesView_->setFrameShape(QFrame::NoFrame);
@@ -173,6 +178,13 @@ void CatalogueWindow::showEvent(QShowEvent* event) {
     grid_->setColumnWidth(CommentCol, ListMode ? 183 : 234);
     grid_->setColumnHidden(CodeNumCol, !ListMode);
     modePanel_->setText(ListMode ? kModeTexts[ReplaceMode] : "");
+    // Wide enough for every column shown, and never narrower than the design.
+    int needed = grid_->verticalHeader()->width() + 2 * grid_->frameWidth() +
+                 grid_->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < ColumnCount; ++c) {
+        needed += grid_->isColumnHidden(c) ? 0 : grid_->columnWidth(c);
+    }
+    resize(std::max(607, needed), height());
     LoadEntries();
     MMr->setChecked(true);
     // Centred on the screen, as a dialog of its own.

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 
 SearchDialog::SearchDialog(const QString& caption, const QString& label, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -22,7 +23,10 @@ SearchDialog::SearchDialog(const QString& caption, const QString& label, QWidget
     p.setColor(QPalette::WindowText, p.color(QPalette::ToolTipText));
     setPalette(p);
     label_->move(16, 28);
-    textEdit_->setGeometry(72, 24, 209, textEdit_->sizeHint().height());
+    label_->adjustSize();
+    // The edit starts after the label in whatever font is in use, and ends where it always does.
+    const int left = std::max(72, label_->x() + label_->width() + 6);
+    textEdit_->setGeometry(left, 24, 281 - left, textEdit_->sizeHint().height());
     findButton_->setGeometry(96, 56, 75, 25);
     cancelButton_->setGeometry(184, 56, 75, 25);
     findButton_->setDefault(true);
