@@ -1,0 +1,245 @@
+#include "reporttext.h"
+
+#include "codelist.h"
+#include "database.h"
+#include "reportprofile.h"
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+int FindColumn(const QStringList& columns, const QString& name) {
+    // Field names of the profiles do not always match the case of the table's columns.
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i].compare(name, Qt::CaseInsensitive) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void AppendValue(QString& line, const QString& value) {
+    const qsizetype start = line.size();
+    line += value;
+    if (value.contains(QLatin1Char('\t'))) {
+        for (qsizetype i = start; i < line.size(); ++i) {
+            if (line[i] == QLatin1Char('\t')) {
+                line[i] = QLatin1Char(' ');
+            }
+        }
+    }
+}
+
+// The line's fields are appended from start on; this closes it.
+void FinishLine(QString& out, qsizetype start) {
+    if (out.indexOf(QLatin1Char('\r'), start) >= 0) {
+        QString line = out.mid(start);
+        line.replace(kCrLf, QStringLiteral(" "));
+        out.truncate(start);
+        out += line;
+    }
+    out += kCrLf;
+}
+
+}  // namespace
+
+bool AllLevelsCondition(const ReportSettings& settings) {
+    if (settings.allCodesOption) {
+        return true;
+    }
+    const ReportProfile& profile = ReportProfileOf(settings.classifier);
+    if (profile.levelItems.isEmpty()) {
+        return false;
+    }
+    for (int k = 0; k < profile.levelItems.size(); ++k) {
+        if (!settings.isChecked(k)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<ReportStatement> ReportSelection(const ReportSettings& settings,
+                                               const QString& markedCodes,
+                                               const QString& unmarkedCodes) {
+    const bool allLevels = AllLevelsCondition(settings);
+    QStringList codes;
+    switch (settings.codes) {
+        case ReportCodes::All:
+            if (allLevels) {
+                return std::nullopt;
+            }
+            // The working list restricted to the checked levels: its codes are the marked
+            // ones and the unmarked ones together.
+            codes = CodesOf(markedCodes) + CodesOf(unmarkedCodes);
+            break;
+        case ReportCodes::Marked:
+            codes = CodesOf(markedCodes);
+            break;
+        case ReportCodes::Unmarked:
+            codes = CodesOf(unmarkedCodes);
+            break;
+    }
+    ReportStatement st;
+    st.lines << "SELECT * FROM " + settings.baseName + " WHERE ";
+    const bool listed = !codes.isEmpty();
+    if (listed) {
+        st.lines << QStringLiteral("(K_O_D IN (SELECT value FROM json_each(?))) and ");
+        st.values << jsonStringArray(codes);
+    }
+    st.lines << QStringLiteral("(");
+    bool levelWritten = false;
+    if (listed) {
+        const ReportProfile& profile = ReportProfileOf(settings.classifier);
+        for (int k = 0; k < profile.levelItems.size(); ++k) {
+            if (settings.isChecked(k)) {
+                st.lines << (levelWritten ? QStringLiteral(" or NUM_UR = ")
+                                          : QStringLiteral("NUM_UR = ")) +
+                                QString::number(k + 1);
+                levelWritten = true;
+            }
+        }
+    }
+    if (!levelWritten) {
+        st.lines << QStringLiteral("NUM_UR = 0");
+    }
+    st.lines << QStringLiteral(")") << QStringLiteral(" ORDER BY K_O_D");
+    return st;
+}
+
+ReportQuery OpenReportQuery(Database& db, const ReportSettings& settings, const RowSet& workingList,
+                            const QString& markedCodes, const QString& unmarkedCodes) {
+    ReportQuery query;
+    const auto statement = ReportSelection(settings, markedCodes, unmarkedCodes);
+    if (!statement) {
+        query.shared_ = &workingList;
+        return query;
+    }
+    try {
+        Statement st(db, statement->sql());
+        for (int i = 0; i < statement->values.size(); ++i) {
+            st.bind(i + 1, statement->values[i]);
+        }
+        query.own_ = RowSet::read(st);
+    } catch (const DbError&) {
+        query.own_ = RowSet();
+        query.refused_ = true;
+    }
+    return query;
+}
+
+QString ReportHeader(const QStringList& titles) {
+    QString out;
+    for (int i = 0; i < titles.size(); ++i) {
+        if (i > 0) {
+            out += QLatin1Char('\t');
+        }
+        AppendValue(out, titles[i]);
+    }
+    FinishLine(out, 0);
+    return out;
+}
+
+ReportRowBuilder::ReportRowBuilder(const ReportSettings& settings, const QStringList& columns)
+    : settings_(settings), columns_(columns) {
+    for (const QString& p : settings.parameters) {
+        if (p == kReportCodeParameter) {
+            resolved_.push_back({Kind::Code, FindColumn(columns, QStringLiteral("K_O_D"))});
+        } else if (p == kReportNameParameter) {
+            resolved_.push_back({Kind::Name, FindColumn(columns, QStringLiteral("INTERPRET"))});
+        } else {
+            const int col = detailColumn(p);
+            resolved_.push_back({col < 0 ? Kind::None : Kind::Field, col});
+        }
+    }
+}
+
+int ReportRowBuilder::detailColumn(const QString& name) const {
+    const ReportProfile& profile = ReportProfileOf(settings_.classifier);
+    for (size_t i = 0; i < profile.detailItems.size(); ++i) {
+        const ReportDetailItem& item = profile.detailItems[i];
+        if (item.caption == name) {
+            const int itemIndex = int(profile.levelItems.size()) + int(i);
+            return settings_.isChecked(itemIndex) ? FindColumn(columns_, item.field) : -1;
+        }
+    }
+    return -1;
+}
+
+QString ReportRowBuilder::detailFieldText(const QString& name, const QStringList& values) const {
+    const int col = detailColumn(name);
+    return col < 0 ? QString() : values.value(col);
+}
+
+void ReportRowBuilder::append(QString& out, const QStringList& values) const {
+    const qsizetype start = out.size();
+    for (size_t i = 0; i < resolved_.size(); ++i) {
+        if (i > 0) {
+            out += QLatin1Char('\t');
+        }
+        const Column& c = resolved_[i];
+        if (c.kind == Kind::None || c.index < 0 || c.index >= values.size()) {
+            continue;
+        }
+        const QString& value = values[c.index];
+        if (c.kind == Kind::Name && value.startsWith(QLatin1Char('-'))) {
+            out += QLatin1Char(' ');
+        }
+        AppendValue(out, value);
+    }
+    FinishLine(out, start);
+}
+
+QString ReportRowBuilder::row(const QStringList& values) const {
+    QString out;
+    append(out, values);
+    return out;
+}
+
+QString BuildReportRow(const ReportSettings& settings, const RowSet& rows, int row) {
+    return ReportRowBuilder(settings, rows.columns()).row(rows.row(row));
+}
+
+QString DetailFieldText(const ReportSettings& settings, const RowSet& rows, int row,
+                        const QString& name) {
+    return ReportRowBuilder(settings, rows.columns()).detailFieldText(name, rows.row(row));
+}
+
+QString BuildReportText(const ReportSettings& settings, const RowSet& rows,
+                        const std::function<void(int)>& progress) {
+    QString out = ReportHeader(settings.titles);
+    const ReportRowBuilder builder(settings, rows.columns());
+    const int n = rows.size();
+    int shown = -1;
+    for (int i = 0; i < n; ++i) {
+        builder.append(out, rows.row(i));
+        const int percent = int((qint64(i) + 1) * 100 / n);
+        if (progress && percent != shown) {
+            shown = percent;
+            progress(percent);
+        }
+    }
+    return out;
+}
+
+ReportBuild BuildReport(Database& db, const ReportSettings& settings, const RowSet& workingList,
+                        const QString& markedCodes, const QString& unmarkedCodes,
+                        const std::function<void(int)>& progress) {
+    ReportBuild build;
+    const ReportQuery query =
+        OpenReportQuery(db, settings, workingList, markedCodes, unmarkedCodes);
+    if (query.refused()) {
+        build.notices.push_back({true, kReportListTooLong});
+    }
+    build.rowCount = query.count();
+    if (build.rowCount == 0) {
+        build.notices.push_back({false, kReportEmpty});
+        return build;
+    }
+    if (!ReportRowCountAccepted(build.rowCount)) {
+        build.notices.push_back({true, kReportTooManyRows});
+        return build;
+    }
+    build.text = BuildReportText(settings, query.rows(), progress);
+    return build;
+}

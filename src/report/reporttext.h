@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "rowset.h"
+
+class Database;
+
+// Which codes of the working list a report covers (the order of the radio items).
+enum class ReportCodes { All = 0, Marked = 1, Unmarked = 2 };
+
+// What the report settings window hands to report building.
+struct ReportSettings {
+    int classifier = 0;
+    QString baseName;             // the classifier table
+    bool allCodesOption = false;  // the option "Отчет по всем кодам списка"
+    std::vector<bool> checked;    // check list items: level items, then detail items
+    ReportCodes codes = ReportCodes::All;
+    QStringList parameters;  // chosen parameters, one per column in output order
+    QStringList titles;      // column titles, one per chosen parameter
+
+    bool isChecked(int item) const {
+        return item >= 0 && size_t(item) < checked.size() && checked[size_t(item)];
+    }
+};
+
+inline const QString kReportBusyStatus = QStringLiteral("Формируется отчет. Ждите...");
+inline const QString kReportEmpty = QStringLiteral("Отчет пустой... Проверьте Ваши установки.");
+inline const QString kReportListTooLong =
+    QStringLiteral("Операции с таким большим списком невозможны...");
+inline const QString kReportTooManyRows =
+    QStringLiteral("Excel не может работать с отчетами из более чем 65536 строк.");
+inline const QString kReportNoSpreadsheet = QStringLiteral("Невозможно запустить MS Excel");
+
+// The spreadsheet takes 65 536 lines; the header and one spare line are kept out of that.
+constexpr int kMaxReportRows = 65534;
+inline bool ReportRowCountAccepted(int rows) {
+    return rows + 2 <= 65536;
+}
+
+// Every level item of the classifier's profile is checked, or the option covers all codes.
+bool AllLevelsCondition(const ReportSettings& settings);
+
+// A selection statement: its lines (joined with line breaks) and the values bound to them.
+struct ReportStatement {
+    QStringList lines;
+    QStringList values;
+    QString sql() const { return lines.join(QLatin1Char('\n')); }
+};
+
+// The statement that selects the report rows; nullopt when the report is the working list
+// itself (all levels, all codes). markedCodes and unmarkedCodes are code list strings.
+std::optional<ReportStatement> ReportSelection(const ReportSettings& settings,
+                                               const QString& markedCodes,
+                                               const QString& unmarkedCodes);
+
+// The rows of a report: the working list as it stands (not copied, so it must outlive the
+// query), or the rows the statement found.
+class ReportQuery {
+  public:
+    const RowSet& rows() const { return shared_ ? *shared_ : own_; }
+    int count() const { return rows().size(); }
+    bool refused() const { return refused_; }  // the engine could not run the statement
+
+  private:
+    friend ReportQuery OpenReportQuery(Database&, const ReportSettings&, const RowSet&,
+                                       const QString&, const QString&);
+    const RowSet* shared_ = nullptr;
+    RowSet own_;
+    bool refused_ = false;
+};
+
+// Fills the report rows; a statement the engine refuses gives no rows and refused().
+ReportQuery OpenReportQuery(Database& db, const ReportSettings& settings, const RowSet& workingList,
+                            const QString& markedCodes, const QString& unmarkedCodes);
+
+// The header line: the titles separated by TAB, ending with CR LF.
+QString ReportHeader(const QStringList& titles);
+
+// Resolves the chosen parameters to table columns once, so that a row costs index look-ups.
+class ReportRowBuilder {
+  public:
+    ReportRowBuilder(const ReportSettings& settings, const QStringList& columns);
+
+    // The line of one row, ending with CR LF, appended to out.
+    void append(QString& out, const QStringList& values) const;
+    QString row(const QStringList& values) const;
+    // The value of a detail parameter: its field when its item is checked, else empty.
+    QString detailFieldText(const QString& name, const QStringList& values) const;
+
+  private:
+    enum class Kind { Code, Name, Field, None };
+    struct Column {
+        Kind kind;
+        int index;
+    };
+    int detailColumn(const QString& name) const;
+
+    ReportSettings settings_;
+    QStringList columns_;
+    std::vector<Column> resolved_;
+};
+
+QString BuildReportRow(const ReportSettings& settings, const RowSet& rows, int row);
+QString DetailFieldText(const ReportSettings& settings, const RowSet& rows, int row,
+                        const QString& name);
+
+// Header and every row; progress (if given) receives i * 100 / count whenever it changes.
+QString BuildReportText(const ReportSettings& settings, const RowSet& rows,
+                        const std::function<void(int)>& progress = {});
+
+// The steps of a run up to the text: selection, emptiness, row limit, text.
+struct ReportBuild {
+    struct Notice {
+        bool error;  // error box; otherwise a plain message
+        QString text;
+    };
+    std::vector<Notice> notices;  // to show in order; empty when the text is ready
+    int rowCount = 0;
+    QString text;
+    bool ready() const { return notices.empty(); }
+};
+ReportBuild BuildReport(Database& db, const ReportSettings& settings, const RowSet& workingList,
+                        const QString& markedCodes, const QString& unmarkedCodes,
+                        const std::function<void(int)>& progress = {});

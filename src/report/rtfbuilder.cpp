@@ -1,0 +1,158 @@
+#include "rtfbuilder.h"
+
+#include <QTextDocument>
+#include <QTextTable>
+#include <algorithm>
+
+namespace {
+
+// Each table also costs a frame; counted as this many cells against kMaxTableCells.
+constexpr qsizetype kTableCost = 100;
+
+// Drops what QTextDocument reserves for itself (frame marks, object replacement) and control
+// characters, and unpaired surrogates.
+QString clean(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        const char16_t u = ch.unicode();
+        if (ch.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out += ch;
+            out += text[++i];
+        } else if (ch.isSurrogate() || u == 0xFDD0 || u == 0xFDD1 || u == 0xFFFC ||
+                   (u < 0x20 && u != '\t' && u != '\n')) {
+            continue;
+        } else {
+            out += u == 0x2029 ? QChar('\n') : ch;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+void RtfBuilder::appendRun(Runs& runs, const QString& text, const RtfCharProps& props) {
+    if (!runs.empty() && runs.back().props == props) {
+        runs.back().text += text;
+    } else {
+        runs.push_back({text, props});
+    }
+}
+
+void RtfBuilder::text(const QString& text, const RtfCharProps& props, bool inTable) {
+    if (inTable) {
+        appendRun(cell_, text, props);
+        return;
+    }
+    const bool pendingTable = !rows_.empty() || !row_.empty() || !cell_.empty();
+    if (pendingTable && text.trimmed().isEmpty() && text != "\n") {
+        return;  // blanks between rows do not end a table
+    }
+    flushTable();
+    appendRun(mainRuns_, text, props);
+}
+
+void RtfBuilder::cellRightEdge(int twips) {
+    if (rowEdges_.size() < kMaxColumns) {
+        rowEdges_ << twips;
+    }
+}
+
+void RtfBuilder::finish() {
+    flushTable();
+    writeRuns(cursor_, mainRuns_);
+}
+
+void RtfBuilder::endCell() {
+    if (row_.size() < kMaxColumns) {
+        row_.push_back(std::move(cell_));
+    }
+    cell_.clear();
+}
+
+void RtfBuilder::endRow() {
+    if (!cell_.empty()) {
+        endCell();
+    }
+    if (row_.empty()) {
+        return;
+    }
+    const qsizetype columns = std::max<qsizetype>(tableColumns_, row_.size());
+    if (cellsWritten_ + kTableCost + qsizetype(rows_.size() + 1) * columns <= kMaxTableCells) {
+        if (rows_.empty()) {
+            tableEdges_ = rowEdges_;
+        }
+        tableColumns_ = columns;
+        rows_.push_back(std::move(row_));
+    }
+    row_.clear();
+}
+
+void RtfBuilder::flushTable() {
+    endRow();
+    if (rows_.empty()) {
+        return;
+    }
+    writeRuns(cursor_, mainRuns_);
+    const int columns = static_cast<int>(tableColumns_);
+    QTextTableFormat tableFormat;
+    tableFormat.setBorder(1);
+    tableFormat.setBorderCollapse(true);
+    tableFormat.setCellSpacing(0);
+    tableFormat.setCellPadding(3);
+    if (tableEdges_.size() == columns) {
+        QList<QTextLength> widths;
+        long long left = 0;  // edges may be anything; their difference must not overflow
+        for (int edge : tableEdges_) {
+            // Twips to pixels at 96 dpi.
+            widths << QTextLength(QTextLength::FixedLength,
+                                  std::clamp(edge - left, 15LL, 150000LL) / 15.0);
+            left = edge;
+        }
+        tableFormat.setColumnWidthConstraints(widths);
+    }
+    QTextTable* table = cursor_.insertTable(static_cast<int>(rows_.size()), columns, tableFormat);
+    for (size_t r = 0; r < rows_.size(); ++r) {
+        for (size_t c = 0; c < rows_[r].size(); ++c) {
+            QTextCursor cell =
+                table->cellAt(static_cast<int>(r), static_cast<int>(c)).firstCursorPosition();
+            writeRuns(cell, rows_[r][c]);
+        }
+    }
+    cellsWritten_ += kTableCost + qsizetype(rows_.size()) * columns;
+    rows_.clear();
+    tableEdges_.clear();
+    tableColumns_ = 0;
+    cursor_.movePosition(QTextCursor::End);
+}
+
+QTextCharFormat RtfBuilder::format(const RtfCharProps& props) {
+    if (haveFormat_ && props == formatProps_) {
+        return format_;
+    }
+    QTextCharFormat f;
+    f.setFontWeight(props.bold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(props.italic);
+    f.setFontUnderline(props.underline);
+    f.setFontStrikeOut(props.strike);
+    f.setFontPointSize(props.halfPoints / 2.0);
+    const auto font = fonts.constFind(props.font);
+    if (font != fonts.cend() && !font->name.isEmpty()) {
+        f.setFontFamilies({font->name});
+    }
+    if (props.color > 0 && props.color < colors.size() && colors[props.color].isValid()) {
+        f.setForeground(colors[props.color]);
+    }
+    haveFormat_ = true;
+    formatProps_ = props;
+    format_ = f;
+    return f;
+}
+
+void RtfBuilder::writeRuns(QTextCursor& cursor, Runs& runs) {
+    for (const Run& run : runs) {
+        cursor.insertText(clean(run.text), format(run.props));
+    }
+    runs.clear();
+}

@@ -1,0 +1,105 @@
+#include "xlsxreport.h"
+
+#include <xlsxwriter.h>
+
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace {
+
+// The longest text a cell takes (code points); the writer refuses longer strings.
+constexpr qsizetype kCellMax = 32767;
+
+QString NewWorkbookPath(const QString& dir) {
+    const QString stamp = QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss");
+    const QDir d(dir);
+    QString path = d.filePath("report-" + stamp + ".xlsx");
+    for (int n = 2; QFileInfo::exists(path); ++n) {
+        path = d.filePath(QStringLiteral("report-%1-%2.xlsx").arg(stamp).arg(n));
+    }
+    return path;
+}
+
+QByteArray CellText(const QString& value) {
+    if (value.size() <= kCellMax) {
+        return value.toUtf8();
+    }
+    qsizetype n = kCellMax;
+    if (value[n - 1].isHighSurrogate()) {
+        --n;
+    }
+    return value.left(n).toUtf8();
+}
+
+}  // namespace
+
+std::vector<QStringList> ReportCells(const QString& text) {
+    std::vector<QStringList> lines;
+    qsizetype from = 0;
+    while (from < text.size()) {
+        qsizetype end = text.indexOf(QLatin1String("\r\n"), from);
+        if (end < 0) {
+            end = text.size();
+        }
+        lines.push_back(
+            QStringView(text).mid(from, end - from).toString().split(QLatin1Char('\t')));
+        from = end + 2;
+    }
+    return lines;
+}
+
+QString WriteReportWorkbook(const QString& dir, const QString& text,
+                            const std::vector<double>& widths, QString* error) {
+    auto fail = [&](const QString& reason) {
+        if (error) {
+            *error = reason;
+        }
+        return QString();
+    };
+    const QString path = NewWorkbookPath(dir);
+    const QByteArray file = QFile::encodeName(path);
+    // Rows go out in order, so they need not stay in memory.
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* wb = workbook_new_opt(file.constData(), &options);
+    if (!wb) {
+        return fail(QStringLiteral("cannot create the workbook"));
+    }
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    lxw_format* textFormat = workbook_add_format(wb);
+    if (!ws || !textFormat) {
+        workbook_close(wb);
+        QFile::remove(path);
+        return fail(QStringLiteral("cannot create the worksheet"));
+    }
+    format_set_num_format(textFormat, "@");
+    for (size_t c = 0; c < widths.size(); ++c) {
+        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), widths[c], textFormat);
+    }
+    lxw_error err = LXW_NO_ERROR;
+    const std::vector<QStringList> cells = ReportCells(text);
+    for (size_t r = 0; r < cells.size() && err == LXW_NO_ERROR; ++r) {
+        const QStringList& fields = cells[r];
+        for (int c = 0; c < fields.size() && err == LXW_NO_ERROR; ++c) {
+            err = worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c),
+                                         CellText(fields[c]).constData(), textFormat);
+        }
+    }
+    // Most failures (a bad path, a full disk) only show when the file is written.
+    const lxw_error closed = workbook_close(wb);
+    if (err == LXW_NO_ERROR) {
+        err = closed;
+    }
+    if (err != LXW_NO_ERROR) {
+        QFile::remove(path);
+        return fail(QString::fromUtf8(lxw_strerror(err)));
+    }
+    return path;
+}
+
+bool OpenReportWorkbook(const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}

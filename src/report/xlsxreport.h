@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// The spreadsheet output of a report: its text (TAB-separated lines ending with CR LF, the
+// header first) becomes a workbook of text-formatted cells, one TAB field per cell.
+
+// Splits report text into its lines and fields, as the spreadsheet receives them.
+std::vector<QStringList> ReportCells(const QString& text);
+
+// Writes the workbook into dir under a new name; returns its path, or an empty string and
+// the reason in *error. widths[i] is the width of column i (missing ones keep the default).
+QString WriteReportWorkbook(const QString& dir, const QString& text,
+                            const std::vector<double>& widths, QString* error = nullptr);
+
+// Hands the workbook to the desktop's spreadsheet program; true when a launcher started
+// (which does not prove that the file opened).
+bool OpenReportWorkbook(const QString& path);

@@ -1,0 +1,461 @@
+// Report building without a window: profiles, the selection statement, the report text and
+// the spreadsheet file read back.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "classifiers.h"
+#include "database.h"
+#include "reportprofile.h"
+#include "reporttext.h"
+#include "xlsxreport.h"
+
+namespace {
+
+const QString kSelectOkved = "SELECT * FROM OKVED WHERE ";
+const QString kInList = "(K_O_D IN (SELECT value FROM json_each(?))) and ";
+
+ReportSettings Settings(int classifier, QString table, std::vector<bool> checked,
+                        ReportCodes codes = ReportCodes::All) {
+    ReportSettings s;
+    s.classifier = classifier;
+    s.baseName = std::move(table);
+    s.checked = std::move(checked);
+    s.codes = codes;
+    return s;
+}
+
+std::vector<bool> AllChecked(int classifier) {
+    return std::vector<bool>(size_t(ReportProfileOf(classifier).itemCount()), true);
+}
+
+// "caption:FIELD" per detail item, joined by commas.
+QString DetailSummary(const ReportProfile& p) {
+    QStringList out;
+    for (const ReportDetailItem& d : p.detailItems) {
+        out << d.caption + ":" + d.field;
+    }
+    return out.join(',');
+}
+
+TEST(ReportProfile, LevelAndDetailItemsPerClassifier) {
+    struct Case {
+        int index;
+        QString levels;
+        QString details;
+    };
+    const Case cases[] = {
+        {OKDP, "Раздел|Подраздел|Группа|Класс|Подкласс|Вид", ""},
+        {OKP, "Класс|Подкласс|Группа|Подгруппа/вид",
+         "Примечание:NB1,ПП РФ N 908:NB2,ПП РФ N 19:NB3,ПП РФ N 766:NB4"},
+        {OKVED, "Раздел|Класс|Подкласс|Группа|Подгруппа|Вид",
+         "Описание группировки:GROUP_NAME,Исключения:ISKL"},
+        {OKOF, "Раздел|Подраздел|Класс|Подкласс|Вид", "Группа амортизации:AMRT,Примечание:PRIM"},
+        {MORVEL, "Группа|Класс",
+         "Описание группировки:INCLUDE,Исключения:EXCLUDE,Федеральные органы:NB"},
+        {OKPD, "Раздел|Подраздел|Класс|Подкласс|Группа|Подгруппа|Вид|Категория|Подкатегория",
+         "Группировка включает:Include,Группировка не включает:Exclude"},
+        {OKDP_VD, "", ""},
+        {TNVD, "", ""},
+        {-1, "", ""},
+        {kClassifierCount, "", ""},
+    };
+    for (const Case& c : cases) {
+        const ReportProfile& p = ReportProfileOf(c.index);
+        EXPECT_EQ(p.levelItems.join('|'), c.levels) << c.index;
+        EXPECT_EQ(DetailSummary(p), c.details) << c.index;
+    }
+}
+
+TEST(ReportProfile, DefaultWidths) {
+    const std::pair<QString, QString> cases[] = {
+        {"Код", "20"},
+        {"Наименование группировки", "50"},
+        {"Категория", "50"},
+        {"Примечания", "90"},
+        {"Номер выпуска ЕТКС", "90"},
+        {"Подкатегория", "30"},
+        {"ПП РФ N 766", "50"},
+        {"", "30"},
+    };
+    for (const auto& [name, width] : cases) {
+        EXPECT_EQ(ReportDefaultWidth(name), width) << name.toStdString();
+    }
+}
+
+TEST(ReportSelection, OkvedMarkedCodesOnLevelsOneAndThree) {
+    std::vector<bool> checked = AllChecked(OKVED);
+    for (int k : {1, 3, 4, 5}) {
+        checked[size_t(k)] = false;
+    }
+    const auto st = ReportSelection(Settings(OKVED, "OKVED", checked, ReportCodes::Marked),
+                                    "('01.1','01.2')", "('02')");
+    ASSERT_TRUE(st);
+    EXPECT_EQ(st->lines, QStringList({kSelectOkved, kInList, "(", "NUM_UR = 1", " or NUM_UR = 3",
+                                      ")", " ORDER BY K_O_D"}));
+    EXPECT_EQ(st->values, QStringList{R"(["01.1","01.2"])"});
+}
+
+TEST(ReportSelection, CodesChoicesAndLevels) {
+    std::vector<bool> noLevel6 = AllChecked(OKVED);
+    noLevel6[5] = false;
+    std::vector<bool> noLevels = AllChecked(OKVED);
+    std::fill_n(noLevels.begin(), 6, false);
+    std::vector<bool> detailsOff = AllChecked(OKVED);
+    detailsOff[6] = detailsOff[7] = false;
+    const QStringList levels1to5 = {"NUM_UR = 1", " or NUM_UR = 2", " or NUM_UR = 3",
+                                    " or NUM_UR = 4", " or NUM_UR = 5"};
+    struct Case {
+        const char* what;
+        ReportSettings settings;
+        QString marked, unmarked;
+        bool copy;          // the working list itself
+        QStringList codes;  // bound codes; none means no IN line
+        QStringList levelLines;
+    };
+    ReportSettings optionOn = Settings(OKVED, "OKVED", noLevels);
+    optionOn.allCodesOption = true;
+    const Case cases[] = {
+        {"all codes, all levels",
+         Settings(OKVED, "OKVED", AllChecked(OKVED)),
+         "('01')",
+         "('02')",
+         true,
+         {},
+         {}},
+        {"detail items play no part", Settings(OKVED, "OKVED", detailsOff), "", "", true, {}, {}},
+        {"option covers unchecked levels", optionOn, "('01')", "", true, {}, {}},
+        {"all codes, level 6 unchecked",
+         Settings(OKVED, "OKVED", noLevel6),
+         "('01','03')",
+         "('02')",
+         false,
+         {"01", "03", "02"},
+         levels1to5},
+        {"marked, none marked",
+         Settings(OKVED, "OKVED", AllChecked(OKVED), ReportCodes::Marked),
+         "",
+         "('02')",
+         false,
+         {},
+         {"NUM_UR = 0"}},
+        {"unmarked, no level checked",
+         Settings(OKVED, "OKVED", noLevels, ReportCodes::Unmarked),
+         "('01')",
+         "('02')",
+         false,
+         {"02"},
+         {"NUM_UR = 0"}},
+        {"no profile, all codes",
+         Settings(OKDP_VD, "OKDP_VD", {}),
+         "('01')",
+         "('02')",
+         false,
+         {"01", "02"},
+         {"NUM_UR = 0"}},
+        {"no profile, marked",
+         Settings(OKDP_VD, "OKDP_VD", {}, ReportCodes::Marked),
+         "('01')",
+         "",
+         false,
+         {"01"},
+         {"NUM_UR = 0"}},
+    };
+    for (const Case& c : cases) {
+        const auto st = ReportSelection(c.settings, c.marked, c.unmarked);
+        ASSERT_EQ(!st, c.copy) << c.what;
+        if (c.copy) {
+            continue;
+        }
+        QStringList expected = {"SELECT * FROM " + c.settings.baseName + " WHERE "};
+        if (!c.codes.isEmpty()) {
+            expected << kInList;
+        }
+        expected << "(" << c.levelLines << ")"
+                 << " ORDER BY K_O_D";
+        EXPECT_EQ(st->lines, expected) << c.what;
+        EXPECT_EQ(st->values,
+                  c.codes.isEmpty() ? QStringList() : QStringList{jsonStringArray(c.codes)})
+            << c.what;
+    }
+}
+
+// A classifier database with an ОКПД-shaped and an ОКВЭД-shaped table.
+class ReportDb : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        db_ = std::make_unique<Database>(dir_.filePath("c.db"), Database::Mode::Create);
+        db_->exec(
+            "CREATE TABLE OKPD (K_O_D TEXT, INTERPRET TEXT, REL_KOD TEXT, NUM_UR INTEGER,"
+            " Include TEXT, Exclude TEXT)");
+        db_->exec(
+            "CREATE TABLE OKVED (K_O_D TEXT, INTERPRET TEXT, REL_KOD TEXT, NUM_UR INTEGER,"
+            " GROUP_NAME TEXT, ISKL TEXT)");
+        db_->exec(
+            "INSERT INTO OKPD VALUES ('01.11.11.111','Девятый','01.11.11.11',9,NULL,NULL),"
+            "('01.11.11.11','Восьмой','01.11.11.1',8,'вкл','не вкл'),"
+            "('01.11.11.112','Другой девятый','01.11.11.11',9,NULL,NULL)");
+        db_->exec("INSERT INTO OKVED VALUES ('01','-Растениеводство','',1,NULL,'иск\r\nлючения')");
+    }
+    RowSet rows(const QString& sql) {
+        Statement st(*db_, sql);
+        return RowSet::read(st);
+    }
+    QTemporaryDir dir_;
+    std::unique_ptr<Database> db_;
+};
+
+TEST_F(ReportDb, OkpdNinthLevelUncheckedKeepsTheEighth) {
+    std::vector<bool> checked = AllChecked(OKPD);
+    checked[8] = false;
+    const RowSet working = rows("SELECT * FROM OKPD");
+    const ReportQuery q = OpenReportQuery(*db_, Settings(OKPD, "OKPD", checked), working,
+                                          "('01.11.11.111')", "('01.11.11.11','01.11.11.112')");
+    EXPECT_FALSE(q.refused());
+    ASSERT_EQ(q.count(), 1);
+    EXPECT_EQ(q.rows().code(0), "01.11.11.11");
+}
+
+TEST_F(ReportDb, AllCodesAllLevelsIsTheWorkingListInItsOrder) {
+    const RowSet working = rows("SELECT * FROM OKPD ORDER BY K_O_D DESC");
+    const ReportQuery q =
+        OpenReportQuery(*db_, Settings(OKPD, "OKPD", AllChecked(OKPD)), working, "", "");
+    EXPECT_EQ(&q.rows(), &working);
+    EXPECT_EQ(q.rows().code(0), "01.11.11.112");
+}
+
+TEST_F(ReportDb, MarkedCodesSortedByCode) {
+    const ReportQuery q =
+        OpenReportQuery(*db_, Settings(OKPD, "OKPD", AllChecked(OKPD), ReportCodes::Marked),
+                        RowSet(), "('01.11.11.112','01.11.11.11')", "");
+    ASSERT_EQ(q.count(), 2);
+    EXPECT_EQ(q.rows().code(0), "01.11.11.11");
+    EXPECT_EQ(q.rows().code(1), "01.11.11.112");
+}
+
+TEST_F(ReportDb, EmptySelectionsAndRefusalGiveTheirNotices) {
+    std::vector<bool> noLevels(size_t(ReportProfileOf(OKPD).itemCount()), false);
+    const RowSet working = rows("SELECT * FROM OKPD");
+    using Notices = std::vector<std::pair<bool, QString>>;
+    auto notices = [&](const ReportSettings& s, const QString& marked, const QString& unmarked) {
+        const ReportBuild b = BuildReport(*db_, s, working, marked, unmarked);
+        Notices out;
+        for (const auto& n : b.notices) {
+            out.emplace_back(n.error, n.text);
+        }
+        EXPECT_TRUE(b.text.isEmpty());
+        return out;
+    };
+    EXPECT_EQ(notices(Settings(OKPD, "OKPD", AllChecked(OKPD), ReportCodes::Marked), "",
+                      "('01.11.11.11')"),
+              (Notices{{false, kReportEmpty}}));
+    EXPECT_EQ(
+        notices(Settings(OKPD, "OKPD", noLevels, ReportCodes::Unmarked), "", "('01.11.11.11')"),
+        (Notices{{false, kReportEmpty}}));
+    db_->setLengthLimit(1000);
+    QStringList many;
+    for (int i = 0; i < 200; ++i) {
+        many << QString("'%1'").arg(i, 8, 10, QChar('0'));
+    }
+    EXPECT_EQ(notices(Settings(OKPD, "OKPD", AllChecked(OKPD), ReportCodes::Marked),
+                      "(" + many.join(',') + ")", ""),
+              (Notices{{true, kReportListTooLong}, {false, kReportEmpty}}));
+}
+
+TEST_F(ReportDb, NullFieldsAreEmptyAndLineBreaksInValuesBecomeBlanks) {
+    ReportSettings s = Settings(OKVED, "OKVED", AllChecked(OKVED));
+    s.parameters =
+        QStringList{"Наименование группировки", "Код", "Описание группировки", "Исключения"};
+    s.titles = QStringList{"Имя", "Код", "Описание", "Искл"};
+    const ReportBuild b = BuildReport(*db_, s, rows("SELECT * FROM OKVED"), "", "");
+    ASSERT_TRUE(b.ready());
+    EXPECT_EQ(b.rowCount, 1);
+    EXPECT_EQ(b.text, "Имя\tКод\tОписание\tИскл\r\n -Растениеводство\t01\t\tиск лючения\r\n");
+}
+
+TEST(ReportText, ValueRules) {
+    const QStringList columns = {"K_O_D", "INTERPRET", "REL_KOD", "NUM_UR", "GROUP_NAME", "ISKL"};
+    ReportSettings s = Settings(OKVED, "OKVED", AllChecked(OKVED));
+    s.parameters = QStringList{"Код", "Наименование группировки", "Описание группировки"};
+    struct Case {
+        QString name, detail, line;
+    };
+    const Case cases[] = {
+        {"-Прочие", "", "01\t -Прочие\t\r\n"},
+        {"Прочие-", "", "01\tПрочие-\t\r\n"},
+        {"", "", "01\t\t\r\n"},
+        {"а\tб", "в\t\tг", "01\tа б\tв  г\r\n"},
+        {"а\r\nб", "в\r\nг\r\n", "01\tа б\tв г \r\n"},
+        {"а\rб", "в\nг", "01\tа\rб\tв\nг\r\n"},
+        {"а\r", "\nб", "01\tа\r\t\nб\r\n"},
+        {"а\r\r\nб", "", "01\tа\r б\t\r\n"},
+    };
+    const ReportRowBuilder builder(s, columns);
+    for (const Case& c : cases) {
+        EXPECT_EQ(builder.row({"01", c.name, "", "1", c.detail, ""}), c.line)
+            << c.name.toStdString();
+    }
+}
+
+TEST(ReportText, HeaderJoinsTitlesWithTabs) {
+    EXPECT_EQ(ReportHeader({"Код", "", "Наименование"}), "Код\t\tНаименование\r\n");
+    EXPECT_EQ(ReportHeader({"А\tБ"}), "А Б\r\n");
+}
+
+TEST(ReportText, DetailFieldTextReadsTheCheckedItemsField) {
+    struct Case {
+        int classifier;
+        QStringList columns;
+        int uncheck;  // item left unchecked, -1 for none
+        QString name;
+        QString value;
+    };
+    const Case cases[] = {
+        {OKP, {"K_O_D", "NB1", "PRIM"}, -1, "Примечание", "NB1"},
+        {OKOF, {"K_O_D", "NB1", "PRIM"}, -1, "Примечание", "PRIM"},
+        {MORVEL, {"K_O_D", "Include", "NB"}, -1, "Описание группировки", "Include"},
+        {OKVED, {"K_O_D", "GROUP_NAME", "ISKL"}, -1, "Описание группировки", "GROUP_NAME"},
+        {OKVED, {"K_O_D", "GROUP_NAME", "ISKL"}, 6, "Описание группировки", ""},
+        {OKVED, {"K_O_D", "GROUP_NAME", "ISKL"}, -1, "Примечание", ""},
+        {OKPD, {"K_O_D", "INCLUDE"}, -1, "Группировка включает", "INCLUDE"},
+    };
+    for (const Case& c : cases) {
+        ReportSettings s = Settings(c.classifier, "T", AllChecked(c.classifier));
+        if (c.uncheck >= 0) {
+            s.checked[size_t(c.uncheck)] = false;
+        }
+        RowSet rows(c.columns);
+        rows.append(c.columns);  // each field holds its own column name
+        EXPECT_EQ(DetailFieldText(s, rows, 0, c.name), c.value)
+            << c.classifier << " " << c.name.toStdString();
+    }
+}
+
+TEST(ReportText, RowLimit) {
+    EXPECT_TRUE(ReportRowCountAccepted(kMaxReportRows));
+    EXPECT_FALSE(ReportRowCountAccepted(kMaxReportRows + 1));
+    Database db(":memory:", Database::Mode::Create);
+    ReportSettings s = Settings(OKVED, "OKVED", AllChecked(OKVED));
+    s.parameters = QStringList{"Код"};
+    s.titles = QStringList{"Код"};
+    RowSet working(QStringList{"K_O_D", "INTERPRET", "REL_KOD", "NUM_UR"});
+    for (int i = 0; i < 65534; ++i) {
+        working.append({QString::number(i), "имя", "", "1"});
+    }
+    const ReportBuild accepted = BuildReport(db, s, working, "", "");
+    ASSERT_TRUE(accepted.ready());
+    EXPECT_EQ(accepted.text.count("\r\n"), 65535);
+    working.append({"last", "имя", "", "1"});
+    const ReportBuild refused = BuildReport(db, s, working, "", "");
+    ASSERT_EQ(refused.notices.size(), 1u);
+    EXPECT_TRUE(refused.notices[0].error);
+    EXPECT_EQ(refused.notices[0].text, kReportTooManyRows);
+    EXPECT_EQ(refused.rowCount, 65535);
+}
+
+TEST(ReportText, ProgressRisesToOneHundred) {
+    ReportSettings s = Settings(OKVED, "OKVED", AllChecked(OKVED));
+    s.parameters = QStringList{"Код"};
+    RowSet rows(QStringList{"K_O_D"});
+    for (int i = 0; i < 7; ++i) {
+        rows.append({QString::number(i)});
+    }
+    std::vector<int> seen;
+    BuildReportText(s, rows, [&](int p) { seen.push_back(p); });
+    EXPECT_EQ(seen, (std::vector<int>{14, 28, 42, 57, 71, 85, 100}));
+}
+
+// The cells of a workbook as [[value or null, number format], ...] per row, and the widths.
+// Control characters are stored as _xHHHH_ escapes, which the spreadsheet program decodes.
+QJsonDocument ReadWorkbook(const QString& python, const QString& path) {
+    const char* script = R"(
+import json, sys, openpyxl
+from openpyxl.utils.escape import unescape
+ws = openpyxl.load_workbook(sys.argv[1]).active
+def text(v):
+    return unescape(v) if isinstance(v, str) else v
+rows = [[[text(c.value), c.number_format] for c in row] for row in ws.iter_rows()]
+widths = [ws.column_dimensions[k].width for k in "ABC"]
+print(json.dumps({"rows": rows, "widths": widths}))
+)";
+    QProcess p;
+    p.start(python, {"-c", script, path});
+    p.waitForFinished(60000);
+    return QJsonDocument::fromJson(p.readAllStandardOutput());
+}
+
+// The first interpreter that has openpyxl: the one on PATH, or the system's own (the Debian
+// package serves that one even when another python3 comes first on PATH).
+QString PythonWithOpenpyxl() {
+    for (const QString python : {"python3", "/usr/bin/python3"}) {
+        QProcess p;
+        p.start(python, {"-c", "import openpyxl"});
+        if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit &&
+            p.exitCode() == 0) {
+            return python;
+        }
+    }
+    return {};
+}
+
+TEST(XlsxReport, CellsAreTextAndEqualTheReportFields) {
+    const QString python = PythonWithOpenpyxl();
+    if (python.isEmpty()) {
+        GTEST_SKIP() << "python3 with openpyxl is not available";
+    }
+    QTemporaryDir dir;
+    const QString text =
+        "Код\tНаименование\tПримечание\r\n"
+        "01\t -Растения\t\r\n"
+        "007\t1E5\tстрока\rс возвратом\r\n"
+        "=1+1\t\t00\r\n";
+    QString error;
+    const QString path = WriteReportWorkbook(dir.path(), text, {20, 50, 30}, &error);
+    ASSERT_FALSE(path.isEmpty()) << error.toStdString();
+    EXPECT_EQ(QFileInfo(path).dir(), QDir(dir.path()));
+    const QJsonObject book = ReadWorkbook(python, path).object();
+    const QJsonArray rows = book["rows"].toArray();
+    const std::vector<QStringList> cells = ReportCells(text);
+    ASSERT_EQ(size_t(rows.size()), cells.size());
+    for (int r = 0; r < rows.size(); ++r) {
+        const QJsonArray row = rows[r].toArray();
+        ASSERT_EQ(row.size(), 3) << r;
+        for (int c = 0; c < 3; ++c) {
+            const QJsonArray cell = row[c].toArray();
+            EXPECT_EQ(cell[0].isNull() ? QString() : cell[0].toString(), cells[size_t(r)][c])
+                << r << "," << c;
+            EXPECT_EQ(cell[1].toString(), "@") << r << "," << c;
+        }
+    }
+    const QJsonArray widths = book["widths"].toArray();
+    ASSERT_EQ(widths.size(), 3);
+    EXPECT_NEAR(widths[0].toDouble(), 20, 1);
+    EXPECT_NEAR(widths[1].toDouble(), 50, 1);
+}
+
+TEST(XlsxReport, SplitsLinesOnCrLfOnly) {
+    const std::vector<QStringList> cells = ReportCells("а\tб\r\nв\rг\t\nд\r\n");
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_EQ(cells[0], QStringList({"а", "б"}));
+    EXPECT_EQ(cells[1], QStringList({"в\rг", "\nд"}));
+}
+
+TEST(XlsxReport, UnwritableDirectoryIsReported) {
+    QTemporaryDir dir;
+    QString error;
+    const QString path =
+        WriteReportWorkbook(dir.filePath("missing/deeper"), "Код\r\n01\r\n", {10}, &error);
+    EXPECT_TRUE(path.isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+}  // namespace
