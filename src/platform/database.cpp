@@ -223,6 +223,11 @@ Database::Database(const QString& path, Mode mode) : path_(path) {
     // SQLite opens lazily: read the schema now so that a file that is not a database fails here.
     try {
         exec("SELECT count(*) FROM sqlite_master");
+        if (mode == Mode::ReadOnly) {
+            // Name searches scan the whole table: map it instead of copying pages into a small
+            // cache on every scan.
+            exec("PRAGMA mmap_size = 1073741824");
+        }
     } catch (...) {
         sqlite3_close(db_);
         db_ = nullptr;
