@@ -70,6 +70,20 @@ bool Operation::Replace() {
     return true;
 }
 
+bool Operation::Run(Mode mode) {
+    switch (mode) {
+        case Mode::Replace:
+            return Replace();
+        case Mode::Union:
+            return Union();
+        case Mode::Intersect:
+            return Intersect();
+        case Mode::Exclude:
+            return Exclude();
+    }
+    return false;
+}
+
 bool Operation::Union() {
     appendList(savedListCodes_, codes_);
     appendList(savedMarkedCodes_, markedCodes_);

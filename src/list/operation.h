@@ -14,6 +14,11 @@ class Operation {
     void SetCodes(const QString& codes);
     void SetMarkedCodes(const QString& markedCodes);
 
+    // The four ways of combining, numbered as the catalogue's "Режим" items.
+    enum class Mode { Replace = 1, Union, Intersect, Exclude };
+    // Runs the combination mode names.
+    bool Run(Mode mode);
+
     // True when carried out; false when the working list would have been left empty, in which
     // case both strings are unchanged. Replace and Union never refuse.
     bool Replace();

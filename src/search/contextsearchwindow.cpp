@@ -239,21 +239,7 @@ void ContextSearchWindow::apply(Combine how) {
     Operation operation(session_.savedListCodes, session_.savedMarkedCodes);
     operation.SetCodes(BuildFoundList(foundCodes()));
     operation.SetMarkedCodes(QString());
-    bool resultNotEmpty = false;
-    switch (how) {
-        case Combine::Replace:
-            resultNotEmpty = operation.Replace();
-            break;
-        case Combine::Union:
-            resultNotEmpty = operation.Union();
-            break;
-        case Combine::Intersect:
-            resultNotEmpty = operation.Intersect();
-            break;
-        case Combine::Exclude:
-            resultNotEmpty = operation.Exclude();
-            break;
-    }
+    const bool resultNotEmpty = operation.Run(how);
     finishApply(resultNotEmpty);
 }
 

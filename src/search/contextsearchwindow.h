@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "contextsearch.h"
+#include "operation.h"
 
 class ListSession;
 class QAction;
@@ -27,7 +28,7 @@ using SaveListAsFn = std::function<void(const QString& unmarked, int markedCount
 class ContextSearchWindow : public QDialog {
     Q_OBJECT
   public:
-    enum class Combine { Replace, Union, Intersect, Exclude };
+    using Combine = Operation::Mode;
 
     ContextSearchWindow(ListSession& session, int classifierIndex, SaveListAsFn saveListAs,
                         QWidget* parent = nullptr);
