@@ -14,6 +14,7 @@
 #include "cataloguewindow.h"
 #include "copyfiledialog.h"
 #include "database.h"
+#include "scratchmount.h"
 #include "searchdialog.h"
 #include "window.h"
 
@@ -164,6 +165,19 @@ TEST(CatalogueWindow, StaleEntriesDeletionAndCount) {
     EXPECT_FALSE(QFile::exists(files[2]));
     EXPECT_TRUE(QFile::exists(files[0]) && QFile::exists(files[3]));
     EXPECT_EQ(entryCount(w), 3);
+    EXPECT_TRUE(w.prompts.errors.isEmpty());
+
+    // A file that cannot be deleted is no silent success.
+    UnwritableDir locked(w.fx.path("Lists"));
+    ASSERT_TRUE(locked.ok());
+    w.prompts.answers = {Prompts::Answer::Yes};
+    withCatalogue(w, [](CatalogueWindow& c) {
+        selectRow(c, 0);
+        c.deleteEntry();
+    });
+    EXPECT_TRUE(QFile::exists(files[0]));
+    ASSERT_EQ(w.prompts.errors.size(), 1);
+    EXPECT_TRUE(w.prompts.errors[0].startsWith("Удалить файл " + files[0] + " не удалось:"));
 }
 
 TEST(CatalogueWindow, ViewListsLongOtherClassifierAndDamagedFiles) {

@@ -358,7 +358,11 @@ void CatalogueWindow::deleteEntry() {
         return;
     }
     removeEntry(*entry);
-    QFile::remove(fileName);
+    // A missing file is no error; one that stays on disk is, and the user must know it is there.
+    QFile file(fileName);
+    if (file.exists() && !file.remove()) {
+        prompts_.error("Удалить файл " + fileName + " не удалось:\n" + file.errorString());
+    }
 }
 
 void CatalogueWindow::findEntry() {
