@@ -69,6 +69,8 @@ class MainWindow : public QMainWindow, private ListHost {
     bool FirstActivation = true;
     bool ReportAllCodes = false;
     std::array<bool, 5> TextViewOpen{};
+    int ReportRowCount = 0;  // rows of the last report built
+    QString ReportFileName;  // the report document on view
 
     Database* classifierDatabase() const { return classifierDb_.get(); }
     Database* catalogueDatabase() const { return catalogueDb_.get(); }
@@ -133,6 +135,13 @@ class MainWindow : public QMainWindow, private ListHost {
     void saveList();
     void SaveListAs(const QString& unmarked, int markedCount, int codeCount, const QString& marked);
     void TrimNamesPanel(const QString& deletedCode);
+    void SwitchTreePanel();
+    void ShowOpenTextViewers(bool visible);
+    // Opens the help file at topic N (0: its contents).
+    void ShowHelp(const QString& helpFile, int topic);
+    // The report view (mainwindow_reportview.cpp).
+    bool reportViewShown() const;
+    void leaveReportView();
 
     // The list grid's key and mouse map.
     void handleListKeyDown(int key, Qt::KeyboardModifiers modifiers);
@@ -164,6 +173,24 @@ class MainWindow : public QMainWindow, private ListHost {
     void WireSearch();
     void WireCatalogue();
     void captureKeepingUndo();
+
+    // Report settings and building (mainwindow_report.cpp).
+    void WireReports();
+
+    // Report view, printing and the clipboard (mainwindow_reportview.cpp).
+    void WireReportView();
+
+    // Descend-all (mainwindow_descend.cpp).
+    void WireDescend();
+
+    // Hierarchy tree (mainwindow_tree.cpp).
+    void WireTree();
+
+    // Options and font (mainwindow_options.cpp).
+    void WireOptions();
+
+    // Help, about box (mainwindow_help.cpp).
+    void WireHelp();
 
     // Layout (mainwindow.cpp).
     void CreateMenus();

@@ -143,6 +143,12 @@ void MainWindow::WireCommands() {
     }
     WireSearch();
     WireCatalogue();
+    WireReports();
+    WireReportView();
+    WireDescend();
+    WireTree();
+    WireOptions();
+    WireHelp();
 }
 
 void MainWindow::WireSearch() {
