@@ -4,7 +4,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringDecoder>
 
+#include "classifiers.h"
 #include "database.h"
 #include "fixture.h"
 #include "installation.h"
@@ -44,6 +48,30 @@ QStringList schemaNames(const QString& dbPath, const QString& type) {
 int fileMode(const QString& path) {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+const QString kHelpSource = QString(MORVEL_SOURCE_DIR) + "/help";
+
+QString readText(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << path.toStdString();
+        return {};
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(f.readAll());
+    EXPECT_FALSE(utf8.hasError()) << path.toStdString() << " is not UTF-8";
+    return text;
+}
+
+// The targets a link can jump to: <a name="..."> and id="...".
+QSet<QString> anchorsOf(const QString& html) {
+    static const QRegularExpression anchor(R"re(\b(?:name|id)\s*=\s*"([^"]*)")re");
+    QSet<QString> names;
+    for (const QRegularExpressionMatch& m : anchor.globalMatch(html)) {
+        names.insert(m.captured(1));
+    }
+    return names;
 }
 
 }  // namespace
@@ -374,4 +402,70 @@ TEST(Setup, WritesThatFailAreReportedAsErrors) {
     // A help file that cannot be replaced.
     ASSERT_TRUE(QDir().mkpath(other.path("help/index.html/blocked")));
     EXPECT_THROW(InstallHome(other.home(), other.path("source")), SetupError);
+}
+
+TEST(Setup, InstallationHasTheHelpAndEveryInstalledClassifiersPage) {
+    Fixture fx;  // installed without help
+    auto help = [&](const QString& key) {
+        return Registry(fx.path("registry.ini")).readString(Registry::classifierKey(key), "Help");
+    };
+    fx.import("OKVED", kSmallOkved);
+    EXPECT_EQ(help("OKVED"), "");
+
+    InstallHome(fx.home(), kHelpSource);
+    for (const QString& name : QDir(kHelpSource).entryList(QDir::Files)) {
+        EXPECT_TRUE(QFileInfo(fx.path("help/" + name)).isFile()) << name.toStdString();
+    }
+    const Registry reg(fx.path("registry.ini"));
+    EXPECT_TRUE(QFileInfo(reg.readString(Registry::productKey(), "Help")).isFile());
+    EXPECT_FALSE(reg.keyExists(Registry::classifierKey("TNVD")));
+    // A classifier imported before the help gets its page when the help comes, one imported
+    // afterwards at once.
+    EXPECT_EQ(help("OKVED"), fx.path("help/okved.html"));
+    fx.import("OK_P", "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\n10001 8 01,Рабочий,,1\r\n");
+    EXPECT_EQ(help("OK_P"), fx.path("help/ok_p.html"));
+
+    // A page chosen by hand stays.
+    ASSERT_TRUE(Registry(fx.path("registry.ini"))
+                    .writeString(Registry::classifierKey("OKVED"), "Help", "/srv/doc/okved.html"));
+    InstallHome(fx.home(), kHelpSource);
+    EXPECT_EQ(help("OKVED"), "/srv/doc/okved.html");
+
+    // A directory without the help is refused rather than installed as if it were there.
+    EXPECT_THROW(InstallHome(fx.home(), fx.path("data")), SetupError);
+}
+
+TEST(Setup, HelpHasEveryTopicTheProgramOpensAndNoBrokenLinks) {
+    const QDir help(kHelpSource);
+    // Keys, catalogue window, report settings, the two option pages.
+    const QSet<QString> index = anchorsOf(readText(help.filePath("index.html")));
+    for (int topic : {1, 2, 4, 5, 6}) {
+        EXPECT_TRUE(index.contains(QString("topic%1").arg(topic))) << topic;
+    }
+    // "Документация" opens topic 1 of the classifier's page.
+    for (int i = 0; i < kClassifierCount; ++i) {
+        const QString page = help.filePath(Classifier(i).tableKey.toLower() + ".html");
+        EXPECT_TRUE(anchorsOf(readText(page)).contains("topic1")) << page.toStdString();
+    }
+    static const QRegularExpression link(R"re(\b(?:href|src)\s*=\s*"([^"]*)")re");
+    int links = 0;
+    for (const QString& name : help.entryList({"*.html"}, QDir::Files)) {
+        for (const QRegularExpressionMatch& m : link.globalMatch(readText(help.filePath(name)))) {
+            const QString target = m.captured(1);
+            if (target.contains(':')) {
+                continue;  // another program's business (mailto:, https:)
+            }
+            ++links;
+            const QString path = target.section('#', 0, 0);
+            const QString file = path.isEmpty() ? name : path;
+            const QString fragment = target.section('#', 1);
+            const std::string where = (name + " -> " + target).toStdString();
+            if (!help.exists(file)) {
+                ADD_FAILURE() << where;
+            } else if (!fragment.isEmpty()) {
+                EXPECT_TRUE(anchorsOf(readText(help.filePath(file))).contains(fragment)) << where;
+            }
+        }
+    }
+    EXPECT_GT(links, 0);
 }

@@ -312,6 +312,23 @@ Registry openRegistry(const QString& home) {
     return Registry(QDir(home).filePath("registry.ini"));
 }
 
+// The documentation page of a classifier in the installation.
+QString classifierHelpFileName(const QString& home, const QString& key) {
+    return QDir(home).filePath("help/" + key.toLower() + ".html");
+}
+
+// "Документация" opens the classifier's own page; a value set by hand is kept, and a page that
+// is not installed is not named.
+bool registerClassifierHelp(Registry& reg, const QString& home, const QString& key) {
+    const QString regKey = Registry::classifierKey(key);
+    const QString page = classifierHelpFileName(home, key);
+    if (!reg.keyExists(regKey) || !reg.readString(regKey, "Help").isEmpty() ||
+        !QFileInfo::exists(page)) {
+        return true;
+    }
+    return reg.writeString(regKey, "Help", page);
+}
+
 }  // namespace
 
 QString CatalogueFileName(const QString& home) {
@@ -362,12 +379,22 @@ void InstallHome(const QString& home, const QString& helpSource) {
         throw SetupError{"cannot make " + CatalogueFileName(abs) + " readable by every user"};
     }
     if (!helpSource.isEmpty()) {
+        // A wrong source directory would leave "Help" naming a file that is not there.
+        if (!QFileInfo::exists(QDir(helpSource).filePath("index.html"))) {
+            throw SetupError{"no help files in " + helpSource};
+        }
         for (const QFileInfo& f : QDir(helpSource).entryInfoList(QDir::Files)) {
             QString target = QDir(abs).filePath("help/" + f.fileName());
             QFile::remove(target);
             if (!QFile::copy(f.absoluteFilePath(), target)) {
                 throw SetupError{"cannot write " + target};
             }
+        }
+    }
+    // Classifiers imported before the help was installed get their page now.
+    for (int i = 0; i < kClassifierCount; ++i) {
+        if (!registerClassifierHelp(reg, abs, Classifier(i).tableKey)) {
+            throw SetupError{"cannot write " + reg.fileName()};
         }
     }
 }
@@ -446,7 +473,8 @@ ImportResult ImportClassifier(const QString& home, const QString& key, const QSt
 
     Registry reg = openRegistry(dir.absolutePath());
     const QString regKey = Registry::classifierKey(key);
-    if (!reg.createKey(regKey) || !reg.writeString(regKey, "Path", target)) {
+    if (!reg.createKey(regKey) || !reg.writeString(regKey, "Path", target) ||
+        !registerClassifierHelp(reg, dir.absolutePath(), key)) {
         throw SetupError{"cannot write " + reg.fileName()};
     }
     return {int(records.size()), int(levels.size()), target, csv.columnReport};

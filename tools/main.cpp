@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     }
     try {
         if (command == "install") {
-            InstallHome(home, QDir(dataDir).filePath("../help"));
+            InstallHome(home, MORVEL_HELP_DIR);
             out() << "installation in " << QDir(home).absolutePath() << "\n";
             if (demo) {
                 for (const auto& [k, r] : InstallDemo(home, QDir(dataDir).filePath("demo"))) {
