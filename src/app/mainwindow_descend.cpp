@@ -1,4 +1,17 @@
 // The main window's side of the descend-all commands.
+#include <QAction>
+
+#include "descend.h"
 #include "mainwindow.h"
 
-void MainWindow::WireDescend() {}
+void MainWindow::WireDescend() {
+    using Mode = DescendCommands::Mode;
+    const DescendCommands descend(*session_, ClassifierIndex, MaxLevel);
+    const std::pair<QAction*, Mode> commands[] = {
+        {MAllDown, Mode::Mark},      {TBAllDown, Mode::Mark}, {MAllDownUn, Mode::Unmark},
+        {TBAllDownUn, Mode::Unmark}, {MAllOut, Mode::Output},
+    };
+    for (const auto& [action, mode] : commands) {
+        onCommand(action, [descend, mode] { descend.DescendAll(mode); });
+    }
+}

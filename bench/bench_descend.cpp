@@ -1,0 +1,83 @@
+// Speed of the descend-all commands below the level-1 code with the largest branch, on a real
+// classifier (okp.csv, when the shared data is present) and on a synthetic one of 300 010 codes.
+#include <benchmark/benchmark.h>
+
+#include <QAction>
+
+#include "database.h"
+#include "descend.h"
+#include "listsession.h"
+#include "mainwindow.h"
+#include "support.h"
+#include "workinglist.h"
+
+namespace {
+
+QString LargestTopCode(MainWindow& form) {
+    WorkingList& list = *form.workingList();
+    QString best;
+    qint64 most = -1;
+    for (int r = 0; r < list.count(); ++r) {
+        const SubtreeStatement q =
+            SubtreeQuery(list.table(), form.ClassifierIndex, list.code(r), 1);
+        Statement count(list.database(), "SELECT count(*) FROM (" + q.sql + ")");
+        for (int i = 0; i < q.values.size(); ++i) {
+            count.bind(i + 1, q.values[i]);
+        }
+        count.next();
+        if (count.integer(0) > most) {
+            most = count.integer(0);
+            best = list.code(r);
+        }
+    }
+    return best;
+}
+
+// The top level with the code current.
+void Reset(MainWindow& form, const QString& code) {
+    ListSession& s = *form.session();
+    s.savedListCodes.clear();
+    s.savedMarkedCodes.clear();
+    s.openTopLevel();
+    s.list().setCurrent(s.list().find(code));
+}
+
+// Times command on the top level; first (untimed) runs before it when given.
+void RunBelowLargest(benchmark::State& state, QAction* MainWindow::*command,
+                     QAction* MainWindow::*first = nullptr) {
+    Installation* inst = install(state.range(0));
+    SKIP_WITHOUT(inst);
+    SilentPrompts prompts;
+    auto form = openForm(inst, prompts);
+    const QString code = LargestTopCode(*form);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Reset(*form, code);
+        if (first) {
+            ((*form).*first)->trigger();
+        }
+        state.ResumeTiming();
+        ((*form).*command)->trigger();
+    }
+    state.counters["rows"] = form->workingList()->count();
+    state.counters["marked"] = form->session()->markedCount();
+}
+
+void BM_ShowAndMarkBelow(benchmark::State& state) {
+    RunBelowLargest(state, &MainWindow::MAllDown);
+}
+BENCHMARK(BM_ShowAndMarkBelow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_UnmarkBelow(benchmark::State& state) {
+    RunBelowLargest(state, &MainWindow::MAllDownUn, &MainWindow::MAllDown);
+}
+BENCHMARK(BM_UnmarkBelow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_OutputBelow(benchmark::State& state) {
+    RunBelowLargest(state, &MainWindow::MAllOut);
+}
+BENCHMARK(BM_OutputBelow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+BENCHMARK_MAIN_WITH_QT()

@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+
+#include "classifiers.h"
+#include "descend.h"
+#include "markcommands.h"
+#include "window.h"
+
+namespace {
+
+const QByteArray kOkp =
+    "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\n"
+    "01 0000,Электроэнергия,,1\r\n"
+    "01 1000,Электроэнергия общая,01 0000,2\r\n"
+    "02 0000,Топливо,,1\r\n"
+    "02 1000,Нефть,02 0000,2\r\n"
+    "02 1100,Нефть обезвоженная,02 1000,3\r\n"
+    "02 1101,Нефть малосернистая,02 1100,4\r\n"
+    "02 2000,Нефтепродукты,02 0000,2\r\n"
+    "0200000,Прочее,,1\r\n";  // begins like the codes below 02 0000, but without the blank
+
+const QByteArray kEnao =
+    "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\n"
+    "1,Здания и сооружения,,1\r\n"
+    "10,Здания,1,2\r\n"
+    "100,Здания производственные,10,3\r\n"
+    "1000,Цеха,100,4\r\n"
+    "101,Здания многоэтажные,10,3\r\n"
+    "1010,Здания кирпичные,101,4\r\n"
+    "11,Сооружения,1,2\r\n"
+    "2,Машины,,1\r\n"
+    "20,Теплосиловое оборудование,2,2\r\n"
+    "200,Котлы,20,3\r\n"
+    "2000,Котлы паровые,200,4\r\n";
+
+const QByteArray kOkonx =
+    "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\n"
+    "10000,Промышленность,,1\r\n"
+    "11000,Энергетика,10000,2\r\n"
+    "11100,Электроэнергетика,11000,3\r\n"
+    "12000,Металлургия,10000,2\r\n"
+    "20000,Сельское хозяйство,,1\r\n";
+
+const QByteArray kOkpd =
+    "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\n"
+    "A,Продукция сельского хозяйства,,1\r\n"
+    "AA,Продукция растениеводства,A,2\r\n"
+    "01,Культуры,AA,3\r\n"
+    "01.1,Зерновые,01,4\r\n"
+    "01.11,Пшеница,01.1,5\r\n"
+    "02,Лес,AA,3\r\n";
+
+using Mode = DescendCommands::Mode;
+
+// A shown window on one classifier whose list holds the given unmarked and marked codes, the
+// code current.
+void startOn(Window& w, const QString& key, const QByteArray& csv, const QString& unmarked,
+             const QString& marked, const QString& current) {
+    w.fx.import(key, csv);
+    w.start();
+    w.show();
+    ListSession& s = w.session();
+    s.savedListCodes = unmarked;
+    s.savedMarkedCodes = marked;
+    s.refresh();
+    w.list().setCurrent(w.list().find(current));
+    s.followCurrentCode();
+}
+
+QAction* menuCommand(MainWindow& f, Mode mode) {
+    return mode == Mode::Mark ? f.MAllDown : mode == Mode::Unmark ? f.MAllDownUn : f.MAllOut;
+}
+
+}  // namespace
+
+TEST(SubtreePrefix, ByClassifierAndLevel) {
+    struct Case {
+        int classifier;
+        int level;
+        QString code;
+        QString prefix;
+    };
+    const Case cases[] = {
+        {OKDP, 1, "011000000", "01"},
+        {OKDP, 1, "0110000001", "011"},
+        {OKDP, 1, "A", "A"},
+        {OKDP, 3, "0112345", "01123"},
+        {OKDP, 4, "0112345", "011234"},
+        {OKDP, 5, "0112345", "0112345"},
+        {OKP, 1, "01 0000", "01 "},
+        {OKP, 3, "01 1100", "01 11"},
+        {OKOF, 1, "123456789", "1"},
+        {OKOF, 2, "123456789", "123"},
+        {OKOF, 3, "123456789", "1234567"},
+        {OKOF, 3, "12345678901", "12345671"},
+        {OKOF, 4, "123456789", "123456789"},
+        {OKVED, 2, "01.1", "01.1"},
+        {ENAO, 1, "1", "1"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SubtreePrefix(c.code, c.level, c.classifier), c.prefix)
+            << c.classifier << " " << c.level << " " << c.code.toStdString();
+    }
+}
+
+TEST(SubtreeQuery, ConditionsByClassifierAndLevelWithEveryValueBound) {
+    const QString children = "SELECT * FROM T\n WHERE REL_KOD = ?\n or K_O_D = ?\n ORDER BY K_O_D";
+    const QString like = "SELECT * FROM T\n WHERE K_O_D LIKE ?\n ORDER BY K_O_D";
+    struct Case {
+        int classifier;
+        int level;
+        QString code;
+        QString sql;
+        QStringList values;
+    };
+    const Case cases[] = {
+        {OKOF, 4, "1234", children, {"1234", "1234"}},
+        {OKOF, 3, "123456789", like, {"1234567%"}},
+        {OKONX, 1, "10000", children, {"10000", "10000"}},
+        {OKDP, 5, "0112345", children, {"0112345", "0112345"}},
+        {OKDP, 4, "0112345", like, {"011234%"}},
+        {ENAO, 2, "10", children, {"10", "10"}},
+        {ENAO,
+         1,
+         "1",
+         "SELECT * FROM T\n WHERE REL_KOD IN (?, ?, ?)\n or K_O_D = ?\n ORDER BY K_O_D",
+         {"1", "100", "101", "1"}},
+        {ENAO,
+         3,
+         "10",
+         "SELECT * FROM T\n WHERE REL_KOD IN (?, ?)\n or K_O_D = ?\n ORDER BY K_O_D",
+         {"10", "1000", "10"}},
+        {ENAO, 3, "100", like, {"100%"}},
+        {OKP, 1, "01 0000", like, {"01 %"}},
+        {TNVD, 2, "0101", like, {"0101%"}},
+    };
+    for (const Case& c : cases) {
+        const SubtreeStatement q = SubtreeQuery("T", c.classifier, c.code, c.level);
+        EXPECT_EQ(q.sql, c.sql) << c.classifier << " " << c.code.toStdString();
+        EXPECT_EQ(q.values, c.values) << c.classifier << " " << c.code.toStdString();
+    }
+}
+
+TEST(BranchCodes, MarkAndUnmarkMoveCodesBetweenTheStrings) {
+    const QStringList branch{"02", "021", "022", "023"};
+    struct Case {
+        bool mark;
+        QString list, marked;
+        QString listAfter, markedAfter;
+    };
+    const Case cases[] = {
+        {true, "('01','02','021','03')", "('022','05')", "('01','03')",
+         "('022','05','02','021','023')"},
+        {true, "", "", "", "('02','021','022','023')"},
+        {true, "('02')", "", "", "('02','021','022','023')"},
+        {false, "('01','021')", "('02','022','05')", "('01','021','02','022')", "('05')"},
+        {false, "('01')", "('02')", "('01','02')", ""},
+        {false, "('01','02')", "('05')", "('01','02')", "('05')"},
+        {false, "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        QString list = c.list;
+        QString marked = c.marked;
+        (c.mark ? MarkBranch : UnmarkBranch)(branch, list, marked);
+        EXPECT_EQ(list, c.listAfter) << c.list.toStdString() << c.marked.toStdString();
+        EXPECT_EQ(marked, c.markedAfter) << c.list.toStdString() << c.marked.toStdString();
+    }
+}
+
+// Each command below 02 0000, then undo, from the menu and from the toolbar.
+TEST(DescendAll, CommandsOnTheWorkingListAndTheirUndo) {
+    const QStringList branch{"02 0000", "02 1000", "02 1100", "02 1101", "02 2000"};
+    const QStringList all = QStringList{"01 0000"} + branch + QStringList{"0200000"};
+    const QStringList allButOne = all.mid(0, 4) + all.mid(5);  // without 02 1101
+    const QString topLevel = "('02 0000','0200000')";
+    const QString partly = "('01 0000','02 0000','02 1100','02 2000')";
+    struct Case {
+        Mode mode;
+        bool toolbar;
+        QString unmarked, marked;  // the list before
+        QStringList codesAfter, markedAfter;
+        bool fullNames = false;  // the names panel holds every code
+    };
+    const Case cases[] = {
+        {Mode::Mark, false, topLevel, "('01 0000')", all, all.mid(0, 6)},
+        {Mode::Mark, true, "('01 0000','0200000')", "('02 0000','02 1100')", all, branch},
+        {Mode::Mark, false, topLevel, "('01 0000')", all, all.mid(0, 6), true},
+        // Partly marked, 02 1101 not in the list: it stays out.
+        {Mode::Unmark, false, "('02 1000','0200000')", partly, allButOne, {"01 0000"}},
+        {Mode::Unmark, true, "('02 1000','0200000')", partly, allButOne, {"01 0000"}},
+        {Mode::Output, false, topLevel, "('01 0000','02 1100')", branch, {}},
+    };
+    const QString current = "02 0000";  // before and after
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.mode) * 4 + c.toolbar * 2 + c.fullNames);
+        Window w;
+        startOn(w, "OKP", kOkp, c.unmarked, c.marked, current);
+        w.session().namesQuickMode = !c.fullNames;
+        const QStringList codesBefore = w.codes();
+        const QStringList markedBefore = w.marked();
+        MainWindow& f = *w.form;
+        QAction* action = c.toolbar ? (c.mode == Mode::Mark ? f.TBAllDown : f.TBAllDownUn)
+                                    : menuCommand(f, c.mode);
+        ASSERT_TRUE(action->isEnabled());
+        action->trigger();
+        EXPECT_EQ(w.codes(), c.codesAfter);
+        EXPECT_EQ(w.marked(), c.markedAfter);
+        EXPECT_EQ(w.list().currentCode(), current);
+        EXPECT_EQ(w.hierarchy(0, 1), current);
+        EXPECT_EQ(w.status(0), "Кодов: " + QString::number(c.codesAfter.size()));
+        EXPECT_EQ(w.status(1), "Выделено: " + QString::number(c.markedAfter.size()));
+        EXPECT_TRUE(w.status(2).isEmpty());
+        EXPECT_TRUE(w.prompts.messages.isEmpty());
+        if (c.mode == Mode::Output) {
+            EXPECT_TRUE(w.session().savedListCodes.isEmpty());
+            EXPECT_TRUE(w.session().savedMarkedCodes.isEmpty());
+        }
+
+        ASSERT_TRUE(f.MUndo->isEnabled());
+        f.MUndo->trigger();
+        EXPECT_EQ(w.codes(), codesBefore);
+        EXPECT_EQ(w.marked(), markedBefore);
+        EXPECT_EQ(w.status(1), "Выделено: " + QString::number(markedBefore.size()));
+    }
+}
+
+// How the branch is found: by the leading part of the code, or the code and its children.
+TEST(DescendAll, BranchOfEachKindOfClassifier) {
+    struct Case {
+        QString key;
+        const QByteArray& csv;
+        QString list;  // unmarked codes of the list before
+        QString code;
+        QStringList branch;
+    };
+    const Case cases[] = {
+        {"OKP",
+         kOkp,
+         "('01 0000','02 0000','0200000')",
+         "02 0000",
+         {"02 0000", "02 1000", "02 1100", "02 1101", "02 2000"}},
+        {"OKP", kOkp, "('02 1000','02 2000')", "02 1000", {"02 1000", "02 1100", "02 1101"}},
+        // Codes 1, then the children of 1, 100 and 101.
+        {"ENAO", kEnao, "('1','2')", "1", {"1", "10", "1000", "1010", "11"}},
+        {"ENAO", kEnao, "('1','2')", "2", {"2", "20", "200", "2000"}},
+        {"ENAO", kEnao, "('10','20')", "20", {"20", "200"}},
+        {"ENAO", kEnao, "('100','101')", "100", {"100", "1000"}},
+        {"OKONX", kOkonx, "('10000','20000')", "10000", {"10000", "11000", "12000"}},
+        {"OKONX", kOkonx, "('11000','12000')", "11000", {"11000", "11100"}},
+        {"OKPD", kOkpd, "('01','02')", "01", {"01", "01.1", "01.11"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.toStdString() + " " + c.code.toStdString());
+        Window w;
+        startOn(w, c.key, c.csv, c.list, "", c.code);
+        w.form->MAllOut->trigger();
+        EXPECT_EQ(w.codes(), c.branch);
+        EXPECT_EQ(w.list().currentCode(), c.branch.first());
+        EXPECT_TRUE(w.prompts.errors.isEmpty());
+        EXPECT_TRUE(w.prompts.messages.isEmpty());
+    }
+}
+
+TEST(DescendAll, NothingToDoLeavesTheListAsItWas) {
+    struct Case {
+        QString key;
+        const QByteArray& csv;
+        QString list;
+        QString code;
+        QString error, message;
+        bool snapshot;  // the undo snapshot is taken all the same
+    };
+    const Case cases[] = {
+        {"OKPD", kOkpd, "('01','AA')", "AA", "Построение списка возможно только с 3 уровня", "",
+         false},
+        {"OKP", kOkp, "('02 1000','02 1101')", "02 1101", "", "Ниже уровней нет", false},
+        {"OKP", kOkp, "('02 1000','02 2000')", "02 2000", "", "Ниже уровней нет", true},
+    };
+    for (const Case& c : cases) {
+        for (Mode mode : {Mode::Mark, Mode::Unmark, Mode::Output}) {
+            SCOPED_TRACE(c.code.toStdString() + " " + std::to_string(int(mode)));
+            Window w;
+            // The other code is marked, so that an unwanted rebuild would move the cursor.
+            const QString other = c.list.mid(2, c.list.indexOf("','") - 2);
+            startOn(w, c.key, c.csv, c.list, "", c.code);
+            w.list().setCurrent(w.list().find(other));
+            w.form->marks()->toggleMark(false);
+            w.list().setCurrent(w.list().find(c.code));
+            const QStringList codes = w.codes();
+            menuCommand(*w.form, mode)->trigger();
+            EXPECT_EQ(w.codes(), codes);
+            EXPECT_EQ(w.marked(), QStringList{other});
+            EXPECT_EQ(w.list().currentCode(), c.code);
+            EXPECT_EQ(w.prompts.errors, c.error.isEmpty() ? QStringList() : QStringList{c.error});
+            EXPECT_EQ(w.prompts.messages,
+                      c.message.isEmpty() ? QStringList() : QStringList{c.message});
+            EXPECT_EQ(w.prompts.beeps, c.message.isEmpty() ? 0 : 1);
+            EXPECT_TRUE(w.status(2).isEmpty());
+            EXPECT_EQ(QFile::exists(w.session().undoFile()), c.snapshot);
+            EXPECT_EQ(w.form->MUndo->isEnabled(), c.snapshot);
+        }
+    }
+}
