@@ -1,12 +1,55 @@
 // The main window's side of the hierarchy tree panel.
 #include <QAction>
+#include <QElapsedTimer>
 #include <QGroupBox>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QTreeWidget>
 
 #include "mainwindow.h"
+#include "treepanel.h"
 
-void MainWindow::WireTree() {}
+void MainWindow::WireTree() {
+    // Every new value repaints the bar at once; a load of a few hundred nodes shows its
+    // progress a few times a second instead of a hundred times.
+    tree_ = std::make_shared<TreePanel>(
+        *hierarchyTree_, *session_, MaxLevel, [this, shown = QElapsedTimer()](int percent) mutable {
+            if (percent == 0 || !shown.isValid() || shown.elapsed() >= 40) {
+                progressBar_->setValue(percent);
+                shown.start();
+            }
+        });
+    // The names panel takes the room the tree does not need.
+    static_cast<QSplitter*>(treeGroup_->parentWidget())->setStretchFactor(1, 1);
+    TreePanel* tree = tree_.get();
+    // The panel is the connections' context: they end with it, before the widgets go.
+    connect(hierarchyTree_, &QTreeWidget::itemExpanded, tree, [this, tree](QTreeWidgetItem* node) {
+        runCommand([tree, node] { tree->nodeExpanded(node); });
+    });
+    connect(hierarchyTree_, &QTreeWidget::itemCollapsed, tree, [this, tree](QTreeWidgetItem* node) {
+        runCommand([tree, node] { tree->nodeCollapsed(node); });
+    });
+    connect(hierarchyTree_, &QTreeWidget::itemSelectionChanged, tree,
+            [this, tree] { runCommand([tree] { tree->selectionChanged(); }); });
+    // Qt has flipped the tick on the click; the switch flips it itself.
+    onCommand(MVT, [this] {
+        MVT->setChecked(!MVT->isChecked());
+        SwitchTreePanel();
+    });
+}
 
 void MainWindow::SwitchTreePanel() {
-    MVT->setChecked(!MVT->isChecked());
-    treeGroup_->setVisible(MVT->isChecked());
+    if (MVT->isChecked()) {
+        MVT->setChecked(false);
+        treeGroup_->hide();
+        if (tree_) {
+            tree_->clear();
+        }
+    } else {
+        if (tree_) {
+            tree_->BuildTree();
+        }
+        MVT->setChecked(true);
+        treeGroup_->show();
+    }
 }

@@ -1,0 +1,115 @@
+#include "treepanel.h"
+
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "guards.h"
+#include "listsession.h"
+#include "workinglist.h"
+
+namespace {
+const QString kBuilding = QStringLiteral("Построение дерева");
+}  // namespace
+
+TreePanel::TreePanel(QTreeWidget& view, ListSession& session, int maxLevel,
+                     std::function<void(int)> progress)
+    : view_(view),
+      session_(session),
+      tree_(session.list().database(), session.list().table(), maxLevel),
+      progress_(std::move(progress)) {
+    view_.setIndentation(19);
+    view_.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_.setSelectionMode(QAbstractItemView::SingleSelection);
+    view_.setUniformRowHeights(true);  // one line of code each: no height to ask row by row
+}
+
+QList<QTreeWidgetItem*> TreePanel::makeNodes(const std::vector<HierarchyTree::Node>& nodes) const {
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(nodes.size()));
+    for (const HierarchyTree::Node& n : nodes) {
+        auto* item = new QTreeWidgetItem(QStringList{n.code});
+        if (n.hasChildren) {
+            item->addChild(new QTreeWidgetItem);  // the placeholder gives the expand button
+        }
+        items << item;
+    }
+    return items;
+}
+
+void TreePanel::BuildTree() {
+    TreeBusy = true;
+    ListHost& host = session_.host();
+    {
+        WaitCursor wait;
+        RepaintSuspended still(&view_);
+        auto done = qScopeGuard([this, &host] {
+            host.setStatusText(2, QString());
+            progress_(0);
+        });
+        host.setStatusText(2, kBuilding);
+        const std::vector<HierarchyTree::Node> top = tree_.topLevel(progress_);
+        view_.clear();
+        view_.addTopLevelItems(makeNodes(top));
+    }
+    TreeBusy = false;
+    TreeSnapshotTaken = false;
+}
+
+void TreePanel::clear() {
+    TreeBusy = true;
+    view_.clear();
+}
+
+void TreePanel::nodeExpanded(QTreeWidgetItem* node) {
+    if (!TreeSnapshotTaken) {
+        session_.saveUndoSnapshot(session_.undoFile());
+        TreeSnapshotTaken = true;
+    }
+    RepaintSuspended still(&view_);
+    if (HierarchyTree::needsLoading(node->childCount())) {
+        // Dropping a selected child must not make its neighbour the working list.
+        QScopedValueRollback<bool> busy(TreeBusy, true);
+        WaitCursor wait;
+        ListHost& host = session_.host();
+        auto done = qScopeGuard([this, &host] {
+            host.setStatusText(2, QString());
+            progress_(0);
+        });
+        host.setStatusText(2, kBuilding);
+        const std::vector<HierarchyTree::Node> children = tree_.children(node->text(0), progress_);
+        qDeleteAll(node->takeChildren());
+        node->addChildren(makeNodes(children));
+    }
+    // Selected once the event that expanded the node is over: a key press would put its own
+    // current item back afterwards.
+    QTimer::singleShot(0, this, [this, index = QPersistentModelIndex(view_.indexFromItem(node))] {
+        QTreeWidgetItem* expanded = index.isValid() ? view_.itemFromIndex(index) : nullptr;
+        if (expanded && expanded->childCount() > 0) {
+            view_.setCurrentItem(expanded->child(0));
+        }
+    });
+}
+
+void TreePanel::nodeCollapsed(QTreeWidgetItem* node) {
+    view_.setCurrentItem(node);
+}
+
+void TreePanel::selectionChanged() {
+    const QList<QTreeWidgetItem*> selected = view_.selectedItems();
+    if (TreeBusy || selected.isEmpty()) {
+        return;
+    }
+    const QString code = selected.front()->text(0);
+    ListHost& host = session_.host();
+    if (session_.undoEnabled) {
+        host.setUndoCommandEnabled(true);
+    }
+    session_.list().open(tree_.selectionSql(), {code});
+    // The list is one unmarked code now: stale marks must not come back on the next click.
+    session_.savedMarkedCodes.clear();
+    session_.setMarkedCount(0);
+    host.showHierarchy();
+    host.fillNamesPanel();
+}
