@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QMenu>
-#include <QTextEdit>
 #include <optional>
 
 #include "cataloguewindow.h"
@@ -49,6 +48,7 @@ MainWindow::MainWindow(const StartupOptions& options, QWidget* parent)
     CreateToolBar();
     CreatePanels();
     CreateStatusBar();
+    WireHelp();
     StartUp();
 }
 
@@ -230,37 +230,6 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
         FillNamesPanel();
     } catch (...) {
         // A failed refill on resize is of no consequence; the next one will do.
-    }
-}
-
-void MainWindow::ApplyOptions() {
-    const QString key = Registry::classifierKey(BaseName);
-    registry_->createKey(key);
-    const std::optional<int> options = registry_->readInt(key, "Options");
-    auto setQuick = [this](bool quick) {
-        session_->namesQuickMode = quick;
-        namesPanel_->setVerticalScrollBarPolicy(quick ? Qt::ScrollBarAlwaysOff
-                                                      : Qt::ScrollBarAlwaysOn);
-    };
-    if (!options) {
-        setQuick(true);
-        session_->undoEnabled = true;
-        ReportAllCodes = false;
-        return;
-    }
-    const int bits = *options;
-    setQuick(bits & 1);
-    MVH->setChecked(!(bits & 2));
-    MVN->setChecked(!(bits & 4));
-    session_->undoEnabled = bits & 32;
-    ReportAllCodes = bits & 64;
-    if (DescriptionPanelOffered(ClassifierIndex)) {
-        MVE->setChecked(!(bits & 16));
-    }
-    SwitchHierarchyPanel();
-    SwitchNamesPanel();
-    if (DescriptionPanelOffered(ClassifierIndex)) {
-        SwitchDescriptionPanel();
     }
 }
 

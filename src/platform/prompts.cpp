@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -75,4 +76,14 @@ int WidgetPrompts::runDialog(QDialog& dialog) {
 
 void WidgetPrompts::beep() {
     QApplication::beep();
+}
+
+std::optional<QFont> Prompts::chooseFont(const QFont&) {
+    return std::nullopt;
+}
+
+std::optional<QFont> WidgetPrompts::chooseFont(const QFont& current) {
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, current, parent_);
+    return ok ? std::optional<QFont>(font) : std::nullopt;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
+#include <optional>
 
 class QDialog;
 class QWidget;
@@ -29,6 +31,9 @@ class Prompts {
     // Runs one of the program's own dialogs modally and returns its result code.
     virtual int runDialog(QDialog& dialog) = 0;
     virtual void beep() = 0;
+    // The font dialog, starting on current; empty when cancelled. Prompts that cannot ask
+    // answer as cancelled.
+    virtual std::optional<QFont> chooseFont(const QFont& current);
 };
 
 // The real thing: message boxes and file dialogs over a parent window.
@@ -43,6 +48,7 @@ class WidgetPrompts : public Prompts {
     QString saveFileName(const SaveFileRequest& request) override;
     int runDialog(QDialog& dialog) override;
     void beep() override;
+    std::optional<QFont> chooseFont(const QFont& current) override;
 
   private:
     QWidget* parent_;

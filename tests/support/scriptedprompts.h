@@ -16,6 +16,7 @@ class ScriptedPrompts : public Prompts {
     std::deque<Answer> answers;  // for confirm(); an unexpected question answers Cancel
     std::deque<QString> saveNames;
     std::function<int(QDialog&)> dialogHandler;  // runs the program's own dialogs
+    std::deque<QFont> fonts;                     // for chooseFont(); none left answers Cancel
     int beeps = 0;
     int unexpected = 0;
 
@@ -47,4 +48,12 @@ class ScriptedPrompts : public Prompts {
         return dialogHandler(dialog);
     }
     void beep() override { ++beeps; }
+    std::optional<QFont> chooseFont(const QFont&) override {
+        if (fonts.empty()) {
+            return std::nullopt;
+        }
+        QFont font = fonts.front();
+        fonts.pop_front();
+        return font;
+    }
 };

@@ -1,0 +1,342 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <functional>
+
+#include "classifiers.h"
+#include "namespanel.h"
+#include "options.h"
+#include "optionsdialog.h"
+#include "registry.h"
+#include "scratchmount.h"
+#include "textviewer.h"
+#include "window.h"
+
+namespace {
+
+constexpr int kAll = 1 | 2 | 4 | 16 | 32 | 64 | 128;
+
+OptionChoices allTicked() {
+    return {true, true, true, true, true, true, true};
+}
+
+QString storedOptions(const Window& w, const QString& key) {
+    return Registry(w.fx.path("registry.ini")).readString(Registry::classifierKey(key), "Options");
+}
+
+// Opens "Настройки", lets edit change the dialog and closes it with OK (or Cancel).
+// Returns what the dialog showed when it opened.
+OptionChoices runOptions(Window& w, const std::function<void(OptionsDialog&)>& edit,
+                         bool ok = true) {
+    OptionChoices shown;
+    w.prompts.dialogHandler = [&](QDialog& d) {
+        auto& dialog = dynamic_cast<OptionsDialog&>(d);
+        shown = dialog.choices();
+        edit(dialog);
+        return int(ok ? QDialog::Accepted : QDialog::Rejected);
+    };
+    w.form->MOptions->trigger();
+    w.prompts.dialogHandler = nullptr;
+    return shown;
+}
+
+void tickAll(OptionsDialog& d) {
+    d.quickRadio_->setChecked(true);
+    for (QCheckBox* box : {d.hierarchyBox_, d.namesBox_, d.descriptionBox_, d.treeBox_, d.undoBox_,
+                           d.reportAllBox_}) {
+        box->setChecked(true);
+    }
+}
+
+void clearAll(OptionsDialog& d) {
+    d.fullRadio_->setChecked(true);
+    for (QCheckBox* box : {d.hierarchyBox_, d.namesBox_, d.descriptionBox_, d.treeBox_, d.undoBox_,
+                           d.reportAllBox_}) {
+        box->setChecked(false);
+    }
+}
+
+struct Panels {
+    bool hierarchy, names, description, tree;
+    bool operator==(const Panels&) const = default;
+};
+
+Panels panels(const MainWindow& f) {
+    return {!f.hierarchyGrid_->isHidden(), !f.namesGroup_->isHidden(),
+            !f.descriptionGrid_->isHidden(), !f.treeGroup_->isHidden()};
+}
+
+void restart(Window& w) {
+    ASSERT_TRUE(w.exit(Prompts::Answer::No));
+    w.start();
+    w.show();
+}
+
+void expectFirstRunState(Window& w) {
+    MainWindow& f = *w.form;
+    EXPECT_TRUE(w.session().namesQuickMode);
+    EXPECT_EQ(f.namesPanel_->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_TRUE(w.session().undoEnabled);
+    EXPECT_FALSE(f.ReportAllCodes);
+    EXPECT_EQ(panels(f), (Panels{true, true, false, false}));
+}
+
+}  // namespace
+
+TEST(OptionBits, BoxesNotOfferedNeverSetTheirBit) {
+    const struct {
+        OptionChoices choices;
+        int classifier;
+        int bits;
+    } cases[] = {
+        {allTicked(), OKVED, kAll},
+        {allTicked(), OKDP, kAll & ~16},
+        {allTicked(), OK_P, kAll & ~128},
+        {allTicked(), OK_D, kAll & ~128},
+        {{false, false, false, false, false, false, false}, OKVED, 0},
+        {{true, false, false, false, false, false, false}, OKVED, 1},
+        {{false, false, true, false, false, false, true}, OKP, 4 | 64},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(OptionBits(c.choices, c.classifier), c.bits) << c.classifier << " " << c.bits;
+    }
+}
+
+TEST(OptionBits, EveryStorableValueReadsBackAsItsChoices) {
+    for (int bits = 0; bits < 256; ++bits) {
+        if (!(bits & 8)) {
+            EXPECT_EQ(OptionBits(ChoicesFromBits(bits), OKVED), bits);
+        }
+    }
+}
+
+TEST(OptionBits, OnlyNumbersFromZeroTo255AreBits) {
+    const struct {
+        const char* stored;
+        std::optional<int> bits;
+        bool garbage;
+    } cases[] = {
+        {"", std::nullopt, false},    {"0", 0, false},
+        {"255", 255, false},          {" 39 ", 39, false},
+        {"256", std::nullopt, true},  {"-1", std::nullopt, true},
+        {"abc", std::nullopt, true},  {"12abc", std::nullopt, true},
+        {"0x10", std::nullopt, true}, {"99999999999", std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        EXPECT_EQ(ParseOptionBits(c.stored, &error), c.bits) << c.stored;
+        EXPECT_EQ(!error.isEmpty(), c.garbage) << c.stored;
+    }
+}
+
+TEST(OptionsDialog, HelpTopicFollowsTheTab) {
+    QList<int> topics;
+    OptionsDialog d(OptionChoices{}, OKVED, "Описание группировки. Исключения",
+                    [&topics](int topic) { topics << topic; });
+    for (int tab : {0, 1, 2}) {
+        d.tabs_->setCurrentIndex(tab);
+        d.helpButton_->click();
+    }
+    EXPECT_EQ(topics, QList<int>({5, 5, 6}));
+    EXPECT_EQ(d.windowTitle(), "Настройки");
+}
+
+TEST(OptionsDialog, GrowsBeyondTheDesignSizeOnlyWhenTheFontNeedsIt) {
+    const QFont saved = QApplication::font();
+    for (int pixels : {0, 26}) {
+        if (pixels > 0) {
+            QFont f = saved;
+            f.setPixelSize(pixels);
+            QApplication::setFont(f);
+        }
+        OptionsDialog d(OptionChoices{}, OKVED, "Описание группировки. Исключения", [](int) {});
+        EXPECT_GE(d.width(), 349);
+        EXPECT_GE(d.height(), 246);
+        EXPECT_GE(d.width(), d.minimumSizeHint().width()) << pixels;
+        EXPECT_GE(d.height(), d.minimumSizeHint().height()) << pixels;
+        d.layout()->activate();
+        EXPECT_GE(d.tabs_->width(), d.tabs_->tabBar()->sizeHint().width()) << pixels;
+        EXPECT_EQ(d.minimumSize(), d.maximumSize());
+        if (pixels > 0) {
+            EXPECT_GT(d.width(), 349);
+        }
+    }
+    QApplication::setFont(saved);
+}
+
+TEST(Options, FirstRunKeepsTheDefaultsAndCreatesTheKey) {
+    Window w;
+    w.startDemo("OKVED");
+    w.show();
+    expectFirstRunState(w);
+    EXPECT_TRUE(Registry(w.fx.path("registry.ini")).keyExists(Registry::classifierKey("OKVED")));
+    EXPECT_EQ(storedOptions(w, "OKVED"), "");
+}
+
+TEST(Options, GarbageReadsAsTheDefaultsAndIsLogged) {
+    // Read as bits, "300" would hide the hierarchy and "-1" show every panel.
+    for (const char* stored : {"abc", "300", "-1"}) {
+        Window w;
+        w.startDemo("OKVED");
+        Registry(w.fx.path("registry.ini"))
+            .writeString(Registry::classifierKey("OKVED"), "Options", stored);
+        w.start();
+        w.show();
+        SCOPED_TRACE(stored);
+        expectFirstRunState(w);
+        EXPECT_TRUE(w.fx.readErrorLog().contains("Options")) << w.fx.readErrorLog().toStdString();
+    }
+}
+
+TEST(Options, DialogShowsTheViewMenuAndOkStoresIt) {
+    Window w;
+    MainWindow& f = w.startDemo("OKVED");
+    w.show();
+    f.MVH->trigger();  // this run only
+    EXPECT_TRUE(f.hierarchyGrid_->isHidden());
+    // Cancel stores nothing and changes nothing.
+    runOptions(w, clearAll, false);
+    EXPECT_EQ(storedOptions(w, "OKVED"), "");
+    EXPECT_EQ(panels(f), (Panels{false, true, false, false}));
+
+    const OptionChoices shown = runOptions(w, [](OptionsDialog&) {});
+    EXPECT_EQ(shown, (OptionChoices{true, false, true, false, false, true, false}));
+    EXPECT_EQ(storedOptions(w, "OKVED"), "37");
+    restart(w);
+    EXPECT_EQ(panels(*w.form), (Panels{false, true, false, false}));
+    EXPECT_TRUE(w.prompts.errors.isEmpty());
+}
+
+TEST(Options, AllClearedHidesEveryPanelNowAndAfterARestart) {
+    Window w;
+    MainWindow& f = w.startDemo("OKVED");
+    w.show();
+    runOptions(w, tickAll);
+    EXPECT_EQ(storedOptions(w, "OKVED"), QString::number(kAll));
+    EXPECT_EQ(panels(f), (Panels{true, true, true, true}));
+    EXPECT_TRUE(f.ReportAllCodes);
+    EXPECT_EQ(runOptions(w, clearAll), allTicked());
+    EXPECT_EQ(storedOptions(w, "OKVED"), "0");
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        MainWindow& g = *w.form;
+        EXPECT_EQ(panels(g), (Panels{false, false, false, false}));
+        EXPECT_FALSE(w.session().namesQuickMode);
+        EXPECT_EQ(g.namesPanel_->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        EXPECT_FALSE(w.session().undoEnabled);
+        EXPECT_FALSE(g.ReportAllCodes);
+        // Full mode holds every code of the list.
+        EXPECT_EQ(g.namesPanel_->document()->blockCount(), 2 * w.list().count());
+        restart(w);
+    }
+}
+
+TEST(Options, OkdpNeverStoresTheDescriptionBit) {
+    Window w;
+    MainWindow& f = w.startDemo("OKDP");
+    w.show();
+    runOptions(w, [](OptionsDialog& d) {
+        EXPECT_TRUE(d.descriptionBox_->isHidden());
+        EXPECT_FALSE(d.treeBox_->isHidden());
+        tickAll(d);
+    });
+    EXPECT_EQ(storedOptions(w, "OKDP"), QString::number(kAll & ~16));
+    EXPECT_TRUE(f.descriptionGrid_->isHidden());
+}
+
+TEST(Options, OkpdtrNeverStoresTheTreeBitSoAShownTreeGoesAtTheNextStart) {
+    Window w;
+    MainWindow& f = w.startDemo("OK_P");
+    w.show();
+    runOptions(w, [](OptionsDialog& d) {
+        EXPECT_TRUE(d.treeBox_->isHidden());
+        tickAll(d);
+    });
+    EXPECT_EQ(storedOptions(w, "OK_P"), QString::number(kAll & ~128));
+    EXPECT_TRUE(f.treeGroup_->isHidden());
+    f.SwitchTreePanel();
+    EXPECT_FALSE(f.treeGroup_->isHidden());
+    restart(w);
+    EXPECT_TRUE(w.form->treeGroup_->isHidden());
+}
+
+TEST(Options, EachClassifierKeepsItsOwnValue) {
+    Window w;
+    w.startDemo("OKVED");
+    w.show();
+    runOptions(w, clearAll);
+    ASSERT_TRUE(w.exit(Prompts::Answer::No));
+    w.fx.writeFile("Morvel.ini", "[Work]\nBase=OKP\n");
+    w.start();
+    w.show();
+    EXPECT_EQ(w.form->BaseName, "OKP");
+    expectFirstRunState(w);
+    EXPECT_EQ(storedOptions(w, "OKP"), "");
+    EXPECT_EQ(storedOptions(w, "OKVED"), "0");
+    // The description box takes the caption of OKP's view-menu item.
+    runOptions(w, [](OptionsDialog& d) { EXPECT_EQ(d.descriptionBox_->text(), "Примечания"); });
+}
+
+TEST(Options, ChoicesThatCannotBeStoredStillApplyAndTheUserIsTold) {
+    Window w;
+    MainWindow& f = w.startDemo("OKVED");
+    w.show();
+    UnwritableDir locked(w.fx.home());
+    if (!locked.ok()) {
+        GTEST_SKIP() << "the configuration directory cannot be made unwritable here";
+    }
+    runOptions(w, clearAll);
+    EXPECT_EQ(panels(f), (Panels{false, false, false, false}));
+    ASSERT_EQ(w.prompts.errors.size(), 1);
+    EXPECT_TRUE(w.prompts.errors[0].startsWith("Настройки сохранить не удалось:"));
+    EXPECT_EQ(storedOptions(w, "OKVED"), "");
+}
+
+TEST(Options, FontReachesGridsNamesAndViewersForThisRunOnly) {
+    Window w;
+    QByteArray csv = "K_O_D,INTERPRET,REL_KOD,NUM_UR,NOTE\r\n";
+    for (int i = 0; i < 80; ++i) {
+        csv += QString("%1,Отрасль %1,,1,\r\n").arg(10000 + i).toUtf8();
+    }
+    w.fx.import("OKONX", csv);
+    MainWindow& f = w.start();
+    w.show();
+    const QFont design = f.namesPanel_->font();
+    const int entriesBefore = f.namesPanel_->document()->blockCount() / 2;
+    const int rowBefore = f.hierarchyGrid_->verticalHeader()->defaultSectionSize();
+
+    f.MFont->trigger();  // cancelled
+    EXPECT_EQ(f.namesPanel_->font(), design);
+
+    QFont big("DejaVu Serif");
+    big.setPixelSize(30);
+    w.prompts.fonts.push_back(big);
+    f.MFont->trigger();
+    EXPECT_EQ(f.listGrid_->font(), big);
+    EXPECT_EQ(f.hierarchyGrid_->font(), big);
+    EXPECT_EQ(f.descriptionGrid_->font(), big);
+    EXPECT_EQ(f.namesPanel_->font(), big);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(f.textViewers_[i]->textView_->font(), big) << i;
+    }
+    EXPECT_GT(f.hierarchyGrid_->verticalHeader()->defaultSectionSize(), rowBefore);
+    EXPECT_GE(f.listGrid_->verticalHeader()->defaultSectionSize(),
+              f.listGrid_->fontMetrics().height());
+    // The names panel was refilled for the bigger font: fewer entries fit.
+    const int entriesAfter = f.namesPanel_->document()->blockCount() / 2;
+    EXPECT_LT(entriesAfter, entriesBefore);
+    EXPECT_EQ(entriesAfter,
+              std::min(w.list().count() - w.list().current(), f.namesPanel_->entriesPerScreen()));
+
+    restart(w);
+    EXPECT_EQ(w.form->namesPanel_->font(), design);
+}
