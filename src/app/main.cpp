@@ -1,11 +1,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QPointer>
 #include <QScreen>
 #include <QTranslator>
 
 #include "mainwindow.h"
 #include "paths.h"
+#include "splashscreen.h"
 
 namespace {
 
@@ -40,6 +42,8 @@ int main(int argc, char** argv) {
     StartupOptions options;
     options.configDir = ConfigDir();
     options.errorLogFile = QDir::current().filePath("Error.log");
+    // Up before the start-up work and gone on its own timer once the event loop runs.
+    QPointer<SplashScreen> splash = ShowSplash();
     MainWindow form(options);
     if (form.terminated()) {
         return 0;
@@ -47,5 +51,9 @@ int main(int argc, char** argv) {
     app.form = &form;
     form.resize(form.screen()->availableGeometry().size());
     form.showMaximized();
+    // Without a window manager the newer window would cover it: keep it on top explicitly.
+    if (splash) {
+        splash->raise();
+    }
     return QApplication::exec();
 }

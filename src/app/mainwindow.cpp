@@ -6,7 +6,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPainter>
 #include <QProgressBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -30,18 +29,11 @@
 
 namespace {
 
-// Toolbar pictures drawn from glyphs of the shipped font.
-QIcon glyphIcon(const QString& glyph, const QColor& color) {
-    QPixmap pm(24, 24);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    QFont f("DejaVu Sans");
-    f.setPixelSize(18);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(color);
-    p.drawText(pm.rect(), Qt::AlignCenter, glyph);
-    return QIcon(pm);
+// A toolbar picture: the desktop theme's icon where it has one by that freedesktop name, else
+// the program's own, so that a bare machine shows the same set.
+QIcon toolIcon(const char* themeName, const char* ownName) {
+    const QIcon own(QStringLiteral(":/images/%1.svg").arg(QLatin1String(ownName)));
+    return themeName ? QIcon::fromTheme(QLatin1String(themeName), own) : own;
 }
 
 }  // namespace
@@ -153,35 +145,35 @@ void MainWindow::CreateToolBar() {
     toolBar_ = addToolBar("toolBar_");
     toolBar_->setMovable(false);
     toolBar_->setIconSize(QSize(24, 24));
-    const QColor blue(0, 0, 160);
-    const QColor green(0, 110, 0);
-    const QColor red(170, 0, 0);
-    TBOpen = button("Загрузить список", style()->standardIcon(QStyle::SP_DialogOpenButton));
-    TBSave = button("Сохранить список", style()->standardIcon(QStyle::SP_DialogSaveButton));
-    TBPrint = button("Печать наименований\nгруппировок", glyphIcon("▤", blue));
-    TBClip = button("Забрать в буфер обмена\nнаименования группировок", glyphIcon("❐", blue));
+    TBOpen = button("Загрузить список", toolIcon("document-open", "open"));
+    TBSave = button("Сохранить список", toolIcon("document-save", "save"));
+    TBPrint = button("Печать наименований\nгруппировок", toolIcon("document-print", "print"));
+    TBClip =
+        button("Забрать в буфер обмена\nнаименования группировок", toolIcon("edit-copy", "copy"));
     toolBar_->addSeparator();
-    TBTop = button("Верхний уровень", glyphIcon("⤒", green));
-    TBPrior = button("Предыдущий уровень", glyphIcon("↑", green));
-    TBNext = button("Следующий уровень", glyphIcon("↓", green));
+    TBTop = button("Верхний уровень", toolIcon("go-top", "top"));
+    TBPrior = button("Предыдущий уровень", toolIcon("go-up", "prior"));
+    TBNext = button("Следующий уровень", toolIcon("go-down", "next"));
     toolBar_->addSeparator();
-    TBAllDown = button("Показать и отметить все\nкоды ниже по иерерхии", glyphIcon("⇊", green));
-    TBAllDownUn = button("Снять отметки со всех\nкодов ниже по иерархии", glyphIcon("⇈", green));
+    TBAllDown =
+        button("Показать и отметить все\nкоды ниже по иерерхии", toolIcon(nullptr, "alldown"));
+    TBAllDownUn =
+        button("Снять отметки со всех\nкодов ниже по иерархии", toolIcon(nullptr, "alldownun"));
     toolBar_->addSeparator();
-    TBFind = button("Поиск кода", glyphIcon("№", blue));
-    TBContext = button("Найти часть кода", glyphIcon("…", blue));
-    TBF3 = button("Найти далее", glyphIcon("»", blue));
-    TBCSearch = button("Контекстный поиск", glyphIcon("≡", blue));
+    TBFind = button("Поиск кода", toolIcon("edit-find", "find"));
+    TBContext = button("Найти часть кода", toolIcon(nullptr, "findpart"));
+    TBF3 = button("Найти далее", toolIcon(nullptr, "findnext"));
+    TBCSearch = button("Контекстный поиск", toolIcon("system-search", "csearch"));
     toolBar_->addSeparator();
-    TBSelect = button("Отметить все коды", glyphIcon("✔", blue));
-    TBUnselect = button("Снять отметки", glyphIcon("○", blue));
-    TBReverse = button("Инвертировать отметки", glyphIcon("⇄", blue));
+    TBSelect = button("Отметить все коды", toolIcon("edit-select-all", "selectall"));
+    TBUnselect = button("Снять отметки", toolIcon(nullptr, "unselect"));
+    TBReverse = button("Инвертировать отметки", toolIcon(nullptr, "invert"));
     toolBar_->addSeparator();
-    TBDelete = button("Удалить текущий код", glyphIcon("✕", red));
-    TBSelDel = button("Удалить отмеченные коды", glyphIcon("⊠", red));
-    TBUnSelDel = button("Удалить неотмеченные коды", glyphIcon("⊡", red));
+    TBDelete = button("Удалить текущий код", toolIcon("edit-delete", "delete"));
+    TBSelDel = button("Удалить отмеченные коды", toolIcon(nullptr, "delmarked"));
+    TBUnSelDel = button("Удалить неотмеченные коды", toolIcon(nullptr, "delunmarked"));
     toolBar_->addSeparator();
-    TBExit = button("Выход", style()->standardIcon(QStyle::SP_DialogCloseButton));
+    TBExit = button("Выход", toolIcon("application-exit", "exit"));
     exitCommand(TBExit);
 }
 
