@@ -10,11 +10,17 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include "classifiers.h"
 #include "database.h"
+#include "reportdocument.h"
 #include "reportprofile.h"
 #include "reporttext.h"
+#include "rtfreader.h"
+#include "scratchmount.h"
 #include "xlsxreport.h"
 
 namespace {
@@ -456,6 +462,57 @@ TEST(XlsxReport, UnwritableDirectoryIsReported) {
     EXPECT_TRUE(path.isEmpty());
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+// The workbook is made under another name and renamed when whole: a full disk leaves nothing.
+TEST(XlsxReport, AFullDiskLeavesNoFile) {
+    ScratchMount disk("size=64k");
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    }
+    disk.fill();
+    QString text = "Код\tНаименование\r\n";
+    for (int i = 0; i < 2000; ++i) {
+        text +=
+            QString::number(i) + "\tнаименование группировки номер " + QString::number(i) + "\r\n";
+    }
+    QString error;
+    EXPECT_TRUE(WriteReportWorkbook(disk.path(), text, {10, 50}, &error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList{"filler"});
+}
+
+TEST(ReportDocument, ColumnsShareThePageInProportion) {
+    const QList<int> widths = ReportDocumentWidths({"20", "50", "30"});
+    EXPECT_EQ(widths, QList<int>({kReportPageTwips * 20 / 100, kReportPageTwips * 50 / 100,
+                                  kReportPageTwips * 30 / 100}));
+    EXPECT_EQ(ReportDocumentWidths({"0", "1"}), ReportDocumentWidths({"1", "1"}));
+}
+
+TEST(ReportDocument, TheTableHoldsTheHeaderAndTheRows) {
+    const QString text = "Код\tИмя\tПримечание\r\n01\t -Растения\t\r\n02\tа\rб\t{x}\\\r\n";
+    QTextDocument doc;
+    ASSERT_TRUE(ReadRtf(ReportDocument("ОКВЭД", text, {"20", "50", "30"}), doc));
+    EXPECT_EQ(doc.firstBlock().text(), "ОКВЭД");
+    QTextTable* table = nullptr;
+    for (QTextFrame* f : doc.rootFrame()->childFrames()) {
+        table = table ? table : qobject_cast<QTextTable*>(f);
+    }
+    ASSERT_NE(table, nullptr);
+    const std::vector<QStringList> cells = ReportCells(text);
+    ASSERT_EQ(size_t(table->rows()), cells.size());
+    ASSERT_EQ(table->columns(), 3);
+    for (int r = 0; r < table->rows(); ++r) {
+        for (int c = 0; c < 3; ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            QTextCursor cursor = cell.firstCursorPosition();
+            cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            // The writer turns a lone CR into a blank.
+            EXPECT_EQ(cursor.selectedText(), QString(cells[size_t(r)][c]).replace('\r', ' '))
+                << r << "," << c;
+        }
+    }
 }
 
 }  // namespace

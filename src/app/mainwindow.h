@@ -10,6 +10,7 @@
 
 class Database;
 class Description;
+class HelpWindow;
 class Hierarchy;
 class LevelNavigation;
 class MarkCommands;
@@ -30,6 +31,7 @@ class QStatusBar;
 class QToolBar;
 class QTreeWidget;
 class Registry;
+class ReportSettingsWindow;
 class TextViewer;
 class WorkingList;
 
@@ -139,6 +141,7 @@ class MainWindow : public QMainWindow, private ListHost {
     void ShowOpenTextViewers(bool visible);
     // Opens the help file at topic N (0: its contents).
     void ShowHelp(const QString& helpFile, int topic);
+    HelpWindow* helpWindow() const { return helpWindow_; }  // null until help is first shown
     // The report view (mainwindow_reportview.cpp).
     bool reportViewShown() const;
     void leaveReportView();
@@ -176,21 +179,51 @@ class MainWindow : public QMainWindow, private ListHost {
 
     // Report settings and building (mainwindow_report.cpp).
     void WireReports();
+    void MReportFormClick();
+    ReportSettingsWindow* reportWindow_ = nullptr;  // a child: lives as long as the window
 
     // Report view, printing and the clipboard (mainwindow_reportview.cpp).
     void WireReportView();
+    void EnterReportView();
+    void MRSaveClick();
+    void TBPrintClick();
+    void TBClipClick();
 
+  public:
+    // The report view: its menu-bar items (hidden outside it) and the document shown.
+    QAction *MReturn = nullptr, *MWord = nullptr, *MRSave = nullptr;
+    class ReportView* reportView_ = nullptr;
+    // Shows the report document fileName; viewersAside hides the open text viewers too.
+    void ShowReport(const QString& fileName, bool viewersAside);
+    // Hands a file to the desktop's program for its type; tests replace it.
+    std::function<void(const QString& fileName)> openDocument;
+    // The printer the names panel goes to: the default one; tests print to a file.
+    std::function<std::unique_ptr<class QPrinter>()> namesPrinter;
+
+  private:
     // Descend-all (mainwindow_descend.cpp).
     void WireDescend();
 
     // Hierarchy tree (mainwindow_tree.cpp).
     void WireTree();
+    std::shared_ptr<class TreePanel> tree_;  // shared: its deleter needs no complete type here
 
+  public:
+    TreePanel* treePanel() const { return tree_.get(); }  // null until the commands are wired
+
+  private:
     // Options and font (mainwindow_options.cpp).
     void WireOptions();
+    void EditOptions();
+    void ApplyFont();
+    void SetNamesQuickMode(bool quick);
+    void FitPanelsToFont();
 
     // Help, about box (mainwindow_help.cpp).
     void WireHelp();
+    void ShowDocumentation();
+    void ShowAboutBox();
+    HelpWindow* helpWindow_ = nullptr;  // one window, reused; a child window of this one
 
     // Layout (mainwindow.cpp).
     void CreateMenus();

@@ -148,7 +148,6 @@ void MainWindow::WireCommands() {
     WireDescend();
     WireTree();
     WireOptions();
-    WireHelp();
 }
 
 void MainWindow::WireSearch() {

@@ -1,4 +1,43 @@
 // The main window's side of the report settings window and report building.
-#include "mainwindow.h"
+#include <QAction>
+#include <QDir>
+#include <QProgressBar>
 
-void MainWindow::WireReports() {}
+#include "listsession.h"
+#include "mainwindow.h"
+#include "prompts.h"
+#include "reportsettingswindow.h"
+#include "reporttext.h"
+
+void MainWindow::WireReports() {
+    ReportSettingsWindow::Environment env{*classifierDb_,
+                                          catalogueDb_.get(),
+                                          *session_,
+                                          *prompts_,
+                                          ClassifierIndex,
+                                          BaseName,
+                                          QDir(configDir_).filePath("reports"),
+                                          [this](int topic) { ShowHelp(HelpPath, topic); },
+                                          [this](int percent) {
+                                              progressBar_->setValue(percent);
+                                              progressBar_->repaint();
+                                          }};
+    reportWindow_ = new ReportSettingsWindow(std::move(env), this);
+    onCommand(MReport, [this] { MReportFormClick(); });
+}
+
+void MainWindow::MReportFormClick() {
+    try {
+        if (!ReportAllCodes) {
+            captureKeepingUndo();
+        }
+        if (reportViewShown()) {
+            leaveReportView();
+        }
+        reportWindow_->open(ReportAllCodes);
+    } catch (const std::exception& e) {
+        LogException(QString::fromUtf8(e.what()));
+        prompts_->error(kReportNotBuilt);
+    }
+    ReportRowCount = reportWindow_->ReportRowCount;
+}

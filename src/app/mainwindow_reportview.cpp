@@ -1,14 +1,188 @@
 // The report view inside the main window, printing and copying the names panel.
+#include <QAction>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QUrl>
+
+#include "catalogue.h"
+#include "cataloguewindow.h"
+#include "classifiers.h"
+#include "commentdialog.h"
 #include "mainwindow.h"
+#include "namespanel.h"
+#include "prompts.h"
+#include "reportview.h"
+#include "safefile.h"
 #include "textviewer.h"
+#include "wordwindow.h"
 
-void MainWindow::WireReportView() {}
+void MainWindow::WireReportView() {
+    // The document takes the panels' place in the central splitter while it is on view.
+    reportView_ = new ReportView(listPanel_->parentWidget());
+    reportView_->hide();
+    connect(reportView_, &ReportView::leaveRequested, this,
+            [this] { runCommand([this] { leaveReportView(); }); });
 
-bool MainWindow::reportViewShown() const {
-    return false;
+    QMenuBar* bar = menuBar();
+    MReturn = new QAction("Возврат", this);
+    MWord = new QAction("Открыть в редакторе", this);
+    MRSave = new QAction("Сохранить", this);
+    for (QAction* a : {MReturn, MWord, MRSave}) {
+        bar->insertAction(MHelpMenu->menuAction(), a);
+        a->setVisible(false);
+    }
+    onCommand(MReturn, [this] { leaveReportView(); });
+    onCommand(MWord, [this] { openDocument(ReportFileName); });
+    onCommand(MRSave, [this] { MRSaveClick(); });
+    onCommand(TBPrint, [this] { TBPrintClick(); });
+    onCommand(TBClip, [this] { TBClipClick(); });
+
+    openDocument = [](const QString& fileName) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+    };
+    namesPrinter = [] { return std::make_unique<QPrinter>(QPrinter::HighResolution); };
+    if (catalogueWindow_) {
+        catalogueWindow_->setReportShower([this](const QString& fileName, bool viewersAside) {
+            ShowReport(fileName, viewersAside);
+        });
+    }
 }
 
-void MainWindow::leaveReportView() {}
+bool MainWindow::reportViewShown() const {
+    return MReturn && MReturn->isVisible();
+}
+
+void MainWindow::EnterReportView() {
+    for (QAction* a : {MReturn, MWord, MRSave}) {
+        a->setVisible(true);
+    }
+    for (QMenu* m : {MViewMenu, MRun, MListMenu}) {
+        m->menuAction()->setVisible(false);
+    }
+    for (QWidget* w : {static_cast<QWidget*>(toolBar_), listPanel_,
+                       static_cast<QWidget*>(rightSplitter_), static_cast<QWidget*>(statusBar_)}) {
+        w->hide();
+    }
+    reportView_->show();
+}
+
+void MainWindow::ShowReport(const QString& fileName, bool viewersAside) {
+    if (!reportViewShown()) {
+        EnterReportView();
+    }
+    reportView_->discard();
+    reportView_->load(fileName);
+    ReportFileName = fileName;
+    if (viewersAside) {
+        ShowOpenTextViewers(false);
+    }
+}
+
+void MainWindow::leaveReportView() {
+    for (QAction* a : {MReturn, MWord, MRSave}) {
+        a->setVisible(false);
+    }
+    for (QMenu* m : {MViewMenu, MRun, MListMenu}) {
+        m->menuAction()->setVisible(true);
+    }
+    for (QWidget* w : {static_cast<QWidget*>(toolBar_), listPanel_,
+                       static_cast<QWidget*>(rightSplitter_), static_cast<QWidget*>(statusBar_)}) {
+        w->show();
+    }
+    SendToWordWindow(ReportFileName);
+    reportView_->hide();
+    reportView_->discard();
+    namesPanel_->update();
+    ShowOpenTextViewers(true);
+    focusListGrid();
+}
+
+namespace {
+
+// Copies the report document source over target, whole or not at all.
+bool CopyReport(const QString& source, const QString& target, QString* error) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = source + ": " + in.errorString();
+        return false;
+    }
+    const QByteArray data = in.readAll();
+    if (in.error() != QFileDevice::NoError) {
+        *error = source + ": " + in.errorString();
+        return false;
+    }
+    return WriteFileWhole(target, data, error);
+}
+
+bool SameFile(const QString& a, const QString& b) {
+    const QFileInfo fa(a), fb(b);
+    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
+}
+
+}  // namespace
+
+void MainWindow::MRSaveClick() {
+    SendToWordWindow(ReportFileName);
+    reportView_->discard();
+    reportView_->load(ReportFileName);
+
+    Prompts::SaveFileRequest request;
+    request.title = "Запись списка на диск";
+    request.defaultSuffix = "rtf";
+    request.filter = "*.rtf";
+    // A full name proposes it: the dialog opens in the document's directory with its name.
+    request.directory =
+        ReportFileName.isEmpty() ? QFileInfo(DatabasePath).absolutePath() : ReportFileName;
+    const QString newName = prompts_->saveFileName(request);
+    if (newName.isEmpty()) {
+        return;
+    }
+    // Copying a file onto itself would truncate it; that name needs no copy.
+    if (!SameFile(ReportFileName, newName)) {
+        QString error;
+        if (!CopyReport(ReportFileName, newName, &error)) {
+            prompts_->error("Отчет записать не удалось:\n" + error);
+            return;
+        }
+    }
+    ReportFileName = newName;
+    if (!catalogueDb_) {
+        return;
+    }
+    const FileNameParts parts = SplitFileName(newName);
+    CommentDialog dialog(
+        *catalogueDb_, *prompts_, BaseName,
+        [this](const QString& message) { LogException(message); }, this);
+    dialog.EntryName = parts.name;
+    dialog.EntryPath = parts.path;
+    dialog.EntryExt = parts.ext;
+    dialog.FullFileName = newName;
+    dialog.EntryCodeNum = ReportRowCount;
+    dialog.EntryType = "Report";
+    prompts_->runDialog(dialog);
+}
+
+void MainWindow::TBPrintClick() {
+    const std::unique_ptr<QPrinter> printer = namesPrinter();
+    if (!PrintDocument(*namesPanel_->document(), Classifier(ClassifierIndex).title, *printer)) {
+        prompts_->error("Ошибка принтера");
+    }
+}
+
+void MainWindow::TBClipClick() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(namesPanel_->toPlainText());
+}
 
 // Only the level viewer and the first two detail viewers step aside for a report.
 void MainWindow::ShowOpenTextViewers(bool visible) {

@@ -258,14 +258,15 @@ void CatalogueWindow::openEntry() {
     if (ListMode) {
         ApplySavedList(fileName);
     } else {
-        ShowReport(fileName);
+        ShowReport(fileName, true);
     }
 }
 
-void CatalogueWindow::ShowReport(const QString&) {
-    prompts_.message(
-        "Документы отчетов открываются в окне отчета, которого в этой версии "
-        "программы еще нет.");
+void CatalogueWindow::ShowReport(const QString& fileName, bool viewersAside) {
+    if (showReport_) {
+        showReport_(fileName, viewersAside);
+    }
+    close();
 }
 
 void CatalogueWindow::ReadListFileOf(const QString& fileName) {
@@ -332,7 +333,7 @@ void CatalogueWindow::viewCodes() {
         return;
     }
     if (currentEntry()->type.toUpper() != "LIST") {
-        ShowReport(fileName);
+        ShowReport(fileName, false);
         return;
     }
     setGridView(false);

@@ -50,6 +50,11 @@ class CatalogueWindow : public QDialog {
     // Shows the catalogue of key modally: the lists (listMode) or the reports.
     void open(const QString& key, bool listMode, const QString& caption);
 
+    // Shows a report document in the main window's report view; viewersAside when it was
+    // opened by double click or Enter, so that the open text viewers step aside too.
+    using ReportShower = std::function<void(const QString& fileName, bool viewersAside)>;
+    void setReportShower(ReportShower shower) { showReport_ = std::move(shower); }
+
     // State of the window, as its commands leave it.
     bool ListMode = true;
     QString CatalogueKey;
@@ -91,13 +96,14 @@ class CatalogueWindow : public QDialog {
     void removeEntry(const CatalogueEntry& entry);
     void ApplySavedList(const QString& fileName);
     void ReadListFileOf(const QString& fileName);
-    void ShowReport(const QString& fileName);
+    void ShowReport(const QString& fileName, bool viewersAside);
     void setGridView(bool grid);
 
     Database& catalogue_;
     ListSession& session_;
     Search* search_;
     Prompts& prompts_;
+    ReportShower showReport_;
     CatalogueModel* model_;
     QActionGroup* modes_;
     QStatusBar* statusBar_;

@@ -34,7 +34,11 @@ inline const QString kReportListTooLong =
     QStringLiteral("Операции с таким большим списком невозможны...");
 inline const QString kReportTooManyRows =
     QStringLiteral("Excel не может работать с отчетами из более чем 65536 строк.");
-inline const QString kReportNoSpreadsheet = QStringLiteral("Невозможно запустить MS Excel");
+inline const QString kReportNoSpreadsheet =
+    QStringLiteral("Невозможно открыть электронную таблицу");
+// Followed by the file and the reason.
+inline const QString kReportNotWritten = QStringLiteral("Отчет записать не удалось:\n");
+inline const QString kReportNotBuilt = QStringLiteral("Невозможно сформировать отчет");
 
 // The spreadsheet takes 65 536 lines; the header and one spare line are kept out of that.
 constexpr int kMaxReportRows = 65534;

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -53,14 +54,18 @@ std::vector<QStringList> ReportCells(const QString& text) {
 
 QString WriteReportWorkbook(const QString& dir, const QString& text,
                             const std::vector<double>& widths, QString* error) {
+    const QString path = NewWorkbookPath(dir);
+    // The writer makes its own file: it goes under a temporary name and is renamed into place
+    // only when whole, so a failure never leaves half a workbook.
+    const QString partial = path + ".part";
     auto fail = [&](const QString& reason) {
+        QFile::remove(partial);
         if (error) {
-            *error = reason;
+            *error = path + ": " + reason;
         }
         return QString();
     };
-    const QString path = NewWorkbookPath(dir);
-    const QByteArray file = QFile::encodeName(path);
+    const QByteArray file = QFile::encodeName(partial);
     // Rows go out in order, so they need not stay in memory.
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
@@ -72,7 +77,6 @@ QString WriteReportWorkbook(const QString& dir, const QString& text,
     lxw_format* textFormat = workbook_add_format(wb);
     if (!ws || !textFormat) {
         workbook_close(wb);
-        QFile::remove(path);
         return fail(QStringLiteral("cannot create the worksheet"));
     }
     format_set_num_format(textFormat, "@");
@@ -94,8 +98,11 @@ QString WriteReportWorkbook(const QString& dir, const QString& text,
         err = closed;
     }
     if (err != LXW_NO_ERROR) {
-        QFile::remove(path);
         return fail(QString::fromUtf8(lxw_strerror(err)));
+    }
+    QFile written(partial);
+    if (!written.rename(path)) {
+        return fail(written.errorString());
     }
     return path;
 }

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+#include "reportcolumns.h"
+#include "reporttext.h"
+
+class Database;
+class ListSession;
+class Prompts;
+class QAbstractButton;
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QSpinBox;
+class QToolButton;
+
+// The report settings window: which levels, codes and parameters a report of the working list
+// holds, with column titles and widths; its button builds the report as a spreadsheet or an
+// RTF document. Created once and reset every time it becomes active.
+class ReportSettingsWindow : public QDialog {
+    Q_OBJECT
+  public:
+    enum Output { DocumentOutput = 0, SpreadsheetOutput = 1 };  // the items of "Вид"
+
+    // What the window needs from the program around it.
+    struct Environment {
+        Database& classifier;
+        Database* catalogue;  // null: documents are written but not registered
+        ListSession& session;
+        Prompts& prompts;
+        int classifierIndex = 0;
+        QString baseName;
+        QString reportsDir;  // spreadsheets go there; created when missing
+        std::function<void(int)> showHelp;
+        std::function<void(int)> setProgress;  // 0 to 100
+    };
+
+    ReportSettingsWindow(Environment env, QWidget* parent = nullptr);
+
+    // Shows the window modally through the prompts seam; the caller has captured the list.
+    int open(bool allCodes);
+
+    // Rows of the last report built.
+    int ReportRowCount = 0;
+    bool ReportAllCodes = false;
+    ReportColumns columns;
+
+    // What report building reads from the window.
+    ReportSettings settings() const;
+
+    // The commands.
+    void FormActivate();
+    void FormButtonClick();
+    void BRightClick();
+    void BRightAllClick();
+    void BLeftClick();
+    void BUpClick();
+    void BDownClick();
+    void applyTitle();
+
+    QGroupBox* levelsGroup_;
+    QListWidget* levels_;
+    QGroupBox* codesGroup_;
+    QButtonGroup* codes_;
+    QGroupBox* typeGroup_;
+    QButtonGroup* type_;
+    QPushButton* formButton_;
+    QPushButton* helpButton_;
+    QSpinBox* indent_;
+    QButtonGroup* format_;
+    QButtonGroup* orientation_;
+    QCheckBox* tableBorder_;
+    QCheckBox* pageNumbers_;
+    QCheckBox* pageTitle_;
+    QListWidget* parameters_;
+    QListWidget* reportParameters_;
+    QListWidget* columnsName_;
+    QListWidget* columnsWidth_;
+    QToolButton* rightButton_;
+    QToolButton* leftButton_;
+    QToolButton* rightAllButton_;
+    QToolButton* upButton_;
+    QToolButton* downButton_;
+    QLineEdit* titleEdit_;
+    QToolButton* titleButton_;
+    QSpinBox* widthEdit_;
+
+  protected:
+    bool event(QEvent* event) override;
+
+  private:
+    void FillLevels();
+    std::vector<bool> checkMarks() const;
+    void LevelsClickCheck(QListWidgetItem* item);
+    void offerParameters();
+    void showColumns();
+    void columnClicked(int row, bool keepArrows);
+    bool runReport();
+    bool toSpreadsheet(const QString& text);
+    bool toDocument(const QString& text);
+    void registerDocument(const QString& fileName);
+
+    Environment env_;
+    bool syncing_ = false;        // the lists are being filled from columns
+    bool awayInProgram_ = false;  // another window of the program took the focus
+};

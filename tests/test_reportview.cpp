@@ -1,0 +1,342 @@
+// The report view of the main window: entering it from the catalogue of reports, leaving it,
+// "Сохранить", the word processor, printing and copying the names panel.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QToolBar>
+
+#include "catalogue.h"
+#include "cataloguewindow.h"
+#include "commentdialog.h"
+#include "database.h"
+#include "namespanel.h"
+#include "reportview.h"
+#include "rtfwriter.h"
+#include "scratchmount.h"
+#include "textviewer.h"
+#include "window.h"
+#include "wordwindow.h"
+
+namespace {
+
+// Records the save requests as well.
+struct RecordingPrompts : ScriptedPrompts {
+    std::vector<SaveFileRequest> requests;
+    QString saveFileName(const SaveFileRequest& request) override {
+        requests.push_back(request);
+        return ScriptedPrompts::saveFileName(request);
+    }
+};
+
+struct ReportWindow {
+    RecordingPrompts prompts;  // outlives the window
+    Window w;
+    QString report;      // Rep/Итоги.rtf, registered as a report of OKVED
+    QStringList opened;  // files handed to the word processor
+    MainWindow* form = nullptr;
+
+    ReportWindow() {
+        w.fx.import("OKVED", kSmallOkved);
+        QDir(w.fx.home()).mkpath("Rep");
+        report = w.fx.writeFile(
+            "Rep/Итоги.rtf",
+            WriteRtfTable("Итоги", {"Код", "Наименование"},
+                          {{"A", "СЕЛЬСКОЕ ХОЗЯЙСТВО"}, {"B", "РЫБОЛОВСТВО"}}, {60, 300}));
+        Database cat(w.fx.path("Catalog.db"), Database::Mode::ReadWrite);
+        const FileNameParts parts = SplitFileName(report);
+        RegisterEntry(cat,
+                      {"OKVED", parts.name, parts.ext, parts.path, "", 2, 0, "Report", {}, {}});
+
+        StartupOptions o;
+        o.configDir = w.fx.home();
+        o.errorLogFile = w.fx.errorLog();
+        o.prompts = &prompts;
+        w.form = std::make_unique<MainWindow>(o);
+        form = &w.show();
+        form->openDocument = [this](const QString& file) { opened << file; };
+    }
+
+    // Opens the report from the catalogue of reports: by double click (open) or "Просмотреть".
+    // The catalogue window must close.
+    void openReport(bool byDoubleClick) {
+        prompts.dialogHandler = [byDoubleClick](QDialog& d) {
+            auto& c = dynamic_cast<CatalogueWindow&>(d);
+            c.show();
+            c.grid_->setCurrentIndex(c.grid_->model()->index(0, 0));
+            byDoubleClick ? c.openEntry() : c.viewCodes();
+            EXPECT_TRUE(c.isHidden());
+            return c.result();
+        };
+        form->MReportCatalog->trigger();
+        prompts.dialogHandler = {};
+    }
+
+    // Entries of the catalogue as "name|path|ext|type|codes".
+    QStringList entries() const {
+        Database cat(w.fx.path("Catalog.db"), Database::Mode::ReadOnly);
+        QStringList out;
+        for (const CatalogueEntry& e : ListEntries(cat, "OKVED", false)) {
+            out << e.name + "|" + e.path + "|" + e.ext + "|" + e.type + "|" +
+                       QString::number(e.codeNum);
+        }
+        return out;
+    }
+
+    // Answers the comment dialog with a comment; true when it was shown.
+    void answerComment(const QString& comment, bool* shown) {
+        prompts.dialogHandler = [comment, shown](QDialog& d) {
+            auto& dialog = dynamic_cast<CommentDialog&>(d);
+            dialog.show();
+            dialog.commentEdit_->setText(comment);
+            dialog.okButton_->click();
+            *shown = true;
+            return dialog.result();
+        };
+    }
+};
+
+QByteArray contents(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QTextTable* firstTable(QTextDocument* doc) {
+    for (QTextFrame* frame : doc->rootFrame()->childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(frame)) {
+            return table;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(WordWindow, TitlesOfAReport) {
+    EXPECT_EQ(WordWindowTitles("/home/u/Rep/Итоги.rtf"),
+              QStringList({"Итоги - Microsoft Word", "Microsoft Word - Итоги",
+                           "Итоги.rtf - LibreOffice Writer"}));
+}
+
+TEST(ReportView, ShowsTheReportInPlaceOfThePanels) {
+    ReportWindow r;
+    MainWindow& f = *r.form;
+    EXPECT_FALSE(f.reportViewShown());
+    EXPECT_FALSE(f.MReturn->isVisible());
+    r.openReport(true);
+    ASSERT_TRUE(f.reportViewShown());
+    EXPECT_EQ(f.ReportFileName, r.report);
+    for (QWidget* hidden : {static_cast<QWidget*>(f.toolBar_), static_cast<QWidget*>(f.statusBar_),
+                            f.listPanel_, static_cast<QWidget*>(f.rightSplitter_)}) {
+        EXPECT_FALSE(hidden->isVisible()) << hidden->metaObject()->className();
+    }
+    EXPECT_TRUE(f.reportView_->isVisible());
+    for (QMenu* m : {f.MRun, f.MListMenu, f.MViewMenu}) {
+        EXPECT_FALSE(m->menuAction()->isVisible()) << m->title().toStdString();
+    }
+    for (QAction* a : {f.MReportMenu->menuAction(), f.MHelpMenu->menuAction(), f.MReturn, f.MWord,
+                       f.MRSave, f.MReportCatalog}) {
+        EXPECT_TRUE(a->isVisible() && a->isEnabled()) << a->text().toStdString();
+    }
+    EXPECT_EQ(f.MWord->text(), "Открыть в редакторе");
+
+    // The report written by the program comes back with its table.
+    QTextTable* table = firstTable(f.reportView_->document());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rows(), 3);
+    EXPECT_EQ(table->cellAt(2, 1).firstCursorPosition().block().text(), "РЫБОЛОВСТВО");
+
+    f.MReturn->trigger();
+    EXPECT_FALSE(f.reportViewShown());
+    EXPECT_FALSE(f.reportView_->isVisible());
+    for (QWidget* shown : {static_cast<QWidget*>(f.toolBar_), static_cast<QWidget*>(f.statusBar_),
+                           f.listPanel_, static_cast<QWidget*>(f.rightSplitter_)}) {
+        EXPECT_TRUE(shown->isVisible()) << shown->metaObject()->className();
+    }
+    for (QMenu* m : {f.MRun, f.MListMenu, f.MViewMenu}) {
+        EXPECT_TRUE(m->menuAction()->isVisible()) << m->title().toStdString();
+    }
+    EXPECT_FALSE(f.MRSave->isVisible());
+    EXPECT_EQ(r.prompts.unexpected, 0);
+}
+
+TEST(ReportView, OnlyTheRightButtonLeaves) {
+    ReportWindow r;
+    r.openReport(true);
+    // Through the window, as a user's clicks come.
+    QCoreApplication::processEvents();  // lays the view out
+    QWindow* window = r.form->windowHandle();
+    const QPoint at = r.form->reportView_->viewport()->mapTo(r.form, QPoint(20, 20));
+    QTest::mouseClick(window, Qt::LeftButton, {}, at);
+    EXPECT_TRUE(r.form->reportViewShown());
+    QTest::mouseClick(window, Qt::RightButton, {}, at);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(r.form->reportViewShown());
+    EXPECT_TRUE(r.form->listPanel_->isVisible());
+}
+
+TEST(ReportView, TextViewersStepAsideAndComeBack) {
+    struct Case {
+        bool byDoubleClick;
+        std::array<bool, 4> duringReport;  // viewers 0..3 while the report is shown
+    };
+    const Case cases[] = {{true, {false, false, false, true}}, {false, {true, false, false, true}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.byDoubleClick);
+        ReportWindow r;
+        MainWindow& f = *r.form;
+        for (size_t i : {0, 2, 3}) {
+            f.textViewers_[i]->setContent("v", "text");
+            f.textViewers_[i]->show();
+            f.TextViewOpen[i] = true;
+        }
+        f.textViewers_[2]->close();  // the user closes it: it stays closed
+        r.openReport(c.byDoubleClick);
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(f.textViewers_[i]->isVisible(), c.duringReport[i]) << i;
+        }
+        f.MReturn->trigger();
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(f.textViewers_[i]->isVisible(), i == 0 || i == 3) << i;
+        }
+        for (TextViewer* v : f.textViewers_) {
+            v->hide();
+        }
+    }
+}
+
+TEST(ReportView, DamagedDocumentSaysSo) {
+    ReportWindow r;
+    const QString cases[] = {r.w.fx.writeFile("Rep/bad.rtf", "PK\x03\x04 not a document"),
+                             r.w.fx.writeFile("Rep/empty.rtf", ""), r.w.fx.path("Rep/missing.rtf")};
+    for (const QString& file : cases) {
+        r.form->ShowReport(file, false);
+        EXPECT_TRUE(r.form->reportViewShown());
+        EXPECT_TRUE(r.form->reportView_->toPlainText().startsWith("Документ отчета " + file +
+                                                                  " показать нельзя:\n"))
+            << r.form->reportView_->toPlainText().toStdString();
+    }
+}
+
+TEST(ReportView, SaveCopiesRegistersAndOpensTheCopy) {
+    ReportWindow r;
+    r.openReport(true);
+    r.form->ReportRowCount = 7;
+    QDir(r.w.fx.home()).mkpath("Мои");
+    const QString copy = r.w.fx.path("Мои/Новый.rtf");
+    r.prompts.saveNames.push_back(copy);
+    bool commented = false;
+    r.answerComment("копия", &commented);
+    r.form->MRSave->trigger();
+
+    ASSERT_EQ(r.prompts.requests.size(), 1u);
+    const Prompts::SaveFileRequest& q = r.prompts.requests[0];
+    EXPECT_EQ(q.title, "Запись списка на диск");
+    EXPECT_EQ(q.defaultSuffix, "rtf");
+    EXPECT_EQ(q.filter, "*.rtf");
+    EXPECT_EQ(q.directory, r.report);  // the current name is proposed
+    EXPECT_TRUE(commented);
+    EXPECT_EQ(contents(copy), contents(r.report));
+    EXPECT_EQ(r.entries(), QStringList({"Итоги|" + r.w.fx.path("Rep") + "|rtf|Report|2",
+                                        "Новый|" + r.w.fx.path("Мои") + "|rtf|Report|7"}));
+    EXPECT_TRUE(r.form->reportViewShown());
+    r.form->MWord->trigger();
+    EXPECT_EQ(r.opened, QStringList{copy});
+}
+
+TEST(ReportView, SaveOntoItsOwnNameKeepsTheFileAndOneEntry) {
+    ReportWindow r;
+    r.openReport(true);
+    const QByteArray before = contents(r.report);
+    r.prompts.saveNames.push_back(r.report);
+    bool commented = false;
+    r.answerComment("снова", &commented);
+    r.form->MRSave->trigger();
+    EXPECT_TRUE(commented);
+    EXPECT_EQ(contents(r.report), before);
+    EXPECT_EQ(r.entries().size(), 1);
+    EXPECT_TRUE(r.prompts.errors.isEmpty());
+}
+
+TEST(ReportView, FailedCopyIsSaidAndLeavesNothing) {
+    ScratchMount full("size=64k");
+    ReportWindow r;
+    r.openReport(true);
+    QStringList targets = {r.w.fx.path("нет/Новый.rtf")};
+    if (full.mounted()) {
+        full.fill();
+        targets << full.filePath("Новый.rtf");
+    }
+    for (const QString& target : targets) {
+        SCOPED_TRACE(target.toStdString());
+        r.prompts.errors.clear();
+        r.prompts.saveNames.push_back(target);
+        bool commented = false;
+        r.answerComment("x", &commented);
+        r.form->MRSave->trigger();
+        ASSERT_EQ(r.prompts.errors.size(), 1);
+        EXPECT_TRUE(r.prompts.errors[0].startsWith("Отчет записать не удалось:\n"));
+        EXPECT_FALSE(QFile::exists(target));
+        EXPECT_FALSE(commented);
+        EXPECT_EQ(r.form->ReportFileName, r.report);
+        EXPECT_EQ(r.entries().size(), 1);
+    }
+    if (full.mounted()) {
+        EXPECT_EQ(QDir(full.path()).entryList(QDir::Files), QStringList{"filler"});
+    }
+}
+
+TEST(ReportView, PrintsTheNamesPanel) {
+    ReportWindow r;
+    ASSERT_FALSE(r.form->namesPanel_->toPlainText().isEmpty());
+    struct Case {
+        QString output;
+        bool fails;
+    };
+    const Case cases[] = {{r.w.fx.path("names.pdf"), false}, {r.w.fx.path("нет/names.pdf"), true}};
+    for (const Case& c : cases) {
+        r.prompts.errors.clear();
+        r.form->namesPrinter = [&c] {
+            auto printer = std::make_unique<QPrinter>();
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(c.output);
+            return printer;
+        };
+        r.form->TBPrint->trigger();
+        EXPECT_EQ(r.prompts.errors, c.fails ? QStringList{"Ошибка принтера"} : QStringList());
+        EXPECT_EQ(contents(c.output).startsWith("%PDF"), !c.fails);
+    }
+}
+
+TEST(ReportView, CopiesTheNamesToTheClipboard) {
+    ReportWindow r;
+    QGuiApplication::clipboard()->setText("old");
+    r.form->TBClip->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), r.form->namesPanel_->toPlainText());
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("СЕЛЬСКОЕ ХОЗЯЙСТВО"));
+}
+
+TEST(ReportView, NewReportLeavesTheViewFirst) {
+    ReportWindow r;
+    r.openReport(true);
+    bool viewShownAtSettings = true;
+    r.prompts.dialogHandler = [&](QDialog&) {
+        viewShownAtSettings = r.form->reportViewShown();
+        return int(QDialog::Rejected);
+    };
+    r.form->MReport->trigger();
+    EXPECT_FALSE(viewShownAtSettings);
+    EXPECT_TRUE(r.form->listPanel_->isVisible());
+}

@@ -1,0 +1,394 @@
+// The report settings window: its parameter lists, its reset, and reports built from it as a
+// spreadsheet or a registered RTF document.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QDesktopServices>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QUrl>
+
+#include "catalogue.h"
+#include "classifiers.h"
+#include "commentdialog.h"
+#include "database.h"
+#include "reportcolumns.h"
+#include "reportprofile.h"
+#include "reportsettingswindow.h"
+#include "scratchmount.h"
+#include "window.h"
+
+namespace {
+
+// Takes the files the program hands to the desktop, so that no other program starts.
+class OpenedFiles : public QObject {
+    Q_OBJECT
+  public:
+    OpenedFiles() { QDesktopServices::setUrlHandler("file", this, "open"); }
+    ~OpenedFiles() override { QDesktopServices::unsetUrlHandler("file"); }
+    QStringList paths;
+  public slots:
+    void open(const QUrl& url) { paths << url.toLocalFile(); }
+};
+
+ReportColumns Chosen(const QStringList& names) {
+    ReportColumns c;
+    c.reset(names);
+    c.chooseAll();
+    return c;
+}
+
+TEST(ReportColumns, ArrowsMoveTheColumnWithWrapAround) {
+    struct Case {
+        bool up;
+        int selected;
+        QStringList order;
+        int selection;
+    };
+    const Case cases[] = {
+        {true, 0, {"B", "C", "A"}, 0},  {true, 2, {"A", "C", "B"}, 1},
+        {true, 1, {"B", "A", "C"}, 0},  {false, 2, {"C", "A", "B"}, 2},
+        {false, 0, {"B", "A", "C"}, 1}, {false, 1, {"A", "C", "B"}, 2},
+    };
+    for (const Case& c : cases) {
+        ReportColumns cols = Chosen({"A", "B", "C"});
+        cols.ColumnsName = QStringList{"a", "b", "c"};
+        cols.ColumnsWidth = QStringList{"4", "5", "6"};
+        cols.selectChosen(c.selected);
+        c.up ? cols.moveUp() : cols.moveDown();
+        const QString where = QString("%1 %2").arg(c.up ? "up" : "down").arg(c.selected);
+        EXPECT_EQ(cols.ReportParameters, c.order) << where.toStdString();
+        EXPECT_EQ(cols.ColumnsName, c.order.join(',').toLower().split(',')) << where.toStdString();
+        EXPECT_EQ(cols.chosenRow, c.selection) << where.toStdString();
+        EXPECT_EQ(cols.columnRow, c.selection) << where.toStdString();
+        EXPECT_EQ(cols.editTitle, cols.ColumnsName[c.selection]) << where.toStdString();
+        EXPECT_EQ(cols.editWidth, cols.ColumnsWidth[c.selection].toInt()) << where.toStdString();
+        EXPECT_TRUE(cols.canMove());
+    }
+}
+
+TEST(ReportColumns, ChoosingAndGivingBack) {
+    ReportColumns c;
+    c.reset({"Код", "Наименование группировки", "Примечания", "Нечто"});
+    EXPECT_FALSE(c.canGiveBack());
+    EXPECT_FALSE(c.canMove());
+    c.parameterRow = 2;
+    c.chooseSelected();
+    EXPECT_EQ(c.ReportParameters, QStringList{"Примечания"});
+    EXPECT_EQ(c.ColumnsWidth, QStringList{"90"});
+    EXPECT_EQ(c.parameterRow, 0);
+    EXPECT_TRUE(c.canGiveBack() && c.canMove());
+    c.chooseAll();
+    EXPECT_EQ(c.ReportParameters,
+              QStringList({"Примечания", "Код", "Наименование группировки", "Нечто"}));
+    EXPECT_EQ(c.ColumnsName, c.ReportParameters);
+    EXPECT_EQ(c.ColumnsWidth, QStringList({"90", "20", "50", "30"}));
+    EXPECT_FALSE(c.canChoose());
+
+    c.selectChosen(1);
+    c.giveBack();  // "Код" goes back to the end of the available list
+    EXPECT_EQ(c.Parameters, QStringList{"Код"});
+    EXPECT_TRUE(c.canChoose());
+    EXPECT_EQ(c.ReportParameters, QStringList({"Примечания", "Наименование группировки", "Нечто"}));
+    EXPECT_EQ(c.ColumnsWidth, QStringList({"90", "50", "30"}));
+    EXPECT_EQ(c.chosenRow, 0);
+
+    for (int i = 0; i < 3; ++i) {
+        c.giveBack();
+    }
+    EXPECT_EQ(c.Parameters,
+              QStringList({"Код", "Примечания", "Наименование группировки", "Нечто"}));
+    EXPECT_FALSE(c.canGiveBack() || c.canMove());
+    EXPECT_EQ(c.editTitle, "");
+    EXPECT_EQ(c.editWidth, ReportColumns::kResetWidth);
+    EXPECT_EQ(c.parameterRow, 0);
+
+    c.parameterRow = -1;  // nothing selected: nothing chosen, nothing enabled
+    c.chooseSelected();
+    EXPECT_FALSE(c.canGiveBack());
+}
+
+TEST(ReportColumns, TitleEditsChangeOnlyTitleAndWidthAndClicksStopTheArrows) {
+    ReportColumns c = Chosen({"Код", "Наименование группировки"});
+    c.selectColumn(1, false);
+    EXPECT_FALSE(c.canMove());
+    EXPECT_EQ(c.editTitle, "Наименование группировки");
+    c.editTitle = "";
+    c.editWidth = 120;
+    EXPECT_TRUE(c.storeColumn());
+    EXPECT_EQ(c.ColumnsName, QStringList({"Код", ""}));
+    EXPECT_EQ(c.ColumnsWidth, QStringList({"20", "120"}));
+    EXPECT_EQ(c.ReportParameters, QStringList({"Код", "Наименование группировки"}));
+    c.selectColumn(0, true);
+    EXPECT_FALSE(c.canMove());  // a double click leaves the arrows as they were
+    c.selectChosen(0);
+    EXPECT_TRUE(c.canMove());
+    c.reset({"Код"});
+    EXPECT_FALSE(c.storeColumn());
+}
+
+TEST(ReportColumns, OfferedParametersFollowTheDetailCheckMarks) {
+    std::vector<bool> okp(size_t(ReportProfileOf(OKP).itemCount()), true);
+    EXPECT_EQ(CollectOfferedParameters(OKP, okp),
+              QStringList({"Код", "Наименование группировки", "Примечание", "ПП РФ N 908",
+                           "ПП РФ N 19", "ПП РФ N 766"}));
+    okp[6] = false;
+    okp[0] = false;  // levels play no part
+    EXPECT_EQ(CollectOfferedParameters(OKP, okp),
+              QStringList(
+                  {"Код", "Наименование группировки", "Примечание", "ПП РФ N 908", "ПП РФ N 766"}));
+    EXPECT_EQ(CollectOfferedParameters(OKDP_VD, {}),
+              QStringList({"Код", "Наименование группировки"}));
+    EXPECT_TRUE(IsDetailItemText("Категория"));
+    EXPECT_TRUE(IsDetailItemText("ПП РФ N 19"));
+    EXPECT_FALSE(IsDetailItemText("Подкатегория"));
+}
+
+QStringList Items(const QListWidget* list, bool checkedOnly = false) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) {
+        if (!checkedOnly || list->item(i)->checkState() == Qt::Checked) {
+            out << list->item(i)->text();
+        }
+    }
+    return out;
+}
+
+// Opens "Формировать отчет" on the demo classifier key, running act inside the window;
+// a comment dialog gets the comment "итоги" and OK.
+int WithReportWindow(Window& w, const std::function<void(ReportSettingsWindow&)>& act) {
+    int result = -1;
+    w.prompts.dialogHandler = [&](QDialog& d) {
+        if (auto* comment = qobject_cast<CommentDialog*>(&d)) {
+            comment->commentEdit_->setText("итоги");
+            comment->okButton_->click();
+            return comment->result();
+        }
+        auto* report = qobject_cast<ReportSettingsWindow*>(&d);
+        if (!report) {
+            return int(QDialog::Rejected);
+        }
+        report->setResult(QDialog::Rejected);
+        act(*report);
+        result = report->result();
+        return result;
+    };
+    w.form->MReport->trigger();
+    return result;
+}
+
+TEST(ReportSettingsWindow, EveryOpeningStartsFromTheProfile) {
+    struct Case {
+        QString key;
+        bool allCodes;
+        int levels;
+    };
+    for (const Case& c :
+         {Case{"OKDP", false, 6}, Case{"OKDP_VD", false, 0}, Case{"OKVED", true, 8}}) {
+        Window w;
+        w.startDemo(c.key);
+        w.form->ReportAllCodes = c.allCodes;
+        for (int opening = 0; opening < 2; ++opening) {
+            WithReportWindow(w, [&](ReportSettingsWindow& r) {
+                const QString what = c.key + " " + QString::number(opening);
+                EXPECT_EQ(Items(r.levels_, true).size(), c.levels) << what.toStdString();
+                EXPECT_EQ(Items(r.levels_).size(), c.levels) << what.toStdString();
+                EXPECT_EQ(Items(r.parameters_).mid(0, 2),
+                          QStringList({"Код", "Наименование группировки"}));
+                EXPECT_EQ(r.reportParameters_->count(), 0);
+                EXPECT_EQ(r.settings().codes, ReportCodes::All);
+                EXPECT_EQ(r.type_->checkedId(), ReportSettingsWindow::SpreadsheetOutput);
+                EXPECT_EQ(r.levelsGroup_->isEnabled(), !c.allCodes);
+                EXPECT_EQ(r.codesGroup_->isEnabled(), !c.allCodes);
+                EXPECT_FALSE(r.formButton_->isEnabled() || r.leftButton_->isEnabled() ||
+                             r.upButton_->isEnabled());
+                EXPECT_TRUE(r.rightButton_->isEnabled() && r.rightAllButton_->isEnabled());
+                // Choices of this opening are gone at the next.
+                r.BRightAllClick();
+                r.codes_->button(2)->setChecked(true);
+                if (r.levels_->count() > 0) {
+                    r.levels_->item(0)->setCheckState(Qt::Unchecked);
+                }
+            });
+        }
+    }
+}
+
+TEST(ReportSettingsWindow, DetailCheckMarksRebuildTheListsLevelsDoNot) {
+    Window w;
+    w.startDemo("OKP");
+    WithReportWindow(w, [](ReportSettingsWindow& r) {
+        r.BRightClick();
+        r.levels_->item(0)->setCheckState(Qt::Unchecked);  // a level
+        EXPECT_EQ(Items(r.reportParameters_), QStringList{"Код"});
+        r.levels_->item(6)->setCheckState(Qt::Unchecked);  // "ПП РФ N 19"
+        EXPECT_EQ(r.reportParameters_->count(), 0);
+        EXPECT_FALSE(Items(r.parameters_).contains("ПП РФ N 19"));
+        r.levels_->item(6)->setCheckState(Qt::Checked);
+        EXPECT_EQ(Items(r.parameters_).mid(3),
+                  QStringList({"ПП РФ N 908", "ПП РФ N 19", "ПП РФ N 766"}));
+    });
+}
+
+TEST(ReportSettingsWindow, WidgetsFollowTheColumns) {
+    Window w;
+    w.startDemo("OKVED");
+    WithReportWindow(w, [](ReportSettingsWindow& r) {
+        r.BRightAllClick();
+        EXPECT_FALSE(r.rightButton_->isEnabled());
+        EXPECT_TRUE(r.formButton_->isEnabled() && r.upButton_->isEnabled());
+        r.columnsWidth_->setCurrentRow(1);  // as a click: the title and width of row 1
+        EXPECT_EQ(r.columnsName_->currentRow(), 1);
+        EXPECT_EQ(r.titleEdit_->text(), "Наименование группировки");
+        EXPECT_EQ(r.widthEdit_->value(), 50);
+        EXPECT_FALSE(r.upButton_->isEnabled());
+        r.titleEdit_->setText("Имя");
+        r.widthEdit_->setValue(70);
+        r.titleButton_->click();
+        EXPECT_EQ(Items(r.columnsName_).mid(0, 2), QStringList({"Код", "Имя"}));
+        EXPECT_EQ(r.columnsWidth_->item(1)->text(), "70");
+        r.reportParameters_->setCurrentRow(2);
+        EXPECT_TRUE(r.upButton_->isEnabled());
+        r.upButton_->click();
+        EXPECT_EQ(Items(r.reportParameters_).mid(0, 3),
+                  QStringList({"Код", "Описание группировки", "Наименование группировки"}));
+        EXPECT_EQ(r.settings().titles.mid(0, 3),
+                  QStringList({"Код", "Описание группировки", "Имя"}));
+        EXPECT_EQ(r.reportParameters_->currentRow(), 1);
+    });
+}
+
+TEST(ReportSettingsWindow, HelpOpensTopicFour) {
+    Window w;
+    w.startDemo("OKVED");
+    std::vector<int> topics;
+    ReportSettingsWindow r({*w.form->classifierDatabase(),
+                            nullptr,
+                            w.session(),
+                            w.prompts,
+                            OKVED,
+                            "OKVED",
+                            w.fx.path("reports"),
+                            [&](int topic) { topics.push_back(topic); },
+                            {}});
+    r.helpButton_->click();
+    EXPECT_EQ(topics, std::vector<int>{4});
+}
+
+TEST(ReportSettingsWindow, SpreadsheetGoesToTheReportsDirectoryAndOpens) {
+    Window w;
+    w.startDemo("OKVED");
+    OpenedFiles opened;
+    const int rows = w.list().count();
+    ASSERT_GT(rows, 0);
+    const int result = WithReportWindow(w, [](ReportSettingsWindow& r) {
+        r.BRightAllClick();
+        r.FormButtonClick();
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(w.form->ReportRowCount, rows);
+    const QStringList files = QDir(w.fx.path("reports")).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files[0].endsWith(".xlsx"));
+    EXPECT_EQ(opened.paths, QStringList{w.fx.path("reports/" + files[0])});
+    EXPECT_TRUE(w.prompts.errors.isEmpty() && w.prompts.messages.isEmpty());
+    EXPECT_EQ(w.status(2), "");
+    EXPECT_EQ(w.form->progressBar_->value(), 0);
+}
+
+TEST(ReportSettingsWindow, MarkedCodesAsAnRtfDocumentRegisteredAsAReport) {
+    Window w;
+    w.startDemo("OKVED");
+    ASSERT_EQ(w.codes(), QStringList({"A", "B", "D"}));
+    w.list().setMarked(0, true);
+    w.list().setMarked(2, true);
+    const QString file = w.fx.path("итоги.rtf");
+    w.prompts.saveNames = {file};
+    const int result = WithReportWindow(w, [](ReportSettingsWindow& r) {
+        r.codes_->button(int(ReportCodes::Marked))->setChecked(true);
+        r.type_->button(ReportSettingsWindow::DocumentOutput)->setChecked(true);
+        r.BRightClick();
+        r.FormButtonClick();
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(w.form->ReportRowCount, 2);
+    QFile rtf(file);
+    ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
+    const QByteArray text = rtf.readAll();
+    EXPECT_TRUE(text.startsWith("{\\rtf1"));
+    EXPECT_EQ(text.count("\\row"), 3);  // the header and the two marked codes
+    const std::vector<CatalogueEntry> entries =
+        ListEntries(*w.form->catalogueDatabase(), "OKVED", false);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(EntryFileName(entries[0]), file);
+    EXPECT_EQ(entries[0].type, "Report");
+    EXPECT_EQ(entries[0].codeNum, 2);
+    EXPECT_EQ(entries[0].comment, "итоги");
+}
+
+TEST(ReportSettingsWindow, FailuresSayWhyAndKeepTheWindowOpen) {
+    Window w;
+    w.startDemo("OKVED");
+    OpenedFiles opened;
+    const QString reports = w.fx.path("reports");
+    ASSERT_TRUE(QDir().mkpath(reports));
+    struct Case {
+        const char* what;
+        std::function<void(ReportSettingsWindow&)> settings;
+        QStringList messages;
+        QString errorStart;
+    };
+    const Case cases[] = {
+        {"no marked codes",
+         [](ReportSettingsWindow& r) {
+             r.codes_->button(int(ReportCodes::Marked))->setChecked(true);
+         },
+         {kReportEmpty},
+         {}},
+        {"no level checked",
+         [](ReportSettingsWindow& r) {
+             r.codes_->button(int(ReportCodes::Unmarked))->setChecked(true);
+             for (int i = 0; i < 6; ++i) {
+                 r.levels_->item(i)->setCheckState(Qt::Unchecked);
+             }
+         },
+         {kReportEmpty},
+         {}},
+        {"unwritable reports directory",
+         [](ReportSettingsWindow&) {},
+         {},
+         kReportNoSpreadsheet + "\n" + kReportNotWritten},
+    };
+    UnwritableDir locked(reports);
+    ASSERT_TRUE(locked.ok());
+    for (const Case& c : cases) {
+        w.prompts.messages.clear();
+        w.prompts.errors.clear();
+        const int result = WithReportWindow(w, [&](ReportSettingsWindow& r) {
+            c.settings(r);
+            r.BRightAllClick();
+            r.FormButtonClick();
+            EXPECT_EQ(w.status(2), "") << c.what;
+        });
+        EXPECT_NE(result, QDialog::Accepted) << c.what;
+        EXPECT_EQ(w.prompts.messages, c.messages) << c.what;
+        if (c.errorStart.isEmpty()) {
+            EXPECT_TRUE(w.prompts.errors.isEmpty()) << c.what;
+        } else {
+            ASSERT_EQ(w.prompts.errors.size(), 1) << c.what;
+            EXPECT_TRUE(w.prompts.errors[0].startsWith(c.errorStart)) << c.what;
+        }
+    }
+    EXPECT_TRUE(QDir(reports).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(opened.paths.isEmpty());
+}
+
+}  // namespace
+
+#include "test_reportwindow.moc"
