@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include "aboutbox.h"
+#include "cataloguewindow.h"
 #include "helpwindow.h"
 #include "registry.h"
 #include "splashscreen.h"
@@ -159,6 +160,35 @@ TEST(HelpCommands, OpenTheirFileAndTopic) {
     HelpWindow* first = f.helpWindow();
     f.MKeyboard->trigger();
     EXPECT_EQ(f.helpWindow(), first);
+}
+
+// Help asked from a modal window must not be blocked by it; from the main window it stays modeless.
+TEST(HelpCommands, TheCatalogueOpensItsTopicAndHelpOverAModalWindowIsModal) {
+    Window w;
+    w.fx.import("OKVED", kSmallOkved);
+    w.fx.writeFile("help/index.html", helpPage("Содержание"));
+    MainWindow& f = w.start();
+    Qt::WindowModality overDialog = Qt::NonModal;
+    w.prompts.dialogHandler = [&](QDialog& dialog) {
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.show();
+        auto* catalogue = qobject_cast<CatalogueWindow*>(&dialog);
+        EXPECT_NE(catalogue, nullptr);
+        if (catalogue) {
+            EXPECT_TRUE(catalogue->MHelp->isEnabled());
+            catalogue->MHelp->trigger();
+        }
+        overDialog = f.helpWindow() ? f.helpWindow()->windowModality() : Qt::NonModal;
+        dialog.hide();
+        return int(QDialog::Rejected);
+    };
+    f.MReportCatalog->trigger();
+    ASSERT_NE(f.helpWindow(), nullptr);
+    EXPECT_EQ(overDialog, Qt::ApplicationModal);
+    EXPECT_EQ(f.helpWindow()->browser_->textCursor().block().text(), "Раздел 2");
+    f.MKeyboard->trigger();
+    EXPECT_EQ(f.helpWindow()->windowModality(), Qt::NonModal);
+    EXPECT_EQ(f.helpWindow()->browser_->textCursor().block().text(), "Раздел 1");
 }
 
 TEST(HelpCommands, DocumentationOfAClassifierWithoutHelpSaysSo) {

@@ -45,6 +45,7 @@ void MainWindow::WireCatalogue() {
             catalogueWindow_->open(BaseName, true, "Каталог списков");
         });
     }
+    catalogueWindow_->setHelp([this] { ShowHelp(HelpPath, 2); });
     onCommand(MReportCatalog,
               [this] { catalogueWindow_->open(BaseName, false, "Каталог отчетов"); });
 }

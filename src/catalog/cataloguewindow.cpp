@@ -115,7 +115,7 @@ CatalogueWindow::CatalogueWindow(Database& catalogue, ListSession& session, Sear
     MReturn = bar->addAction("Возврат");
     MHelp = bar->addAction("Помощь");
     MExit = bar->addAction("Выход");
-    MHelp->setEnabled(false);  // the help comes with its own window
+    MHelp->setEnabled(false);
     connect(MInfo, &QAction::triggered, this, &CatalogueWindow::showInformation);
     connect(MSView, &QAction::triggered, this, &CatalogueWindow::viewCodes);
     connect(MSCopy, &QAction::triggered, this, [this] { copyEntry(false); });
@@ -260,6 +260,11 @@ void CatalogueWindow::openEntry() {
     } else {
         ShowReport(fileName, true);
     }
+}
+
+void CatalogueWindow::setHelp(std::function<void()> help) {
+    MHelp->setEnabled(true);
+    connect(MHelp, &QAction::triggered, this, std::move(help));
 }
 
 void CatalogueWindow::ShowReport(const QString& fileName, bool viewersAside) {

@@ -54,6 +54,8 @@ class CatalogueWindow : public QDialog {
     // opened by double click or Enter, so that the open text viewers step aside too.
     using ReportShower = std::function<void(const QString& fileName, bool viewersAside)>;
     void setReportShower(ReportShower shower) { showReport_ = std::move(shower); }
+    // "Помощь": the main window's help at the catalogue's topic; the item stays off without it.
+    void setHelp(std::function<void()> help);
 
     // State of the window, as its commands leave it.
     bool ListMode = true;
