@@ -25,14 +25,17 @@ class QAction;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QPrinter;
 class QProgressBar;
 class QSplitter;
 class QStatusBar;
 class QToolBar;
 class QTreeWidget;
 class Registry;
+class ReportView;
 class ReportSettingsWindow;
 class TextViewer;
+class TreePanel;
 class WorkingList;
 
 // Where the main window finds its world; tests point it at a scratch installation.
@@ -146,6 +149,17 @@ class MainWindow : public QMainWindow, private ListHost {
     bool reportViewShown() const;
     void leaveReportView();
 
+    // The report view: its menu-bar items (hidden outside it) and the document shown.
+    QAction *MReturn = nullptr, *MWord = nullptr, *MRSave = nullptr;
+    ReportView* reportView_ = nullptr;
+    // Shows the report document fileName; viewersAside hides the open text viewers too.
+    void ShowReport(const QString& fileName, bool viewersAside);
+    // Hands a file to the desktop's program for its type; tests replace it.
+    std::function<void(const QString& fileName)> openDocument;
+    // The printer the names panel goes to: the default one; tests print to a file.
+    std::function<std::unique_ptr<QPrinter>()> namesPrinter;
+    TreePanel* treePanel() const { return tree_.get(); }  // null until the commands are wired
+
     // The list grid's key and mouse map.
     void handleListKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void handleListKeyUp(int key, Qt::KeyboardModifiers modifiers);
@@ -189,29 +203,13 @@ class MainWindow : public QMainWindow, private ListHost {
     void TBPrintClick();
     void TBClipClick();
 
-  public:
-    // The report view: its menu-bar items (hidden outside it) and the document shown.
-    QAction *MReturn = nullptr, *MWord = nullptr, *MRSave = nullptr;
-    class ReportView* reportView_ = nullptr;
-    // Shows the report document fileName; viewersAside hides the open text viewers too.
-    void ShowReport(const QString& fileName, bool viewersAside);
-    // Hands a file to the desktop's program for its type; tests replace it.
-    std::function<void(const QString& fileName)> openDocument;
-    // The printer the names panel goes to: the default one; tests print to a file.
-    std::function<std::unique_ptr<class QPrinter>()> namesPrinter;
-
-  private:
     // Descend-all (mainwindow_descend.cpp).
     void WireDescend();
 
     // Hierarchy tree (mainwindow_tree.cpp).
     void WireTree();
-    std::shared_ptr<class TreePanel> tree_;  // shared: its deleter needs no complete type here
+    std::unique_ptr<TreePanel> tree_;
 
-  public:
-    TreePanel* treePanel() const { return tree_.get(); }  // null until the commands are wired
-
-  private:
     // Options and font (mainwindow_options.cpp).
     void WireOptions();
     void EditOptions();

@@ -25,6 +25,7 @@
 #include "search.h"
 #include "snapshot.h"
 #include "textviewer.h"
+#include "treepanel.h"
 #include "workinglist.h"
 
 namespace {
