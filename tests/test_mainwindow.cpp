@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
 
 #include "codelist.h"
 #include "database.h"
@@ -54,6 +56,21 @@ TEST(MainWindow, FirstStartShowsTheTopLevelOfTheFirstInstalledClassifier) {
     EXPECT_FALSE(QFile::exists(w.fx.path("Morvel.ini")));
     EXPECT_TRUE(w.prompts.messages.isEmpty());
     EXPECT_TRUE(w.prompts.errors.isEmpty());
+
+    // Every command is wired: on the top level of a fresh list only undo and the moves up wait.
+    QStringList disabled;
+    QList<QAction*> actions = f.toolBar_->actions();
+    for (QAction* menu : f.menuBar()->actions()) {
+        actions += menu->menu() ? menu->menu()->actions() : QList<QAction*>{};
+    }
+    for (QAction* a : actions) {
+        if (!a->isSeparator() && a->isVisible() && !a->isEnabled()) {
+            disabled << (a->text().isEmpty() ? a->toolTip() : a->text());
+        }
+    }
+    EXPECT_EQ(disabled,
+              QStringList({"Верхний уровень", "Предыдущий уровень", "Перейти на предыдущий уровень",
+                           "Перейти на верхний уровень", "Откат списка"}));
 }
 
 TEST(MainWindow, ExitAnswersYesNoAndCancel) {
