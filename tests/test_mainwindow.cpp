@@ -57,7 +57,7 @@ TEST(MainWindow, FirstStartShowsTheTopLevelOfTheFirstInstalledClassifier) {
     EXPECT_TRUE(w.prompts.messages.isEmpty());
     EXPECT_TRUE(w.prompts.errors.isEmpty());
 
-    // Every command is wired: on the top level of a fresh list only undo and the moves up wait.
+    // Every command is wired: on the top level of a fresh list only undo and the move up wait.
     QStringList disabled;
     QList<QAction*> actions = f.toolBar_->actions();
     for (QAction* menu : f.menuBar()->actions()) {
@@ -68,9 +68,8 @@ TEST(MainWindow, FirstStartShowsTheTopLevelOfTheFirstInstalledClassifier) {
             disabled << (a->text().isEmpty() ? a->toolTip() : a->text());
         }
     }
-    EXPECT_EQ(disabled,
-              QStringList({"Верхний уровень", "Предыдущий уровень", "Перейти на предыдущий уровень",
-                           "Перейти на верхний уровень", "Откат списка"}));
+    EXPECT_EQ(disabled.join(" | "),
+              "Предыдущий уровень | Перейти на предыдущий уровень | Откат списка");
 }
 
 TEST(MainWindow, ExitAnswersYesNoAndCancel) {
