@@ -112,6 +112,9 @@ TEST_F(HelpFixture, FindsWithinThePageFromTheTopicAndWrapsAround) {
     help.findField_->setText("рожь");
     EXPECT_FALSE(help.findNext());
     EXPECT_EQ(help.findStatus_->text().trimmed(), "Не найдено");
+
+    QTest::keyClick(help.windowHandle(), Qt::Key_Escape);  // closes it without a title bar
+    EXPECT_FALSE(help.isVisible());
 }
 
 TEST_F(HelpFixture, AMissingFileOrPageSaysSoInTheWindow) {

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
@@ -317,6 +318,12 @@ TEST(ReportView, PrintsTheNamesPanel) {
         r.form->TBPrint->trigger();
         EXPECT_EQ(r.prompts.errors, c.fails ? QStringList{"Ошибка принтера"} : QStringList());
         EXPECT_EQ(contents(c.output).startsWith("%PDF"), !c.fails);
+    }
+    if (QPrinterInfo::availablePrinters().isEmpty()) {  // the default printer of a bare machine
+        r.prompts.errors.clear();
+        r.form->namesPrinter = [] { return std::make_unique<QPrinter>(); };
+        r.form->TBPrint->trigger();
+        EXPECT_EQ(r.prompts.errors, QStringList{"Ошибка принтера"});
     }
 }
 

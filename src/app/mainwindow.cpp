@@ -259,11 +259,22 @@ void MainWindow::LayoutPanels() {
     hierarchyGrid_->setRowCount(int(d.levelNames.size()));
     descriptionGrid_->setRowCount(d.descriptionRows);
 
+    FitPanelColumns();
+
+    const int hierarchyHeight = hierarchyGrid_->fitHeight(hierarchyGrid_->rowCount());
+    const int descriptionHeight = descriptionGrid_->fitHeight(
+        DescriptionShowsOneRow(ClassifierIndex) ? 1 : d.descriptionRows);
+    rightSplitter_->setSizes({hierarchyHeight, descriptionHeight,
+                              std::max(1, height() - hierarchyHeight - descriptionHeight)});
+}
+
+// Rows follow the font; the classifier's column widths are minimums that grow until level
+// names, codes and labels show whole.
+void MainWindow::FitPanelColumns() {
+    const ClassifierDescriptor& d = Classifier(ClassifierIndex);
     for (PanelGrid* grid : {hierarchyGrid_, descriptionGrid_}) {
         grid->setRowHeightFromFont();
     }
-    // The classifier's column widths are minimums that grow until level names, codes and
-    // labels show whole.
     hierarchyGrid_->fitColumn(0, d.levelNames, d.hierarchyCol0);
     hierarchyGrid_->fitColumn(1, LongestCodes(*classifierDb_, BaseName, 50), d.hierarchyCol1);
     QStringList labels;
@@ -271,12 +282,6 @@ void MainWindow::LayoutPanels() {
         labels << row.label;
     }
     descriptionGrid_->fitColumn(0, labels, d.descriptionCol0);
-
-    const int hierarchyHeight = hierarchyGrid_->fitHeight(hierarchyGrid_->rowCount());
-    const int descriptionHeight = descriptionGrid_->fitHeight(
-        DescriptionShowsOneRow(ClassifierIndex) ? 1 : d.descriptionRows);
-    rightSplitter_->setSizes({hierarchyHeight, descriptionHeight,
-                              std::max(1, height() - hierarchyHeight - descriptionHeight)});
 }
 
 void MainWindow::SetupViewMenu() {

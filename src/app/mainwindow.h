@@ -234,6 +234,7 @@ class MainWindow : public QMainWindow, private ListHost {
     void onCommand(QAction* action, std::function<void()> routine);
     void exitCommand(QAction* action);
     void LayoutPanels();
+    void FitPanelColumns();
     void SetupViewMenu();
     void SwitchHierarchyPanel();
     void SwitchNamesPanel();

@@ -115,19 +115,9 @@ void MainWindow::ApplyFont() {
 
 // Rows, label columns and grid heights follow the font, as the start-up layout made them.
 void MainWindow::FitPanelsToFont() {
-    const ClassifierDescriptor& d = Classifier(ClassifierIndex);
     const int listRow = listGrid_->fontMetrics().height() + 4;
     listGrid_->verticalHeader()->setDefaultSectionSize(std::max(18, listRow));
-    for (PanelGrid* grid : {hierarchyGrid_, descriptionGrid_}) {
-        grid->setRowHeightFromFont();
-    }
-    hierarchyGrid_->fitColumn(0, d.levelNames, d.hierarchyCol0);
-    hierarchyGrid_->fitColumn(1, LongestCodes(*classifierDb_, BaseName, 50), d.hierarchyCol1);
-    QStringList labels;
-    for (const DetailRow& row : d.detailRows) {
-        labels << row.label;
-    }
-    descriptionGrid_->fitColumn(0, labels, d.descriptionCol0);
+    FitPanelColumns();
     const bool oneRow = DescriptionShowsOneRow(ClassifierIndex);
     if (oneRow && !MVE->isChecked()) {
         descriptionGrid_->setRowHeight(0, 0);  // the switched-off row stays away

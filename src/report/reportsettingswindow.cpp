@@ -231,7 +231,7 @@ bool ReportSettingsWindow::event(QEvent* event) {
     // another program does not.
     if (event->type() == QEvent::WindowDeactivate) {
         const QWidget* now = QApplication::activeWindow();
-        awayInProgram_ = now && now != this;
+        awayInProgram_ = now && now != this && !askingName_;
     } else if (event->type() == QEvent::WindowActivate) {
         if (awayInProgram_) {
             FormActivate();
@@ -436,7 +436,9 @@ bool ReportSettingsWindow::toDocument(const QString& text) {
     request.defaultSuffix = "rtf";
     request.filter = "*.rtf";
     QDir().mkpath(env_.reportsDir);  // only proposed: the user may choose another directory
+    askingName_ = true;
     const QString fileName = env_.prompts.saveFileName(request);
+    askingName_ = false;
     if (fileName.isEmpty()) {
         return false;
     }

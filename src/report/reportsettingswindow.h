@@ -109,4 +109,5 @@ class ReportSettingsWindow : public QDialog {
     Environment env_;
     bool syncing_ = false;        // the lists are being filled from columns
     bool awayInProgram_ = false;  // another window of the program took the focus
+    bool askingName_ = false;     // the save dialog of the document is up: no fresh start after it
 };

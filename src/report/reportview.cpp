@@ -61,7 +61,9 @@ void ReportView::mousePressEvent(QMouseEvent* event) {
 }
 
 bool PrintDocument(const QTextDocument& doc, const QString& title, QPrinter& printer) {
-    if (!printer.isValid()) {
+    // Without a printer the native path paints nowhere and says nothing.
+    if (!printer.isValid() ||
+        (printer.outputFormat() == QPrinter::NativeFormat && printer.printerName().isEmpty())) {
         return false;
     }
     printer.setDocName(title);

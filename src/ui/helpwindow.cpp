@@ -66,6 +66,11 @@ HelpWindow::HelpWindow(QWidget* parent)
     connect(findField_, &QLineEdit::textChanged, findStatus_, &QLabel::clear);
     auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
     connect(f3, &QShortcut::activated, this, &HelpWindow::findNext);
+    // Without a window manager there is no title bar to close it with.
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)}) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
+    }
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
