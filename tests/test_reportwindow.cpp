@@ -4,7 +4,6 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QDesktopServices>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -25,17 +24,6 @@
 #include "window.h"
 
 namespace {
-
-// Takes the files the program hands to the desktop, so that no other program starts.
-class OpenedFiles : public QObject {
-    Q_OBJECT
-  public:
-    OpenedFiles() { QDesktopServices::setUrlHandler("file", this, "open"); }
-    ~OpenedFiles() override { QDesktopServices::unsetUrlHandler("file"); }
-    QStringList paths;
-  public slots:
-    void open(const QUrl& url) { paths << url.toLocalFile(); }
-};
 
 ReportColumns Chosen(const QStringList& names) {
     ReportColumns c;
@@ -284,10 +272,14 @@ TEST(ReportSettingsWindow, HelpOpensTopicFour) {
 TEST(ReportSettingsWindow, SpreadsheetGoesToTheReportsDirectoryAndOpens) {
     Window w;
     w.startDemo("OKVED");
-    OpenedFiles opened;
+    QStringList opened;
     const int rows = w.list().count();
     ASSERT_GT(rows, 0);
-    const int result = WithReportWindow(w, [](ReportSettingsWindow& r) {
+    const int result = WithReportWindow(w, [&](ReportSettingsWindow& r) {
+        r.openWorkbook = [&](const QString& path) {
+            opened << path;
+            return true;
+        };
         r.BRightAllClick();
         r.FormButtonClick();
     });
@@ -296,10 +288,22 @@ TEST(ReportSettingsWindow, SpreadsheetGoesToTheReportsDirectoryAndOpens) {
     const QStringList files = QDir(w.fx.path("reports")).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(files[0].endsWith(".xlsx"));
-    EXPECT_EQ(opened.paths, QStringList{w.fx.path("reports/" + files[0])});
+    EXPECT_EQ(opened, QStringList{w.fx.path("reports/" + files[0])});
     EXPECT_TRUE(w.prompts.errors.isEmpty() && w.prompts.messages.isEmpty());
     EXPECT_EQ(w.status(2), "");
     EXPECT_EQ(w.form->progressBar_->value(), 0);
+
+    // A desktop without a spreadsheet program: the user learns where the workbook is.
+    WithReportWindow(w, [&](ReportSettingsWindow& r) {
+        r.openWorkbook = [](const QString&) { return false; };
+        r.BRightAllClick();
+        r.FormButtonClick();
+    });
+    const QStringList now = QDir(w.fx.path("reports")).entryList(QDir::Files);
+    ASSERT_EQ(now.size(), 2);
+    const QString second = now[0] == files[0] ? now[1] : now[0];
+    EXPECT_EQ(w.prompts.errors, QStringList{kReportNoSpreadsheet + "\n" + kReportWrittenTo +
+                                            w.fx.path("reports/" + second)});
 }
 
 TEST(ReportSettingsWindow, MarkedCodesAsAnRtfDocumentRegisteredAsAReport) {
@@ -335,7 +339,7 @@ TEST(ReportSettingsWindow, MarkedCodesAsAnRtfDocumentRegisteredAsAReport) {
 TEST(ReportSettingsWindow, FailuresSayWhyAndKeepTheWindowOpen) {
     Window w;
     w.startDemo("OKVED");
-    OpenedFiles opened;
+    QStringList opened;
     const QString reports = w.fx.path("reports");
     ASSERT_TRUE(QDir().mkpath(reports));
     struct Case {
@@ -371,6 +375,10 @@ TEST(ReportSettingsWindow, FailuresSayWhyAndKeepTheWindowOpen) {
         w.prompts.messages.clear();
         w.prompts.errors.clear();
         const int result = WithReportWindow(w, [&](ReportSettingsWindow& r) {
+            r.openWorkbook = [&](const QString& path) {
+                opened << path;
+                return true;
+            };
             c.settings(r);
             r.BRightAllClick();
             r.FormButtonClick();
@@ -386,9 +394,7 @@ TEST(ReportSettingsWindow, FailuresSayWhyAndKeepTheWindowOpen) {
         }
     }
     EXPECT_TRUE(QDir(reports).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
-    EXPECT_TRUE(opened.paths.isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 }  // namespace
-
-#include "test_reportwindow.moc"

@@ -422,8 +422,8 @@ bool ReportSettingsWindow::toSpreadsheet(const QString& text) {
         env_.prompts.error(kReportNoSpreadsheet + "\n" + kReportNotWritten + error);
         return false;
     }
-    if (!OpenReportWorkbook(path)) {
-        env_.prompts.error(kReportNoSpreadsheet);
+    if (!openWorkbook(path)) {
+        env_.prompts.error(kReportNoSpreadsheet + "\n" + kReportWrittenTo + path);
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 
 #include "reportcolumns.h"
 #include "reporttext.h"
+#include "xlsxreport.h"
 
 class Database;
 class ListSession;
@@ -45,6 +46,9 @@ class ReportSettingsWindow : public QDialog {
 
     // Shows the window modally through the prompts seam; the caller has captured the list.
     int open(bool allCodes);
+
+    // Hands a written workbook to the spreadsheet program; tests replace it.
+    std::function<bool(const QString& path)> openWorkbook = OpenReportWorkbook;
 
     // Rows of the last report built.
     int ReportRowCount = 0;

@@ -34,6 +34,7 @@ inline const QString kReportListTooLong =
     QStringLiteral("Операции с таким большим списком невозможны...");
 inline const QString kReportTooManyRows =
     QStringLiteral("Excel не может работать с отчетами из более чем 65536 строк.");
+inline const QString kReportWrittenTo = QStringLiteral("Отчет записан в файл ");
 inline const QString kReportNoSpreadsheet =
     QStringLiteral("Невозможно открыть электронную таблицу");
 // Followed by the file and the reason.

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QUrl>
 
 namespace {
@@ -107,6 +108,23 @@ QString WriteReportWorkbook(const QString& dir, const QString& text,
     return path;
 }
 
+namespace {
+
+// xdg-open hands a file without a program silently to nothing: ask the desktop first. An
+// answer that cannot be had (no xdg-mime) leaves the decision to the launcher.
+bool NoSpreadsheetProgram() {
+    QProcess query;
+    query.start("xdg-mime", {"query", "default",
+                             "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"});
+    if (!query.waitForFinished(5000) || query.exitStatus() != QProcess::NormalExit ||
+        query.exitCode() != 0) {
+        return false;
+    }
+    return query.readAllStandardOutput().trimmed().isEmpty();
+}
+
+}  // namespace
+
 bool OpenReportWorkbook(const QString& path) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return !NoSpreadsheetProgram() && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

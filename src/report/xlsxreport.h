@@ -15,6 +15,6 @@ std::vector<QStringList> ReportCells(const QString& text);
 QString WriteReportWorkbook(const QString& dir, const QString& text,
                             const std::vector<double>& widths, QString* error = nullptr);
 
-// Hands the workbook to the desktop's spreadsheet program; true when a launcher started
-// (which does not prove that the file opened).
+// Hands the workbook to the desktop's spreadsheet program. False when the desktop names no
+// program for workbooks (xdg-mime) or no launcher starts; true does not prove the file opened.
 bool OpenReportWorkbook(const QString& path);
