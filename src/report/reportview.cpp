@@ -61,9 +61,12 @@ void ReportView::mousePressEvent(QMouseEvent* event) {
 }
 
 bool PrintDocument(const QTextDocument& doc, const QString& title, QPrinter& printer) {
-    // Without a printer the native path paints nowhere and says nothing.
-    if (!printer.isValid() ||
-        (printer.outputFormat() == QPrinter::NativeFormat && printer.printerName().isEmpty())) {
+    // Without a printer Qt falls back to a PDF without a file: it paints nowhere and says
+    // nothing.
+    const bool nowhere = printer.outputFormat() == QPrinter::NativeFormat
+                             ? printer.printerName().isEmpty()
+                             : printer.outputFileName().isEmpty();
+    if (!printer.isValid() || nowhere) {
         return false;
     }
     printer.setDocName(title);
