@@ -488,6 +488,15 @@ TEST(ReportDocument, ColumnsShareThePageInProportion) {
     EXPECT_EQ(widths, QList<int>({kReportPageTwips * 20 / 100, kReportPageTwips * 50 / 100,
                                   kReportPageTwips * 30 / 100}));
     EXPECT_EQ(ReportDocumentWidths({"0", "1"}), ReportDocumentWidths({"1", "1"}));
+
+    // A narrow column still holds its longest word; the rest of the page is shared as before.
+    const QList<int> words = LongestWordWidths({{"01 0000", "ЭЛЕКТРОЭНЕРГИЯ и тепло"}}, 2);
+    EXPECT_GT(words[1], words[0]);
+    const QList<int> fitted = ReportDocumentWidths({"1", "99"}, words);
+    EXPECT_GE(fitted[0], words[0]);
+    EXPECT_GE(fitted[1], words[1]);
+    EXPECT_LE(fitted[0] + fitted[1], kReportPageTwips);
+    EXPECT_GE(fitted[0] + fitted[1], kReportPageTwips - 1);
 }
 
 TEST(ReportDocument, TheTableHoldsTheHeaderAndTheRows) {

@@ -5,16 +5,41 @@
 #include "rtfwriter.h"
 #include "xlsxreport.h"
 
-QList<int> ReportDocumentWidths(const QStringList& widths) {
+QList<int> ReportDocumentWidths(const QStringList& widths, const QList<int>& minimums) {
     QList<qint64> parts;
     qint64 total = 0;
     for (const QString& w : widths) {
         parts << std::max(1, w.toInt());
         total += parts.last();
     }
+    auto minimum = [&minimums](qsizetype i) { return i < minimums.size() ? minimums[i] : 0; };
+    qint64 taken = 0;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        taken += minimum(i);
+    }
+    const qint64 spare = std::max<qint64>(0, kReportPageTwips - taken);
     QList<int> twips;
-    for (qint64 part : parts) {
-        twips << int(std::max<qint64>(1, part * kReportPageTwips / total));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        twips << int(std::max<qint64>(1, minimum(i) + parts[i] * spare / total));
+    }
+    return twips;
+}
+
+// 10 pt text averages about 110 twips a character; the cell padding comes on both sides.
+QList<int> LongestWordWidths(const std::vector<QStringList>& rows, int columns) {
+    constexpr int kCharTwips = 110;
+    constexpr int kPaddingTwips = 2 * 108;
+    QList<qsizetype> longest(columns, 0);
+    for (const QStringList& row : rows) {
+        for (int c = 0; c < columns && c < row.size(); ++c) {
+            for (const QStringView word : QStringView(row[c]).split(u' ', Qt::SkipEmptyParts)) {
+                longest[c] = std::max(longest[c], word.size());
+            }
+        }
+    }
+    QList<int> twips;
+    for (qsizetype chars : longest) {
+        twips << int(std::min<qint64>(kReportPageTwips / 2, chars * kCharTwips)) + kPaddingTwips;
     }
     return twips;
 }
@@ -25,5 +50,12 @@ QByteArray ReportDocument(const QString& title, const QString& text, const QStri
     if (!rows.empty()) {
         rows.erase(rows.begin());
     }
-    return WriteRtfTable(title, header, rows, ReportDocumentWidths(widths), RtfWidthUnit::Twips);
+    const int columns = int(widths.size());
+    QList<int> minimums = LongestWordWidths(rows, columns);
+    const QList<int> titles = LongestWordWidths({header}, columns);
+    for (int c = 0; c < columns; ++c) {
+        minimums[c] = std::max(minimums[c], titles[c]);
+    }
+    return WriteRtfTable(title, header, rows, ReportDocumentWidths(widths, minimums),
+                         RtfWidthUnit::Twips);
 }
