@@ -490,8 +490,9 @@ TEST(ReportDocument, ColumnsShareThePageInProportion) {
     EXPECT_EQ(ReportDocumentWidths({"0", "1"}), ReportDocumentWidths({"1", "1"}));
 
     // A narrow column still holds its longest word; the rest of the page is shared as before.
-    const QList<int> words = LongestWordWidths({{"01 0000", "ЭЛЕКТРОЭНЕРГИЯ и тепло"}}, 2);
+    const QList<int> words = LongestWordWidths({{"01 0000", "ЭЛЕКТРОЭНЕРГИЯ и тепло, вода"}}, 2);
     EXPECT_GT(words[1], words[0]);
+    EXPECT_GT(words[0], LongestWordWidths({{"0000"}}, 1)[0]);  // a code does not break
     const QList<int> fitted = ReportDocumentWidths({"1", "99"}, words);
     EXPECT_GE(fitted[0], words[0]);
     EXPECT_GE(fitted[1], words[1]);

@@ -29,9 +29,15 @@ QList<int> ReportDocumentWidths(const QStringList& widths, const QList<int>& min
 QList<int> LongestWordWidths(const std::vector<QStringList>& rows, int columns) {
     constexpr int kCharTwips = 110;
     constexpr int kPaddingTwips = 2 * 108;
+    constexpr qsizetype kShortCell = 16;
     QList<qsizetype> longest(columns, 0);
     for (const QStringList& row : rows) {
         for (int c = 0; c < columns && c < row.size(); ++c) {
+            // A short cell (a code, a number) stays on one line; a longer one breaks at blanks.
+            if (row[c].size() <= kShortCell) {
+                longest[c] = std::max(longest[c], row[c].size());
+                continue;
+            }
             for (const QStringView word : QStringView(row[c]).split(u' ', Qt::SkipEmptyParts)) {
                 longest[c] = std::max(longest[c], word.size());
             }

@@ -15,7 +15,8 @@ constexpr int kReportPageTwips = 11906 - 1134 - 851;
 // table past it rather than break words.
 QList<int> ReportDocumentWidths(const QStringList& widths, const QList<int>& minimums = {});
 
-// The width in twips the longest word of each column needs in the table's font.
+// The width in twips the longest word of each column needs in the table's font; a short cell
+// counts as one word.
 QList<int> LongestWordWidths(const std::vector<QStringList>& rows, int columns);
 
 // The report text (TAB-separated lines ending with CR LF, the header first) as an RTF
