@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <functional>
 
 #include "classifiers.h"
@@ -325,6 +326,7 @@ TEST(Options, FontReachesGridsNamesAndViewersForThisRunOnly) {
     EXPECT_EQ(f.hierarchyGrid_->font(), big);
     EXPECT_EQ(f.descriptionGrid_->font(), big);
     EXPECT_EQ(f.namesPanel_->font(), big);
+    EXPECT_EQ(f.hierarchyTree_->font(), big);
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(f.textViewers_[i]->textView_->font(), big) << i;
     }

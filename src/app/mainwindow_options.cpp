@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QSplitter>
+#include <QTreeWidget>
 #include <numeric>
 
 #include "hierarchy.h"
@@ -106,6 +107,7 @@ void MainWindow::ApplyFont() {
     hierarchyGrid_->setFont(*font);
     descriptionGrid_->setFont(*font);
     namesPanel_->setFont(*font);
+    hierarchyTree_->setFont(*font);  // a panel like the others, though later than the font command
     for (size_t i = 0; i < 3; ++i) {
         textViewers_[i]->textView_->setFont(*font);
     }
