@@ -36,6 +36,21 @@ RowSet ReadBranch(const WorkingList& list, int classifierIndex, const QString& c
 }
 }  // namespace
 
+QString OkofCodePrefix(const QString& code, int level) {
+    // Removes count characters from position from (counting from 1), or all to the end.
+    auto removed = [&code](int count, int from) { return QString(code).remove(from - 1, count); };
+    switch (level) {
+        case 1:
+            return removed(9, 2);
+        case 2:
+            return removed(7, 4);
+        case 3:
+            return removed(3, 8);
+        default:
+            return code;
+    }
+}
+
 QString SubtreePrefix(const QString& code, int level, int classifierIndex) {
     // Removes count characters from position from (counting from 1), or all to the end.
     auto removed = [&code](int count, int from) { return QString(code).remove(from - 1, count); };
@@ -48,16 +63,7 @@ QString SubtreePrefix(const QString& code, int level, int classifierIndex) {
         case OKP:
             return code.left(level + 2);
         case OKOF:
-            switch (level) {
-                case 1:
-                    return removed(9, 2);
-                case 2:
-                    return removed(7, 4);
-                case 3:
-                    return removed(3, 8);
-                default:
-                    return code;
-            }
+            return OkofCodePrefix(code, level);
         default:
             return code;
     }

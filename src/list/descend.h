@@ -8,6 +8,10 @@ class ListSession;
 // The branch of a code: the code itself and every code below it. Classifiers encode their
 // hierarchy differently, so how the branch is found depends on the classifier and the level.
 
+// The leading part of an OKOF code of that level that the codes below it share: the code
+// without its zero-filled tail.
+QString OkofCodePrefix(const QString& code, int level);
+
 // The leading part of code that the codes of its branch share.
 QString SubtreePrefix(const QString& code, int level, int classifierIndex);
 

@@ -6,6 +6,7 @@
 #include "classifiers.h"
 #include "codelist.h"
 #include "database.h"
+#include "descend.h"
 #include "guards.h"
 #include "listsession.h"
 #include "prompts.h"
@@ -101,16 +102,7 @@ QString Search::CodePrefix(const QString& code, int level, int classifierIndex) 
         case OKP:
             return code.left(level + 2);
         case OKOF:
-            switch (level) {
-                case 1:
-                    return removed(9, 2);
-                case 2:
-                    return removed(7, 4);
-                case 3:
-                    return removed(3, 8);
-                default:
-                    return code;
-            }
+            return OkofCodePrefix(code, level);
         default:
             return code;
     }
