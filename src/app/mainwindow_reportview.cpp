@@ -106,30 +106,6 @@ void MainWindow::leaveReportView() {
     focusListGrid();
 }
 
-namespace {
-
-// Copies the report document source over target, whole or not at all.
-bool CopyReport(const QString& source, const QString& target, QString* error) {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *error = source + ": " + in.errorString();
-        return false;
-    }
-    const QByteArray data = in.readAll();
-    if (in.error() != QFileDevice::NoError) {
-        *error = source + ": " + in.errorString();
-        return false;
-    }
-    return WriteFileWhole(target, data, error);
-}
-
-bool SameFile(const QString& a, const QString& b) {
-    const QFileInfo fa(a), fb(b);
-    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
-}
-
-}  // namespace
-
 void MainWindow::MRSaveClick() {
     SendToWordWindow(ReportFileName);
     reportView_->discard();
@@ -149,7 +125,7 @@ void MainWindow::MRSaveClick() {
     // Copying a file onto itself would truncate it; that name needs no copy.
     if (!SameFile(ReportFileName, newName)) {
         QString error;
-        if (!CopyReport(ReportFileName, newName, &error)) {
+        if (!CopyFileWhole(ReportFileName, newName, &error)) {
             prompts_->error("Отчет записать не удалось:\n" + error);
             return;
         }

@@ -3,8 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <filesystem>
-#include <system_error>
 
 #include "database.h"
 #include "safefile.h"
@@ -16,35 +14,6 @@ namespace {
 
 using File = CopyMoveOutcome::File;
 using Entry = CopyMoveOutcome::Entry;
-
-// Also true for one file reached by another way (a link, a bind mount), which copying onto
-// itself would destroy.
-bool SameFile(const QString& a, const QString& b) {
-    std::error_code ec;
-    const bool same = std::filesystem::equivalent(QFileInfo(a).filesystemFilePath(),
-                                                  QFileInfo(b).filesystemFilePath(), ec);
-    return same && !ec;
-}
-
-// The copy is written beside the target and renamed into place, so a failure leaves a file
-// that was there whole.
-bool CopyFileOver(const QString& source, const QString& target, QString* why) {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *why = source + ": " + in.errorString();
-        return false;
-    }
-    const QByteArray data = in.readAll();
-    if (in.error() != QFileDevice::NoError) {
-        *why = source + ": " + in.errorString();
-        return false;
-    }
-    if (!WriteFileWhole(target, data, why)) {
-        return false;
-    }
-    QFile::setPermissions(target, in.permissions());  // as a plain copy keeps them
-    return true;
-}
 
 bool Listed(Database& catalogue, const CatalogueEntry& e, const QString& dir) {
     Statement lookUp(catalogue,
@@ -112,7 +81,7 @@ CopyMoveOutcome CopyOrMove(Database& catalogue, const CatalogueEntry& entry, con
     if (SameFile(source, target)) {
         return out;
     }
-    if (!CopyFileOver(source, target, &out.copyError)) {
+    if (!CopyFileWhole(source, target, &out.copyError)) {
         out.file = File::CopyFailed;
         return out;
     }

@@ -1,6 +1,10 @@
 #include "safefile.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <filesystem>
+#include <system_error>
 
 bool WriteFileWhole(const QString& path, const QByteArray& data, QString* error) {
     QSaveFile f(path);
@@ -27,4 +31,29 @@ bool WriteFileWhole(const QString& path, const QByteArray& data, QString* error)
         return false;
     }
     return true;
+}
+
+bool CopyFileWhole(const QString& source, const QString& target, QString* error) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = source + ": " + in.errorString();
+        return false;
+    }
+    const QByteArray data = in.readAll();
+    if (in.error() != QFileDevice::NoError) {
+        *error = source + ": " + in.errorString();
+        return false;
+    }
+    if (!WriteFileWhole(target, data, error)) {
+        return false;
+    }
+    QFile::setPermissions(target, in.permissions());
+    return true;
+}
+
+bool SameFile(const QString& a, const QString& b) {
+    std::error_code ec;
+    const bool same = std::filesystem::equivalent(QFileInfo(a).filesystemFilePath(),
+                                                  QFileInfo(b).filesystemFilePath(), ec);
+    return same && !ec;
 }

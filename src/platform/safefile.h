@@ -7,3 +7,11 @@
 // only when every write and the flush succeeded. On failure the old file stays as it was, the
 // temporary file is gone and error (when given) says why.
 bool WriteFileWhole(const QString& path, const QByteArray& data, QString* error = nullptr);
+
+// Copies source over target the same way: the target is replaced whole or stays as it was. The
+// copy keeps the source's permissions, as a plain copy does.
+bool CopyFileWhole(const QString& source, const QString& target, QString* error);
+
+// True when both names reach one existing file, also by another way (a link, a bind mount):
+// copying such a file onto itself would destroy it.
+bool SameFile(const QString& a, const QString& b);
