@@ -197,7 +197,6 @@ void MainWindow::SaveListAs(const QString& unmarked, int markedCount, int codeCo
     if (fileName.isEmpty()) {
         return;
     }
-    const FileNameParts parts = SplitFileName(fileName);
     if (!QFile::exists(fileName)) {
         QFile empty(fileName);
         if (!empty.open(QIODevice::WriteOnly)) {
@@ -208,10 +207,7 @@ void MainWindow::SaveListAs(const QString& unmarked, int markedCount, int codeCo
     CommentDialog dialog(
         *catalogueDb_, *prompts_, BaseName,
         [this](const QString& message) { LogException(message); }, this);
-    dialog.EntryName = parts.name;
-    dialog.EntryPath = parts.path;
-    dialog.EntryExt = parts.ext;
-    dialog.FullFileName = fileName;
+    dialog.setFile(fileName);
     dialog.ListCodes = unmarked;
     dialog.MarkedListCodes = marked;
     dialog.EntryCodeNum = codeCount;

@@ -13,7 +13,6 @@
 #include <QToolBar>
 #include <QUrl>
 
-#include "catalogue.h"
 #include "cataloguewindow.h"
 #include "classifiers.h"
 #include "commentdialog.h"
@@ -134,17 +133,9 @@ void MainWindow::MRSaveClick() {
     if (!catalogueDb_) {
         return;
     }
-    const FileNameParts parts = SplitFileName(newName);
-    CommentDialog dialog(
+    RegisterReport(
         *catalogueDb_, *prompts_, BaseName,
-        [this](const QString& message) { LogException(message); }, this);
-    dialog.EntryName = parts.name;
-    dialog.EntryPath = parts.path;
-    dialog.EntryExt = parts.ext;
-    dialog.FullFileName = newName;
-    dialog.EntryCodeNum = ReportRowCount;
-    dialog.EntryType = "Report";
-    prompts_->runDialog(dialog);
+        [this](const QString& message) { LogException(message); }, newName, ReportRowCount, this);
 }
 
 void MainWindow::TBPrintClick() {

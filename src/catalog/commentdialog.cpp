@@ -28,6 +28,14 @@ CommentDialog::CommentDialog(Database& catalogue, Prompts& prompts, QString base
     connect(okButton_, &QPushButton::clicked, this, &CommentDialog::confirm);
 }
 
+void CommentDialog::setFile(const QString& fileName) {
+    const FileNameParts parts = SplitFileName(fileName);
+    EntryName = parts.name;
+    EntryPath = parts.path;
+    EntryExt = parts.ext;
+    FullFileName = fileName;
+}
+
 void CommentDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     commentEdit_->clear();
@@ -68,4 +76,14 @@ bool CommentDialog::AppendReestr() {
             break;
     }
     return true;
+}
+
+void RegisterReport(Database& catalogue, Prompts& prompts, const QString& baseName,
+                    std::function<void(const QString&)> logFailure, const QString& fileName,
+                    int rowCount, QWidget* parent) {
+    CommentDialog dialog(catalogue, prompts, baseName, std::move(logFailure), parent);
+    dialog.setFile(fileName);
+    dialog.EntryCodeNum = rowCount;
+    dialog.EntryType = "Report";
+    prompts.runDialog(dialog);
 }

@@ -32,6 +32,9 @@ class CommentDialog : public QDialog {
     QLineEdit* commentEdit_;
     QPushButton* okButton_;
 
+    // Names the file the entry stands for: its directory, name and extension.
+    void setFile(const QString& fileName);
+
     // Writes the list file and registers it. False when the list file cannot be written: the
     // user has been told and nothing was registered.
     bool AppendReestr();
@@ -46,3 +49,9 @@ class CommentDialog : public QDialog {
     QString baseName_;
     std::function<void(const QString&)> logFailure_;
 };
+
+// Asks for the comment of a written report document and registers it as a report of rowCount
+// rows.
+void RegisterReport(Database& catalogue, Prompts& prompts, const QString& baseName,
+                    std::function<void(const QString&)> logFailure, const QString& fileName,
+                    int rowCount, QWidget* parent);

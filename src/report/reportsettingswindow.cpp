@@ -18,7 +18,6 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "catalogue.h"
 #include "classifiers.h"
 #include "commentdialog.h"
 #include "guards.h"
@@ -463,15 +462,8 @@ void ReportSettingsWindow::registerDocument(const QString& fileName) {
     if (!env_.catalogue) {
         return;
     }
-    const FileNameParts parts = SplitFileName(fileName);
-    CommentDialog dialog(
+    RegisterReport(
         *env_.catalogue, env_.prompts, env_.baseName,
-        [this](const QString& message) { env_.session.host().logFailure(message); }, this);
-    dialog.EntryName = parts.name;
-    dialog.EntryPath = parts.path;
-    dialog.EntryExt = parts.ext;
-    dialog.FullFileName = fileName;
-    dialog.EntryCodeNum = ReportRowCount;
-    dialog.EntryType = "Report";
-    env_.prompts.runDialog(dialog);
+        [this](const QString& message) { env_.session.host().logFailure(message); }, fileName,
+        ReportRowCount, this);
 }
