@@ -199,6 +199,7 @@ class MainWindow : public QMainWindow, private ListHost {
     // Report view, printing and the clipboard (mainwindow_reportview.cpp).
     void WireReportView();
     void EnterReportView();
+    void showReportLayout(bool report);
     void MRSaveClick();
     void TBPrintClick();
     void TBClipClick();

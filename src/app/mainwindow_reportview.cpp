@@ -60,18 +60,24 @@ bool MainWindow::reportViewShown() const {
     return MReturn && MReturn->isVisible();
 }
 
-void MainWindow::EnterReportView() {
+// The report view takes the place of the toolbar, the panels, the status bar and the menus that
+// work on the list; its own menu items stand in their stead.
+void MainWindow::showReportLayout(bool report) {
     for (QAction* a : {MReturn, MWord, MRSave}) {
-        a->setVisible(true);
+        a->setVisible(report);
     }
     for (QMenu* m : {MViewMenu, MRun, MListMenu}) {
-        m->menuAction()->setVisible(false);
+        m->menuAction()->setVisible(!report);
     }
     for (QWidget* w : {static_cast<QWidget*>(toolBar_), listPanel_,
                        static_cast<QWidget*>(rightSplitter_), static_cast<QWidget*>(statusBar_)}) {
-        w->hide();
+        w->setVisible(!report);
     }
-    reportView_->show();
+    reportView_->setVisible(report);
+}
+
+void MainWindow::EnterReportView() {
+    showReportLayout(true);
 }
 
 void MainWindow::ShowReport(const QString& fileName, bool viewersAside) {
@@ -87,18 +93,8 @@ void MainWindow::ShowReport(const QString& fileName, bool viewersAside) {
 }
 
 void MainWindow::leaveReportView() {
-    for (QAction* a : {MReturn, MWord, MRSave}) {
-        a->setVisible(false);
-    }
-    for (QMenu* m : {MViewMenu, MRun, MListMenu}) {
-        m->menuAction()->setVisible(true);
-    }
-    for (QWidget* w : {static_cast<QWidget*>(toolBar_), listPanel_,
-                       static_cast<QWidget*>(rightSplitter_), static_cast<QWidget*>(statusBar_)}) {
-        w->show();
-    }
+    showReportLayout(false);
     SendToWordWindow(ReportFileName);
-    reportView_->hide();
     reportView_->discard();
     namesPanel_->update();
     ShowOpenTextViewers(true);
