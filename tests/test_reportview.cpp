@@ -45,8 +45,9 @@ struct RecordingPrompts : ScriptedPrompts {
 struct ReportWindow {
     RecordingPrompts prompts;  // outlives the window
     Window w;
-    QString report;      // Rep/Итоги.rtf, registered as a report of OKVED
-    QStringList opened;  // files handed to the word processor
+    QString report;           // Rep/Итоги.rtf, registered as a report of OKVED
+    QStringList opened;       // files handed to the word processor
+    bool editorFound = true;  // whether the desktop has a word processor
     MainWindow* form = nullptr;
 
     ReportWindow() {
@@ -67,7 +68,10 @@ struct ReportWindow {
         o.prompts = &prompts;
         w.form = std::make_unique<MainWindow>(o);
         form = &w.show();
-        form->openDocument = [this](const QString& file) { opened << file; };
+        form->openDocument = [this](const QString& file) {
+            opened << file;
+            return editorFound;
+        };
     }
 
     // Opens the report from the catalogue of reports: by double click (open) or "Просмотреть".
@@ -255,6 +259,13 @@ TEST(ReportView, SaveCopiesRegistersAndOpensTheCopy) {
     EXPECT_TRUE(r.form->reportViewShown());
     r.form->MWord->trigger();
     EXPECT_EQ(r.opened, QStringList{copy});
+    EXPECT_TRUE(r.prompts.errors.isEmpty());
+
+    // Without a word processor the command says so instead of doing nothing.
+    r.editorFound = false;
+    r.form->MWord->trigger();
+    ASSERT_EQ(r.prompts.errors.size(), 1);
+    EXPECT_EQ(r.prompts.errors[0], "Невозможно открыть документ в редакторе\nДокумент: " + copy);
 }
 
 TEST(ReportView, SaveOntoItsOwnNameKeepsTheFileAndOneEntry) {

@@ -154,8 +154,9 @@ class MainWindow : public QMainWindow, private ListHost {
     ReportView* reportView_ = nullptr;
     // Shows the report document fileName; viewersAside hides the open text viewers too.
     void ShowReport(const QString& fileName, bool viewersAside);
-    // Hands a file to the desktop's program for its type; tests replace it.
-    std::function<void(const QString& fileName)> openDocument;
+    // Hands a report document to the desktop's word processor; false when there is none.
+    // Tests replace it.
+    std::function<bool(const QString& fileName)> openDocument;
     // The printer the names panel goes to: the default one; tests print to a file.
     std::function<std::unique_ptr<QPrinter>()> namesPrinter;
     TreePanel* treePanel() const { return tree_.get(); }  // null until the commands are wired

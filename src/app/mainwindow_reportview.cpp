@@ -1,7 +1,7 @@
 // The report view inside the main window, printing and copying the names panel.
 #include <QAction>
 #include <QClipboard>
-#include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -11,11 +11,11 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QUrl>
 
 #include "cataloguewindow.h"
 #include "classifiers.h"
 #include "commentdialog.h"
+#include "desktopopen.h"
 #include "mainwindow.h"
 #include "namespanel.h"
 #include "prompts.h"
@@ -40,13 +40,18 @@ void MainWindow::WireReportView() {
         a->setVisible(false);
     }
     onCommand(MReturn, [this] { leaveReportView(); });
-    onCommand(MWord, [this] { openDocument(ReportFileName); });
+    onCommand(MWord, [this] {
+        if (!openDocument(ReportFileName)) {
+            prompts_->error("Невозможно открыть документ в редакторе\nДокумент: " +
+                            QDir::toNativeSeparators(ReportFileName));
+        }
+    });
     onCommand(MRSave, [this] { MRSaveClick(); });
     onCommand(TBPrint, [this] { TBPrintClick(); });
     onCommand(TBClip, [this] { TBClipClick(); });
 
     openDocument = [](const QString& fileName) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+        return OpenWithDesktopProgram(fileName, "application/rtf");
     };
     namesPrinter = [] { return std::make_unique<QPrinter>(QPrinter::HighResolution); };
     if (catalogueWindow_) {

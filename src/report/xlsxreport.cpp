@@ -3,12 +3,11 @@
 #include <xlsxwriter.h>
 
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QUrl>
+
+#include "desktopopen.h"
 
 namespace {
 
@@ -108,23 +107,7 @@ QString WriteReportWorkbook(const QString& dir, const QString& text,
     return path;
 }
 
-namespace {
-
-// xdg-open hands a file without a program silently to nothing: ask the desktop first. An
-// answer that cannot be had (no xdg-mime) leaves the decision to the launcher.
-bool NoSpreadsheetProgram() {
-    QProcess query;
-    query.start("xdg-mime", {"query", "default",
-                             "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"});
-    if (!query.waitForFinished(5000) || query.exitStatus() != QProcess::NormalExit ||
-        query.exitCode() != 0) {
-        return false;
-    }
-    return query.readAllStandardOutput().trimmed().isEmpty();
-}
-
-}  // namespace
-
 bool OpenReportWorkbook(const QString& path) {
-    return !NoSpreadsheetProgram() && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return OpenWithDesktopProgram(
+        path, "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
 }
