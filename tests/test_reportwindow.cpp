@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QToolButton>
 #include <QUrl>
 
@@ -17,6 +19,7 @@
 #include "classifiers.h"
 #include "commentdialog.h"
 #include "database.h"
+#include "helpwindow.h"
 #include "reportcolumns.h"
 #include "reportprofile.h"
 #include "reportsettingswindow.h"
@@ -208,6 +211,39 @@ TEST(ReportSettingsWindow, EveryOpeningStartsFromTheProfile) {
     }
 }
 
+// The window starts afresh when it comes back from another window of the program, but not
+// from the help, which stands for the desktop's help program.
+TEST(ReportSettingsWindow, ComingBackFromTheHelpKeepsTheChoices) {
+    for (bool viaHelp : {true, false}) {
+        Window w;
+        w.startDemo("OKVED");
+        w.show();
+        int chosen = -1;
+        WithReportWindow(w, [&](ReportSettingsWindow& r) {
+            r.show();
+            r.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&r));
+            r.BRightAllClick();
+            QWidget other;
+            if (viaHelp) {
+                r.helpButton_->click();
+            } else {
+                other.show();
+                other.activateWindow();
+            }
+            QWidget* away = viaHelp ? w.form->helpWindow() : &other;
+            ASSERT_TRUE(away &&
+                        QTest::qWaitFor([away] { return QApplication::activeWindow() == away; }));
+            away->close();
+            r.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&r));
+            chosen = r.reportParameters_->count();
+            r.hide();
+        });
+        EXPECT_EQ(chosen == 0, !viaHelp) << "via help: " << viaHelp << ", chosen " << chosen;
+    }
+}
+
 TEST(ReportSettingsWindow, DetailCheckMarksRebuildTheListsLevelsDoNot) {
     Window w;
     w.startDemo("OKP");
@@ -263,7 +299,10 @@ TEST(ReportSettingsWindow, HelpOpensTopicFour) {
                             OKVED,
                             "OKVED",
                             w.fx.path("reports"),
-                            [&](int topic) { topics.push_back(topic); },
+                            [&](int topic) {
+                                topics.push_back(topic);
+                                return nullptr;
+                            },
                             {}});
     r.helpButton_->click();
     EXPECT_EQ(topics, std::vector<int>{4});

@@ -142,8 +142,8 @@ class MainWindow : public QMainWindow, private ListHost {
     void TrimNamesPanel(const QString& deletedCode);
     void SwitchTreePanel();
     void ShowOpenTextViewers(bool visible);
-    // Opens the help file at topic N (0: its contents).
-    void ShowHelp(const QString& helpFile, int topic);
+    // Opens the help file at topic N (0: its contents); gives the help window.
+    QWidget* ShowHelp(const QString& helpFile, int topic);
     HelpWindow* helpWindow() const { return helpWindow_; }  // null until help is first shown
     // The report view (mainwindow_reportview.cpp).
     bool reportViewShown() const;

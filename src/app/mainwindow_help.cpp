@@ -28,7 +28,7 @@ void MainWindow::WireHelp() {
     }
 }
 
-void MainWindow::ShowHelp(const QString& helpFile, int topic) {
+QWidget* MainWindow::ShowHelp(const QString& helpFile, int topic) {
     if (!helpWindow_) {
         helpWindow_ = new HelpWindow(this);
         helpWindow_->move(geometry().center() - helpWindow_->rect().center());
@@ -42,6 +42,7 @@ void MainWindow::ShowHelp(const QString& helpFile, int topic) {
         helpWindow_->setWindowModality(modality);
     }
     helpWindow_->showTopic(helpFile, topic);
+    return helpWindow_;
 }
 
 // The classifier's own documentation; an empty name (no key, no value) is said so in the window.

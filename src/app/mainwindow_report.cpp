@@ -17,7 +17,7 @@ void MainWindow::WireReports() {
                                           ClassifierIndex,
                                           BaseName,
                                           QDir(configDir_).filePath("reports"),
-                                          [this](int topic) { ShowHelp(HelpPath, topic); },
+                                          [this](int topic) { return ShowHelp(HelpPath, topic); },
                                           [this](int percent) {
                                               progressBar_->setValue(percent);
                                               progressBar_->repaint();

@@ -209,7 +209,7 @@ ReportSettingsWindow::ReportSettingsWindow(Environment env, QWidget* parent)
     connect(titleButton_, &QToolButton::clicked, this, &ReportSettingsWindow::applyTitle);
     connect(helpButton_, &QPushButton::clicked, this, [this] {
         if (env_.showHelp) {
-            env_.showHelp(4);
+            helpWindow_ = env_.showHelp(4);
         }
     });
     connect(formButton_, &QPushButton::clicked, this, &ReportSettingsWindow::FormButtonClick);
@@ -227,10 +227,10 @@ int ReportSettingsWindow::open(bool allCodes) {
 
 bool ReportSettingsWindow::event(QEvent* event) {
     // Coming back from another window of the program starts afresh; coming back from
-    // another program does not.
+    // another program, or from the help that stands for one, does not.
     if (event->type() == QEvent::WindowDeactivate) {
         const QWidget* now = QApplication::activeWindow();
-        awayInProgram_ = now && now != this && !askingName_;
+        awayInProgram_ = now && now != this && now != helpWindow_ && !askingName_;
     } else if (event->type() == QEvent::WindowActivate) {
         if (awayInProgram_) {
             FormActivate();

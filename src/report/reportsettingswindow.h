@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 
 #include "reportcolumns.h"
@@ -37,9 +38,9 @@ class ReportSettingsWindow : public QDialog {
         Prompts& prompts;
         int classifierIndex = 0;
         QString baseName;
-        QString reportsDir;  // spreadsheets go there; created when missing
-        std::function<void(int)> showHelp;
-        std::function<void(int)> setProgress;  // 0 to 100
+        QString reportsDir;                     // spreadsheets go there; created when missing
+        std::function<QWidget*(int)> showHelp;  // shows a topic; gives the help window
+        std::function<void(int)> setProgress;   // 0 to 100
     };
 
     ReportSettingsWindow(Environment env, QWidget* parent = nullptr);
@@ -114,4 +115,6 @@ class ReportSettingsWindow : public QDialog {
     bool syncing_ = false;        // the lists are being filled from columns
     bool awayInProgram_ = false;  // another window of the program took the focus
     bool askingName_ = false;     // the save dialog of the document is up: no fresh start after it
+    // The help stands for the desktop's help program: coming back from it is no fresh start.
+    QPointer<QWidget> helpWindow_;
 };
