@@ -50,7 +50,19 @@ const QByteArray kOkpd =
     "01,Культуры,AA,3\r\n"
     "01.1,Зерновые,01,4\r\n"
     "01.11,Пшеница,01.1,5\r\n"
+    "01.11.11.110,Пшеница мягкая,01.11,6\r\n"
+    "01.11.11.111,Пшеница озимая,01.11.11.110,7\r\n"
     "02,Лес,AA,3\r\n";
+
+// Sections numbered in Roman numerals above groups numbered in digits.
+const QByteArray kTnvd =
+    "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\n"
+    "I,Живые животные,,1\r\n"
+    "01,Живые животные,I,2\r\n"
+    "0101,Лошади,01,3\r\n"
+    "0101210000,Лошади чистопородные,0101,4\r\n"
+    "II,Продукты растительного происхождения,,1\r\n"
+    "06,Живые деревья,II,2\r\n";
 
 using Mode = DescendCommands::Mode;
 
@@ -134,7 +146,13 @@ TEST(SubtreeQuery, ConditionsByClassifierAndLevelWithEveryValueBound) {
          {"10", "1000", "10"}},
         {ENAO, 3, "100", like, {"100%"}},
         {OKP, 1, "01 0000", like, {"01 %"}},
-        {TNVD, 2, "0101", like, {"0101%"}},
+        {TNVD,
+         2,
+         "0101",
+         "SELECT * FROM T\n WHERE K_O_D IN (WITH RECURSIVE branch(code) AS (SELECT ? UNION "
+         "SELECT K_O_D FROM T JOIN branch ON REL_KOD = code) SELECT code FROM branch)\n ORDER BY "
+         "K_O_D",
+         {"0101"}},
     };
     for (const Case& c : cases) {
         const SubtreeStatement q = SubtreeQuery("T", c.classifier, c.code, c.level);
@@ -226,7 +244,8 @@ TEST(DescendAll, CommandsOnTheWorkingListAndTheirUndo) {
     }
 }
 
-// How the branch is found: by the leading part of the code, or the code and its children.
+// How the branch is found: by the leading part of the code, the code and its children, or down
+// the hierarchy.
 TEST(DescendAll, BranchOfEachKindOfClassifier) {
     struct Case {
         QString key;
@@ -249,7 +268,14 @@ TEST(DescendAll, BranchOfEachKindOfClassifier) {
         {"ENAO", kEnao, "('100','101')", "100", {"100", "1000"}},
         {"OKONX", kOkonx, "('10000','20000')", "10000", {"10000", "11000", "12000"}},
         {"OKONX", kOkonx, "('11000','12000')", "11000", {"11000", "11100"}},
-        {"OKPD", kOkpd, "('01','02')", "01", {"01", "01.1", "01.11"}},
+        {"OKPD",
+         kOkpd,
+         "('01','02')",
+         "01",
+         {"01", "01.1", "01.11", "01.11.11.110", "01.11.11.111"}},
+        {"OKPD", kOkpd, "('01.11.11.110','02')", "01.11.11.110", {"01.11.11.110", "01.11.11.111"}},
+        // Not II, III: the branch follows the hierarchy, not the letters of the code.
+        {"TNVD", kTnvd, "('I','II')", "I", {"01", "0101", "0101210000", "I"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key.toStdString() + " " + c.code.toStdString());
