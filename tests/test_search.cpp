@@ -166,6 +166,28 @@ TEST(NameSearch, DownwardSearchCoversTheBranchOnly) {
     EXPECT_EQ(w.prompts.messages.last(), "Это последний уровень");
 }
 
+// Sections numbered in Roman numerals hold groups numbered in digits: the branch follows the
+// hierarchy, not the letters of the code.
+TEST(NameSearch, DownwardSearchBelowASectionFollowsTheHierarchy) {
+    Window w;
+    startOn(w, "TNVD",
+            "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\n"
+            "I,ЖИВОТНЫЕ,,1\r\n"
+            "01,Живые животные,I,2\r\n"
+            "0101,Лошади живые,01,3\r\n"
+            "II,ЖИВЫЕ РАСТЕНИЯ,,1\r\n"
+            "06,Деревья живые,II,2\r\n");
+    w.list().locate("I");
+    Search& s = *w.form->search();
+    ASSERT_TRUE(s.QueryNames("живые", false));
+    QStringList found;
+    for (int r = 0; r < s.result.size(); ++r) {
+        found << s.result.row(r).code;
+    }
+    found.sort();
+    EXPECT_EQ(found, QStringList({"01", "0101"}));
+}
+
 TEST(NameSearch, CodePrefixPerClassifierAndLevel) {
     struct Case {
         int classifier;

@@ -22,12 +22,6 @@ bool ChildrenOnly(int classifierIndex, int level) {
            (classifierIndex == OKDP && level == 5) || (classifierIndex == ENAO && level == 2);
 }
 
-// The classifiers whose codes begin with the codes above them, as SubtreePrefix cuts them.
-bool ByPrefix(int classifierIndex) {
-    return classifierIndex == OKDP || classifierIndex == OKP || classifierIndex == OKOF ||
-           classifierIndex == ENAO;
-}
-
 QSet<QString> SetOf(const QStringList& codes) {
     return QSet<QString>(codes.begin(), codes.end());
 }
@@ -41,6 +35,16 @@ RowSet ReadBranch(const WorkingList& list, int classifierIndex, const QString& c
     return RowSet::read(query);
 }
 }  // namespace
+
+bool BranchByPrefix(int classifierIndex) {
+    return classifierIndex == OKDP || classifierIndex == OKP || classifierIndex == OKOF ||
+           classifierIndex == ENAO;
+}
+
+QString BranchWalk(const QString& table) {
+    return "K_O_D IN (WITH RECURSIVE branch(code) AS (SELECT ? UNION SELECT K_O_D FROM " + table +
+           " JOIN branch ON REL_KOD = code) SELECT code FROM branch)";
+}
 
 QString OkofCodePrefix(const QString& code, int level) {
     // Removes count characters from position from (counting from 1), or all to the end.
@@ -97,15 +101,11 @@ SubtreeStatement SubtreeQuery(const QString& table, int classifierIndex, const Q
         values << "10"
                << "1000"
                << "10";
-    } else if (ByPrefix(classifierIndex)) {
+    } else if (BranchByPrefix(classifierIndex)) {
         lines << " WHERE K_O_D LIKE ?";
         values << SubtreePrefix(code, level, classifierIndex) + '%';
     } else {
-        // These codes do not all begin with their parent's (sections "I" and "C" above "01",
-        // "01.11.11.110" above "01.11.11.111"): the branch is walked down REL_KOD.
-        lines << " WHERE K_O_D IN (WITH RECURSIVE branch(code) AS (SELECT ? UNION SELECT K_O_D"
-                 " FROM " +
-                     table + " JOIN branch ON REL_KOD = code) SELECT code FROM branch)";
+        lines << " WHERE " + BranchWalk(table);
         values << code;
     }
     lines << " ORDER BY K_O_D";

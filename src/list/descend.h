@@ -12,6 +12,15 @@ class ListSession;
 // without its zero-filled tail.
 QString OkofCodePrefix(const QString& code, int level);
 
+// Whether the codes of the classifier begin with the codes above them, so that the leading part
+// of a code finds its branch.
+bool BranchByPrefix(int classifierIndex);
+
+// The condition that holds for the code bound to it and every code below it, found down
+// REL_KOD: for the classifiers whose codes do not begin with their parent's (sections "I" and
+// "C" above "01", "01.11.11.110" above "01.11.11.111").
+QString BranchWalk(const QString& table);
+
 // The leading part of code that the codes of its branch share.
 QString SubtreePrefix(const QString& code, int level, int classifierIndex);
 

@@ -201,9 +201,12 @@ bool Search::QueryNames(const QString& words, bool fromTop) {
         if (childrenOnly && maxLevel_ == level + 1) {
             sql += "\n and REL_KOD = ?";
             values << code;
-        } else {
+        } else if (BranchByPrefix(index_)) {
             sql += "\n and K_O_D LIKE ?\n and NUM_UR >= ?";
             values << CodePrefix(code, level, index_) + '%' << QString::number(level);
+        } else {
+            sql += "\n and " + BranchWalk(list.table());
+            values << code;
         }
     }
     fill(sql, values, true);
