@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "classifiers.h"
+#include "database.h"
 #include "descend.h"
 #include "markcommands.h"
 #include "window.h"
@@ -328,4 +329,30 @@ TEST(DescendAll, NothingToDoLeavesTheListAsItWas) {
             EXPECT_EQ(w.form->MUndo->isEnabled(), c.snapshot);
         }
     }
+}
+
+// The status bar shows the extra unit of the current code again once the wait message is gone,
+// after a branch and after "nothing below" alike.
+TEST(DescendAll, TheExtraUnitComesBackAfterTheCommand) {
+    Window w;
+    const QString db = w.fx.import("TNVDR",
+                                   "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\n"
+                                   "1,a,,1\r\n12,b,1,2\r\n123,c,12,3\r\n1234,d,123,4\r\n"
+                                   "12345,e,1234,5\r\n123456,f,12345,6\r\n"
+                                   "1234567,g,123456,7\r\n123457,h,12345,6\r\n");
+    Database(db, Database::Mode::ReadWrite)
+        .exec("INSERT INTO TNVDR_UNIT VALUES ('123456','шт'), ('123457','кг')");
+    w.start();
+    w.show();
+    ListSession& s = w.session();
+    s.savedListCodes = "('123456','123457')";
+    s.refresh();
+    for (const auto& [code, unit] : {std::pair{"123456", "шт"}, std::pair{"123457", "кг"}}) {
+        w.list().setCurrent(w.list().find(code));
+        s.followCurrentCode();
+        w.form->MAllDown->trigger();
+        EXPECT_EQ(w.list().currentCode(), code);
+        EXPECT_EQ(w.status(2), QString("Доп. ед. изм.: ") + unit) << code;
+    }
+    EXPECT_EQ(w.prompts.messages, QStringList{"Ниже уровней нет"});  // 123457 has nothing below
 }

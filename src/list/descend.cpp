@@ -188,6 +188,7 @@ void DescendCommands::DescendAll(Mode mode) const {
         s_.captureListCodes();
     }
     ListHost& host = s_.host();
+    bool built = false;
     {
         WaitCursor wait;
         host.setStatusText(2, kBuilding);
@@ -223,11 +224,14 @@ void DescendCommands::DescendAll(Mode mode) const {
             if (!s_.namesQuickMode) {
                 s_.tolerate([&host, &list] { host.scrollNamesToCode(list.currentCode()); });
             }
-            s_.tolerate([&host] { host.showHierarchy(); });
-            return;
+            built = true;
         }
     }
-    // Said once the wait cursor is gone, so that it does not cover the box.
-    s_.prompts().beep();
-    s_.prompts().message(kNothingBelow);
+    if (!built) {
+        // Said once the wait cursor is gone, so that it does not cover the box.
+        s_.prompts().beep();
+        s_.prompts().message(kNothingBelow);
+    }
+    // After the wait message has gone: status panel 2 shows the extra unit of the current code.
+    s_.tolerate([&host] { host.showHierarchy(); });
 }
