@@ -484,20 +484,66 @@ TEST(XlsxReport, AFullDiskLeavesNoFile) {
 }
 
 TEST(ReportDocument, ColumnsShareThePageInProportion) {
-    const QList<int> widths = ReportDocumentWidths({"20", "50", "30"});
-    EXPECT_EQ(widths, QList<int>({kReportPageTwips * 20 / 100, kReportPageTwips * 50 / 100,
-                                  kReportPageTwips * 30 / 100}));
-    EXPECT_EQ(ReportDocumentWidths({"0", "1"}), ReportDocumentWidths({"1", "1"}));
+    const int page = 9921;
+    const QList<int> widths = ReportDocumentWidths({"20", "50", "30"}, page);
+    EXPECT_EQ(widths, QList<int>({page * 20 / 100, page * 50 / 100, page * 30 / 100}));
+    EXPECT_EQ(ReportDocumentWidths({"0", "1"}, page), ReportDocumentWidths({"1", "1"}, page));
 
     // A narrow column still holds its longest word; the rest of the page is shared as before.
-    const QList<int> words = LongestWordWidths({{"01 0000", "ЭЛЕКТРОЭНЕРГИЯ и тепло, вода"}}, 2);
+    const QList<int> words =
+        LongestWordWidths({{"01 0000", "ЭЛЕКТРОЭНЕРГИЯ и тепло, вода"}}, 2, page);
     EXPECT_GT(words[1], words[0]);
-    EXPECT_GT(words[0], LongestWordWidths({{"0000"}}, 1)[0]);  // a code does not break
-    const QList<int> fitted = ReportDocumentWidths({"1", "99"}, words);
+    EXPECT_GT(words[0], LongestWordWidths({{"0000"}}, 1, page)[0]);  // a code does not break
+    const QList<int> fitted = ReportDocumentWidths({"1", "99"}, page, words);
     EXPECT_GE(fitted[0], words[0]);
     EXPECT_GE(fitted[1], words[1]);
-    EXPECT_LE(fitted[0] + fitted[1], kReportPageTwips);
-    EXPECT_GE(fitted[0] + fitted[1], kReportPageTwips - 1);
+    EXPECT_LE(fitted[0] + fitted[1], page);
+    EXPECT_GE(fitted[0] + fitted[1], page - 1);
+}
+
+// The page layout group of the window shapes the document: paper, margins, borders, page
+// numbers and the header repeated on every page.
+TEST(ReportDocument, FollowsThePageLayout) {
+    const QString text = "Код\tИмя\r\n01\tРастения\r\n";
+    auto edges = [](const QByteArray& rtf) {
+        const QList<QByteArray> parts = rtf.split('\\');
+        int last = 0;
+        for (const QByteArray& p : parts) {
+            if (p.startsWith("cellx")) {
+                last = std::max(last, p.mid(5).trimmed().toInt());
+            }
+        }
+        return last;
+    };
+    const QByteArray a4 = ReportDocument("ОКВЭД", text, {"20", "50"});
+    EXPECT_TRUE(
+        a4.contains("\\paperw11906\\paperh16838\\margl567\\margr567\\margt567\\margb567\n"));
+    EXPECT_TRUE(a4.contains("\\clbrdrt"));
+    EXPECT_TRUE(a4.contains("{\\footer"));
+    EXPECT_FALSE(a4.contains("\\trhdr"));
+    EXPECT_NEAR(edges(a4), 11906 - 2 * 567, 2);  // whole twips per column
+
+    ReportPageLayout layout;
+    layout.a3 = true;
+    layout.landscape = true;
+    layout.marginMm = 20;
+    layout.borders = false;
+    layout.pageNumbers = false;
+    layout.headerOnEveryPage = true;
+    const QByteArray a3 = ReportDocument("ОКВЭД", text, {"20", "50"}, layout);
+    EXPECT_TRUE(
+        a3.contains("\\paperw23811\\paperh16838\\margl1134\\margr1134\\margt1134\\margb1134"
+                    "\\landscape\n"));
+    EXPECT_FALSE(a3.contains("\\clbrdr"));
+    EXPECT_FALSE(a3.contains("\\footer"));
+    EXPECT_EQ(a3.count("\\trhdr"), 1);  // the header row only
+    EXPECT_NEAR(edges(a3), 23811 - 2 * 1134, 2);
+    // The view reads both alike: the footer's page number is not part of the text.
+    QTextDocument withNumbers, without;
+    ASSERT_TRUE(ReadRtf(a4, withNumbers));
+    ASSERT_TRUE(ReadRtf(a3, without));
+    EXPECT_TRUE(without.toPlainText().contains("Растения"));
+    EXPECT_EQ(withNumbers.toPlainText(), without.toPlainText());
 }
 
 TEST(ReportDocument, TheTableHoldsTheHeaderAndTheRows) {

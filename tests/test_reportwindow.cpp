@@ -356,6 +356,8 @@ TEST(ReportSettingsWindow, MarkedCodesAsAnRtfDocumentRegisteredAsAReport) {
     const int result = WithReportWindow(w, [](ReportSettingsWindow& r) {
         r.codes_->button(int(ReportCodes::Marked))->setChecked(true);
         r.type_->button(ReportSettingsWindow::DocumentOutput)->setChecked(true);
+        r.orientation_->button(1)->setChecked(true);  // Landscape
+        r.format_->button(0)->setChecked(true);       // A3
         r.BRightClick();
         r.FormButtonClick();
     });
@@ -366,6 +368,8 @@ TEST(ReportSettingsWindow, MarkedCodesAsAnRtfDocumentRegisteredAsAReport) {
     const QByteArray text = rtf.readAll();
     EXPECT_TRUE(text.startsWith("{\\rtf1"));
     EXPECT_EQ(text.count("\\row"), 3);  // the header and the two marked codes
+    EXPECT_TRUE(text.contains("\\paperw23811\\paperh16838\\margl567"));  // as the window says
+    EXPECT_TRUE(text.contains("\\landscape"));
     const std::vector<CatalogueEntry> entries =
         ListEntries(*w.form->catalogueDatabase(), "OKVED", false);
     ASSERT_EQ(entries.size(), 1u);

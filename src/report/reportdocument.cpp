@@ -5,7 +5,23 @@
 #include "rtfwriter.h"
 #include "xlsxreport.h"
 
-QList<int> ReportDocumentWidths(const QStringList& widths, const QList<int>& minimums) {
+RtfPage ReportRtfPage(const ReportPageLayout& layout) {
+    RtfPage page;
+    if (layout.a3) {
+        page.paperWidth = 16838;
+        page.paperHeight = 23811;
+    }
+    page.landscape = layout.landscape;
+    const int margin = qRound(layout.marginMm * 1440 / 25.4);
+    page.marginLeft = page.marginRight = page.marginTop = page.marginBottom = margin;
+    page.borders = layout.borders;
+    page.pageNumbers = layout.pageNumbers;
+    page.headerOnEveryPage = layout.headerOnEveryPage;
+    return page;
+}
+
+QList<int> ReportDocumentWidths(const QStringList& widths, int pageTwips,
+                                const QList<int>& minimums) {
     QList<qint64> parts;
     qint64 total = 0;
     for (const QString& w : widths) {
@@ -17,7 +33,7 @@ QList<int> ReportDocumentWidths(const QStringList& widths, const QList<int>& min
     for (qsizetype i = 0; i < parts.size(); ++i) {
         taken += minimum(i);
     }
-    const qint64 spare = std::max<qint64>(0, kReportPageTwips - taken);
+    const qint64 spare = std::max<qint64>(0, pageTwips - taken);
     QList<int> twips;
     for (qsizetype i = 0; i < parts.size(); ++i) {
         twips << int(std::max<qint64>(1, minimum(i) + parts[i] * spare / total));
@@ -26,7 +42,7 @@ QList<int> ReportDocumentWidths(const QStringList& widths, const QList<int>& min
 }
 
 // 10 pt text averages about 110 twips a character; the cell padding comes on both sides.
-QList<int> LongestWordWidths(const std::vector<QStringList>& rows, int columns) {
+QList<int> LongestWordWidths(const std::vector<QStringList>& rows, int columns, int pageTwips) {
     constexpr int kCharTwips = 110;
     constexpr int kPaddingTwips = 2 * 108;
     constexpr qsizetype kShortCell = 16;
@@ -45,23 +61,26 @@ QList<int> LongestWordWidths(const std::vector<QStringList>& rows, int columns) 
     }
     QList<int> twips;
     for (qsizetype chars : longest) {
-        twips << int(std::min<qint64>(kReportPageTwips / 2, chars * kCharTwips)) + kPaddingTwips;
+        twips << int(std::min<qint64>(pageTwips / 2, chars * kCharTwips)) + kPaddingTwips;
     }
     return twips;
 }
 
-QByteArray ReportDocument(const QString& title, const QString& text, const QStringList& widths) {
+QByteArray ReportDocument(const QString& title, const QString& text, const QStringList& widths,
+                          const ReportPageLayout& layout) {
+    const RtfPage page = ReportRtfPage(layout);
+    const int pageTwips = page.textWidth();
     std::vector<QStringList> rows = ReportCells(text);
     const QStringList header = rows.empty() ? QStringList() : rows.front();
     if (!rows.empty()) {
         rows.erase(rows.begin());
     }
     const int columns = int(widths.size());
-    QList<int> minimums = LongestWordWidths(rows, columns);
-    const QList<int> titles = LongestWordWidths({header}, columns);
+    QList<int> minimums = LongestWordWidths(rows, columns, pageTwips);
+    const QList<int> titles = LongestWordWidths({header}, columns, pageTwips);
     for (int c = 0; c < columns; ++c) {
         minimums[c] = std::max(minimums[c], titles[c]);
     }
-    return WriteRtfTable(title, header, rows, ReportDocumentWidths(widths, minimums),
-                         RtfWidthUnit::Twips);
+    return WriteRtfTable(title, header, rows, ReportDocumentWidths(widths, pageTwips, minimums),
+                         RtfWidthUnit::Twips, page);
 }

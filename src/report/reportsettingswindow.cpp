@@ -428,6 +428,17 @@ bool ReportSettingsWindow::toSpreadsheet(const QString& text) {
     return true;
 }
 
+ReportPageLayout ReportSettingsWindow::pageLayout() const {
+    ReportPageLayout page;
+    page.a3 = format_->checkedId() == 0;
+    page.landscape = orientation_->checkedId() == 1;
+    page.marginMm = indent_->value();
+    page.borders = tableBorder_->isChecked();
+    page.pageNumbers = pageNumbers_->isChecked();
+    page.headerOnEveryPage = pageTitle_->isChecked();
+    return page;
+}
+
 bool ReportSettingsWindow::toDocument(const QString& text) {
     Prompts::SaveFileRequest request;
     request.title = "Запись отчета на диск";
@@ -445,10 +456,10 @@ bool ReportSettingsWindow::toDocument(const QString& text) {
     bool written = false;
     {
         const WaitCursor wait;
-        written = WriteFileWhole(
-            fileName,
-            ReportDocument(Classifier(env_.classifierIndex).title, text, columns.ColumnsWidth),
-            &error);
+        written = WriteFileWhole(fileName,
+                                 ReportDocument(Classifier(env_.classifierIndex).title, text,
+                                                columns.ColumnsWidth, pageLayout()),
+                                 &error);
     }
     if (!written) {
         env_.prompts.error(kReportNotWritten + error);

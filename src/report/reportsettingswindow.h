@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "reportcolumns.h"
+#include "reportdocument.h"
 #include "reporttext.h"
 #include "xlsxreport.h"
 
@@ -109,6 +110,7 @@ class ReportSettingsWindow : public QDialog {
     bool runReport();
     bool toSpreadsheet(const QString& text);
     bool toDocument(const QString& text);
+    ReportPageLayout pageLayout() const;  // what the page layout group says, for documents
     void registerDocument(const QString& fileName);
 
     Environment env_;

@@ -31,16 +31,22 @@ void appendFallback(QByteArray& out, char byte) {
     out += digits[u & 0xF];
 }
 
-void appendRow(QByteArray& out, const QStringList& cells, const QList<int>& rightEdges, bool bold) {
+void appendRow(QByteArray& out, const QStringList& cells, const QList<int>& rightEdges,
+               const RtfPage& page, bool header) {
     out += "\\trowd\\trgaph" + QByteArray::number(kCellPadding) + "\\trleft0";
+    if (header && page.headerOnEveryPage) {
+        out += "\\trhdr";
+    }
     for (int edge : rightEdges) {
-        out +=
-            "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
-            "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10\\cellx" +
-            QByteArray::number(edge);
+        if (page.borders) {
+            out +=
+                "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
+                "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
+        }
+        out += "\\cellx" + QByteArray::number(edge);
     }
     out += "\n\\pard\\intbl\\plain\\f0\\fs20";
-    if (bold) {
+    if (header) {
         out += "\\b";
     }
     for (qsizetype i = 0; i < rightEdges.size(); ++i) {
@@ -52,6 +58,10 @@ void appendRow(QByteArray& out, const QStringList& cells, const QList<int>& righ
 }
 
 }  // namespace
+
+int RtfPage::textWidth() const {
+    return (landscape ? paperHeight : paperWidth) - marginLeft - marginRight;
+}
 
 QByteArray RtfEscape(const QString& text) {
     QByteArray out;
@@ -78,7 +88,7 @@ QByteArray RtfEscape(const QString& text) {
 
 QByteArray WriteRtfTable(const QString& title, const QStringList& header,
                          const std::vector<QStringList>& rows, const QList<int>& columnWidths,
-                         RtfWidthUnit unit) {
+                         RtfWidthUnit unit, const RtfPage& page) {
     qsizetype columns = header.size();
     for (const QStringList& row : rows) {
         columns = std::max(columns, row.size());
@@ -94,18 +104,30 @@ QByteArray WriteRtfTable(const QString& title, const QStringList& header,
         rightEdges << edge;
     }
 
+    auto number = [](int n) { return QByteArray::number(n); };
     QByteArray out =
         "{\\rtf1\\ansi\\ansicpg1251\\deff0\\uc1"
-        "{\\fonttbl{\\f0\\fswiss\\fcharset204 Arial;}}\n"
-        "\\paperw11906\\paperh16838\\margl1134\\margr851\\margt1134\\margb1134\n";
+        "{\\fonttbl{\\f0\\fswiss\\fcharset204 Arial;}}\n";
+    // A turned page gives its sizes as it lies.
+    out += "\\paperw" + number(page.landscape ? page.paperHeight : page.paperWidth) + "\\paperh" +
+           number(page.landscape ? page.paperWidth : page.paperHeight) + "\\margl" +
+           number(page.marginLeft) + "\\margr" + number(page.marginRight) + "\\margt" +
+           number(page.marginTop) + "\\margb" + number(page.marginBottom);
+    if (page.landscape) {
+        out += "\\landscape";
+    }
+    out += '\n';
+    if (page.pageNumbers) {
+        out += "{\\footer\\pard\\qc\\plain\\f0\\fs20 \\chpgn\\par}\n";
+    }
     if (!title.isEmpty()) {
         out += "\\pard\\plain\\f0\\fs28\\b " + RtfEscape(title) + "\\par\n";
         out += "\\pard\\plain\\f0\\fs20\\par\n";
     }
     if (columns > 0) {
-        appendRow(out, header, rightEdges, true);
+        appendRow(out, header, rightEdges, page, true);
         for (const QStringList& row : rows) {
-            appendRow(out, row, rightEdges, false);
+            appendRow(out, row, rightEdges, page, false);
         }
     }
     out += "\\pard\\plain\\f0\\fs20\\par\n}";
