@@ -9,6 +9,7 @@
 #include "listsession.h"
 #include "mainwindow.h"
 #include "support.h"
+#include "traits.h"
 #include "workinglist.h"
 
 namespace {
@@ -18,8 +19,7 @@ QString LargestTopCode(MainWindow& form) {
     QString best;
     qint64 most = -1;
     for (int r = 0; r < list.count(); ++r) {
-        const SubtreeStatement q =
-            SubtreeQuery(list.table(), form.ClassifierIndex, list.code(r), 1);
+        const SubtreeStatement q = SubtreeQuery(form.traits(), list.code(r), 1);
         Statement count(list.database(), "SELECT count(*) FROM (" + q.sql + ")");
         for (int i = 0; i < q.values.size(); ++i) {
             count.bind(i + 1, q.values[i]);

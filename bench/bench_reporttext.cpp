@@ -22,7 +22,7 @@ void BM_ReportTextOkp(benchmark::State& state) {
     Statement q(db, "SELECT * FROM OKP ORDER BY K_O_D");
     const RowSet rows = RowSet::read(q);
     ReportSettings s;
-    s.classifier = OKP;
+    s.profile = ReportProfileOf(OKP);
     s.baseName = "OKP";
     s.checked.assign(size_t(ReportProfileOf(OKP).itemCount()), true);
     s.parameters = QStringList{"Код", "Наименование группировки", "Примечание", "ПП РФ N 908"};

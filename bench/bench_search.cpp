@@ -65,6 +65,28 @@ void BM_WholeCodeInto100k(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeCodeInto100k)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// "Найти код" on the top level, the code found only by its last form (ignoring blanks): the
+// stored "14 000 " of okp typed "14000", and "09.0999 .28" of the synthetic classifier.
+void BM_FindCodeByItsLastForm(benchmark::State& state) {
+    const bool synthetic = state.range(0);
+    Installation* inst = install(synthetic);
+    SKIP_WITHOUT(inst);
+    SilentPrompts prompts;
+    prompts.searchText = synthetic ? "09.0999 .28" : "14000";
+    auto form = openForm(inst, prompts);
+    ListSession& s = *form->session();
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.savedListCodes.clear();
+        s.savedMarkedCodes.clear();
+        s.openTopLevel();
+        state.ResumeTiming();
+        form->search()->findCode();
+    }
+    state.counters["found"] = s.list().currentCode() == (synthetic ? "09.0999.28" : "14 000 ");
+}
+BENCHMARK(BM_FindCodeByItsLastForm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // "Контекстный поиск" over okp with all five regions and "Объединение": the statement built and
 // run as the context search window does.
 void BM_ContextSearchFiveRegionsUnion(benchmark::State& state) {

@@ -31,7 +31,7 @@ const QString kInList = "(K_O_D IN (SELECT value FROM json_each(?))) and ";
 ReportSettings Settings(int classifier, QString table, std::vector<bool> checked,
                         ReportCodes codes = ReportCodes::All) {
     ReportSettings s;
-    s.classifier = classifier;
+    s.profile = ReportProfileOf(classifier);
     s.baseName = std::move(table);
     s.checked = std::move(checked);
     s.codes = codes;

@@ -24,6 +24,7 @@
 #include "reportprofile.h"
 #include "reportsettingswindow.h"
 #include "scratchmount.h"
+#include "traits.h"
 #include "window.h"
 
 namespace {
@@ -126,15 +127,15 @@ TEST(ReportColumns, TitleEditsChangeOnlyTitleAndWidthAndClicksStopTheArrows) {
 
 TEST(ReportColumns, OfferedParametersFollowTheDetailCheckMarks) {
     std::vector<bool> okp(size_t(ReportProfileOf(OKP).itemCount()), true);
-    EXPECT_EQ(CollectOfferedParameters(OKP, okp),
+    EXPECT_EQ(CollectOfferedParameters(ReportProfileOf(OKP), okp),
               QStringList({"Код", "Наименование группировки", "Примечание", "ПП РФ N 908",
                            "ПП РФ N 19", "ПП РФ N 766"}));
     okp[6] = false;
     okp[0] = false;  // levels play no part
-    EXPECT_EQ(CollectOfferedParameters(OKP, okp),
+    EXPECT_EQ(CollectOfferedParameters(ReportProfileOf(OKP), okp),
               QStringList(
                   {"Код", "Наименование группировки", "Примечание", "ПП РФ N 908", "ПП РФ N 766"}));
-    EXPECT_EQ(CollectOfferedParameters(OKDP_VD, {}),
+    EXPECT_EQ(CollectOfferedParameters(ReportProfileOf(OKDP_VD), {}),
               QStringList({"Код", "Наименование группировки"}));
     EXPECT_TRUE(IsDetailItemText("Категория"));
     EXPECT_TRUE(IsDetailItemText("ПП РФ N 19"));
@@ -296,7 +297,8 @@ TEST(ReportSettingsWindow, HelpOpensTopicFour) {
                             nullptr,
                             w.session(),
                             w.prompts,
-                            OKVED,
+                            w.form->traits().reportProfile(),
+                            w.form->traits().title(),
                             "OKVED",
                             w.fx.path("reports"),
                             [&](int topic) {

@@ -188,47 +188,6 @@ TEST(NameSearch, DownwardSearchBelowASectionFollowsTheHierarchy) {
     EXPECT_EQ(found, QStringList({"01", "0101"}));
 }
 
-TEST(NameSearch, CodePrefixPerClassifierAndLevel) {
-    struct Case {
-        int classifier;
-        const char* code;
-        int level;
-        const char* prefix;
-    };
-    const Case cases[] = {
-        {OKOF, "11 4500000", 2, "11 "},     {OKOF, "10 0000000", 1, "1"},
-        {OKOF, "11 4510000", 3, "11 4510"}, {OKOF, "11 4511010", 5, "11 4511010"},
-        {OKDP, "011000000", 1, "01"},       {OKDP, "A 01", 1, "A 0"},
-        {OKDP, "0111010", 3, "01110"},      {OKP, "02 1000", 2, "02 1"},
-        {OKVED, "A 01.1", 3, "A 01.1"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(Search::CodePrefix(c.code, c.level, c.classifier), c.prefix) << c.code;
-    }
-}
-
-TEST(CodeSearch, NormalizeInsertsTheBlankOfFiveClassifiers) {
-    struct Case {
-        int classifier;
-        const char* typed;
-        const char* searched;
-    };
-    const Case cases[] = {
-        {OKP, "1234567", "12 34567"},
-        {OKP, "12 34567", "12 34567"},
-        {OKP, "1", "1 "},
-        {OKP, "12", "12 "},
-        {OKOF, "110000000", "11 0000000"},
-        {OKVED, "A01.1", "A 01.1"},
-        {OKDP_VD, "", " "},
-        {OKDP, "A", "A "},
-        {TNVD, "0101", "0101"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(Search::NormalizeSearchCode(c.typed, c.classifier), c.searched) << c.typed;
-    }
-}
-
 TEST(CodeSearch, WholeCodeJoinsTheListAtItsPlaceWithTheMarksKept) {
     Window w;
     InstallDemo(w.fx.home(), QString(MORVEL_SOURCE_DIR) + "/data/demo");

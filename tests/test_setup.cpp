@@ -103,8 +103,8 @@ TEST(Setup, ImportMapsDetailColumnsAndRegisters) {
     Statement q(d, "SELECT INTERPRET, NB1, NB2, NB3, REL_KOD FROM OKP WHERE K_O_D = '01 0000'");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.text(0), "ЭНЕРГИЯ, ВОДА");
-    EXPECT_EQ(q.text(1), "35");
-    EXPECT_EQ(q.text(2), "две\nстроки");
+    EXPECT_EQ(q.text(1), "две\nстроки");  // the notes, by the name of the column
+    EXPECT_EQ(q.text(2), "");
     EXPECT_EQ(q.text(3), "");
     EXPECT_FALSE(q.isNull(4));
     Registry reg(fx.path("registry.ini"));
@@ -296,29 +296,46 @@ TEST(Setup, HierarchyTheProgramCannotWalkIsRefused) {
     }
 }
 
-TEST(Setup, DetailColumnsGoByNameWhenTheFileUsesTheClassifiersOwnNames) {
+// Every detail column of a file goes where its name, the user or a well-known name says, or the
+// file is refused: nothing lands in another column by its position alone.
+TEST(Setup, DetailColumnsGoByNameOrAsTheUserSays) {
     struct Case {
         QByteArray header;  // the detail part
         QByteArray values;
+        ImportOptions options;
         QStringList stored;  // NB1..NB4
         QStringList report;
     };
+    ImportOptions dropExtra;
+    dropExtra.drop << "extra";
+    ImportOptions byOrder;
+    byOrder.byOrder = true;
+    ImportOptions mapped;
+    mapped.map << qMakePair(QString("X"), QString("NB4"))
+               << qMakePair(QString("y"), QString("nb2"));
     const Case cases[] = {
-        {"NB3,nb1", "c,a", {"a", "", "c", ""}, {"NB3 -> NB3", "nb1 -> NB1"}},
-        {"OKPD2_KOD,PRIMECH", "a,b", {"a", "b", "", ""}, {"OKPD2_KOD -> NB1", "PRIMECH -> NB2"}},
-        // One foreign name puts the whole file back on the order.
-        {"NB2,EXTRA", "a,b", {"a", "b", "", ""}, {"NB2 -> NB1", "EXTRA -> NB2"}},
+        {"NB3,nb1", "c,a", {}, {"a", "", "c", ""}, {"NB3 -> NB3", "nb1 -> NB1"}},
+        // The columns of the official OKP file: notes, and a code of another classifier.
+        {"OKPD2_KOD,PRIMECH",
+         "a,b",
+         {},
+         {"b", "", "", ""},
+         {"PRIMECH -> NB1", "dropped: OKPD2_KOD"}},
+        {"NB2,EXTRA", "a,b", dropExtra, {"", "a", "", ""}, {"NB2 -> NB2", "dropped: EXTRA"}},
         {"P,Q,R,S,EXTRA,,",
          "a,b,c,d,e,f,g",
+         byOrder,
          {"a", "b", "c", "d"},
          {"P -> NB1", "Q -> NB2", "R -> NB3", "S -> NB4", "dropped: EXTRA, column 10, column 11"}},
+        {"X,Y", "a,b", mapped, {"", "b", "", "a"}, {"X -> NB4", "Y -> NB2"}},
     };
     for (const Case& c : cases) {
         Fixture fx;
         const QString csv = fx.writeFile("okp.csv", "K_O_D,INTERPRET,REL_KOD,NUM_UR," + c.header +
                                                         "\r\n01,Класс,,1," + c.values + "\r\n");
-        const ImportResult r = ImportClassifier(fx.home(), "OKP", csv);
+        const ImportResult r = ImportClassifier(fx.home(), "OKP", csv, {}, c.options);
         EXPECT_EQ(r.columnReport, c.report) << c.header.toStdString();
+        EXPECT_EQ(r.facts.columnMapping, c.report) << c.header.toStdString();
         Database d(r.databasePath, Database::Mode::ReadOnly);
         Statement q(d, "SELECT NB1, NB2, NB3, NB4 FROM OKP");
         ASSERT_TRUE(q.next());
@@ -326,10 +343,19 @@ TEST(Setup, DetailColumnsGoByNameWhenTheFileUsesTheClassifiersOwnNames) {
             << c.header.toStdString();
     }
     Fixture fx;
+    const QString unknown =
+        fx.writeFile("okp.csv", "K_O_D,INTERPRET,REL_KOD,NUM_UR,NB2,EXTRA\r\n01,Класс,,1,a,b\r\n");
+    EXPECT_EQ(importError(fx.home(), "OKP", unknown),
+              "okp.csv:1: detail column EXTRA of the file has no place in OKP; its columns: NB1, "
+              "NB2, NB3, NB4 (say where with --map SOURCE=COLUMN, --drop SOURCE or --by-order)");
+    EXPECT_FALSE(QFile::exists(fx.path("data/OKP.db")));
     const QString twice =
         fx.writeFile("okp.csv", "K_O_D,INTERPRET,REL_KOD,NUM_UR,NB1,nb1\r\n01,Класс,,1,a,b\r\n");
     EXPECT_EQ(importError(fx.home(), "OKP", twice),
               "okp.csv:1: detail column \"NB1\" is named twice");
+    ImportOptions wrongTarget;
+    wrongTarget.map << qMakePair(QString("NB2"), QString("NOTE"));
+    EXPECT_THROW(ImportClassifier(fx.home(), "OKP", unknown, {}, wrongTarget), SetupError);
 }
 
 TEST(Setup, DatabasesAreReadableByEveryUser) {

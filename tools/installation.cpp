@@ -13,6 +13,7 @@
 #include "csvreader.h"
 #include "database.h"
 #include "registry.h"
+#include "traits.h"
 
 namespace {
 
@@ -60,34 +61,95 @@ qsizetype columnIndex(const QStringList& names, const QString& name) {
     return -1;
 }
 
-// A file whose detail columns all bear names of the classifier's own detail columns (ignoring
-// case and surrounding blanks) was made for this classifier, so its columns go by name in any
-// order and a classifier column it lacks stays empty. Any other file goes by order, as files
-// of other origins come (OKPD2_KOD, PRIMECH for OKP's NB1, NB2), and its columns beyond the
-// classifier's are dropped. A header naming one classifier column twice is ambiguous and refused.
-DetailMapping mapDetailColumns(const QString& path, const QStringList& header,
-                               const QStringList& targets) {
-    const qsizetype first = kBaseColumns.size();
-    std::vector<qsizetype> byName(size_t(targets.size()), -1);
-    bool named = true;
-    for (qsizetype f = first; f < header.size(); ++f) {
-        const qsizetype t = columnIndex(targets, header[f]);
-        if (t < 0) {
-            named = false;
-        } else if (byName[size_t(t)] >= 0) {
-            throw SetupError{
-                lineError(path, 1, "detail column \"" + targets[t] + "\" is named twice")};
-        } else {
-            byName[size_t(t)] = f;
+// Names the official files give their notes column.
+const QStringList kNotesColumnNames{"PRIMECH", "PRIM", "NOTE", "NOTES", "PRIMECHANIE"};
+// Columns of the official files no classifier has a place for: the code of a related
+// classifier, the dates an entry is valid from and to.
+const QStringList kForeignColumnNames{"OKPD2_KOD", "DATE_FROM", "DATE_TO"};
+
+// The classifier's column that holds notes: the one its description shows as such.
+qsizetype notesColumn(const ClassifierDescriptor& desc) {
+    for (const DetailRow& row : desc.detailRows) {
+        if (row.column >= 5 && row.label.startsWith("Примечани")) {
+            return row.column - 5;
         }
+    }
+    return -1;
+}
+
+QString namedOrNumbered(const QStringList& header, qsizetype f) {
+    return header[f].trimmed().isEmpty() ? QString("column %1").arg(f + 1) : header[f].trimmed();
+}
+
+bool namesOne(const QStringList& names, const QString& name) {
+    return std::any_of(names.begin(), names.end(), [&name](const QString& n) {
+        return n.trimmed().compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
+// Places every detail column of the file, or refuses the file: a column goes nowhere silently.
+DetailMapping mapDetailColumns(const QString& path, const QStringList& header,
+                               const ClassifierDescriptor& desc, const ImportOptions& options) {
+    const QStringList& targets = desc.detailColumns;
+    const qsizetype first = kBaseColumns.size();
+    for (const auto& [source, target] : options.map) {
+        if (columnIndex(targets, target) < 0) {
+            throw SetupError{"--map " + source + "=" + target + ": " + desc.tableKey +
+                             " has no column " + target + " (its columns: " +
+                             (targets.isEmpty() ? QString("none") : targets.join(", ")) + ")"};
+        }
+    }
+    std::vector<qsizetype> placed(size_t(header.size()), -1);  // target per field, -1 dropped
+    QStringList unknown;
+    for (qsizetype f = first; f < header.size(); ++f) {
+        const QString name = namedOrNumbered(header, f);
+        qsizetype t = -1;
+        bool known = true;
+        const auto mapped =
+            std::find_if(options.map.begin(), options.map.end(), [&](const auto& m) {
+                return m.first.trimmed().compare(name, Qt::CaseInsensitive) == 0;
+            });
+        if (namesOne(options.drop, name)) {
+            t = -1;
+        } else if (mapped != options.map.end()) {
+            t = columnIndex(targets, mapped->second);
+        } else if (columnIndex(targets, name) >= 0) {
+            t = columnIndex(targets, name);
+        } else if (namesOne(kForeignColumnNames, name)) {
+            t = -1;
+        } else if (namesOne(kNotesColumnNames, name) && notesColumn(desc) >= 0) {
+            t = notesColumn(desc);
+        } else if (options.byOrder) {
+            t = f - first < targets.size() ? f - first : -1;
+        } else {
+            known = false;
+            unknown << name;
+        }
+        if (known && t >= 0) {
+            for (qsizetype g = first; g < f; ++g) {
+                if (placed[size_t(g)] == t) {
+                    throw SetupError{
+                        lineError(path, 1, "detail column \"" + targets[t] + "\" is named twice")};
+                }
+            }
+        }
+        placed[size_t(f)] = t;
+    }
+    if (!unknown.isEmpty()) {
+        throw SetupError{lineError(
+            path, 1,
+            "detail column" + QString(unknown.size() > 1 ? "s " : " ") + unknown.join(", ") +
+                " of the file " + (unknown.size() > 1 ? "have" : "has") + " no place in " +
+                desc.tableKey +
+                "; its columns: " + (targets.isEmpty() ? QString("none") : targets.join(", ")) +
+                " (say where with --map SOURCE=COLUMN, --drop SOURCE or --by-order)")};
     }
     DetailMapping m;
     QStringList dropped;
     for (qsizetype f = first; f < header.size(); ++f) {
-        const qsizetype t = named ? columnIndex(targets, header[f]) : f - first;
         const QString source = header[f].isEmpty() ? QString("column %1").arg(f + 1) : header[f];
-        if (t < targets.size()) {
-            m.report << source + " -> " + targets[t];
+        if (placed[size_t(f)] >= 0) {
+            m.report << source + " -> " + targets[placed[size_t(f)]];
         } else {
             dropped << source;
         }
@@ -96,8 +158,8 @@ DetailMapping mapDetailColumns(const QString& path, const QStringList& header,
         m.report << "dropped: " + dropped.join(", ");
     }
     for (qsizetype t = 0; t < targets.size(); ++t) {
-        const qsizetype inOrder = first + t < header.size() ? first + t : -1;
-        m.sourceField.push_back(named ? byName[size_t(t)] : inOrder);
+        const auto it = std::find(placed.begin(), placed.end(), t);
+        m.sourceField.push_back(it == placed.end() ? -1 : qsizetype(it - placed.begin()));
     }
     return m;
 }
@@ -114,7 +176,8 @@ bool isOwnAncestor(const QString& code, const QHash<QString, QString>& parentOf)
     return false;
 }
 
-ClassifierCsv readClassifierCsv(const QString& path, const QStringList& detailColumns) {
+ClassifierCsv readClassifierCsv(const QString& path, const ClassifierDescriptor& desc,
+                                const ImportOptions& options) {
     try {
         CsvReader csv(readAll(path));
         QStringList fields;
@@ -123,7 +186,7 @@ ClassifierCsv readClassifierCsv(const QString& path, const QStringList& detailCo
                 lineError(path, 1, "the header must begin with " + kBaseColumns.join(','))};
         }
         const qsizetype width = fields.size();
-        const DetailMapping mapping = mapDetailColumns(path, fields, detailColumns);
+        const DetailMapping mapping = mapDetailColumns(path, fields, desc, options);
         ClassifierCsv out;
         out.columnReport = mapping.report;
         std::vector<CodeRecord>& records = out.records;
@@ -400,7 +463,7 @@ void InstallHome(const QString& home, const QString& helpSource) {
 }
 
 ImportResult ImportClassifier(const QString& home, const QString& key, const QString& csvPath,
-                              const QList<AuxiliaryImport>& aux) {
+                              const QList<AuxiliaryImport>& aux, const ImportOptions& options) {
     const int index = ExactClassifierIndex(key);
     if (index < 0) {
         throw SetupError{"unknown classifier " + key};
@@ -411,7 +474,7 @@ ImportResult ImportClassifier(const QString& home, const QString& key, const QSt
         throw SetupError{"no installation in " + home + " (run: morvel-setup install --home DIR)"};
     }
     const std::vector<LookUp> lookUps = lookUpsOf(key, aux);
-    const ClassifierCsv csv = readClassifierCsv(csvPath, desc.detailColumns);
+    const ClassifierCsv csv = readClassifierCsv(csvPath, desc, options);
     const std::vector<CodeRecord>& records = csv.records;
     if (records.empty()) {
         throw SetupError{QFileInfo(csvPath).fileName() + ": no records"};
@@ -424,6 +487,15 @@ ImportResult ImportClassifier(const QString& home, const QString& key, const QSt
         throw SetupError{"cannot create a file beside " + target};
     }
     temp.close();
+    std::vector<CodeNode> nodes;
+    nodes.reserve(records.size());
+    for (const CodeRecord& rec : records) {
+        nodes.push_back({rec.values[0], rec.values[2], rec.level});
+    }
+    ClassifierFacts facts = MeasureFacts(index, nodes, options.levelNames);
+    facts.title = options.title.trimmed();
+    facts.fullName = options.fullName.trimmed();
+    facts.columnMapping = csv.columnReport;
     std::set<int> levels;
     try {
         Database db(temp.fileName(), Database::Mode::ReadWrite);
@@ -451,6 +523,10 @@ ImportResult ImportClassifier(const QString& home, const QString& key, const QSt
         db.exec("CREATE UNIQUE INDEX " + key + "_K_O_D ON " + key + " (K_O_D)");
         db.exec("CREATE INDEX " + key + "_REL_KOD ON " + key + " (REL_KOD)");
         db.exec("CREATE INDEX " + key + "_NUM_UR ON " + key + " (NUM_UR)");
+        // Codes typed without the blanks they are stored with.
+        db.exec("CREATE INDEX " + key + "_K_O_D_COMPACT ON " + key + " (" + kCompactCodeColumn +
+                ")");
+        WriteFacts(db, facts);
         for (const LookUp& l : lookUps) {
             createLookUpTable(db, *l.table);
             if (l.source) {
@@ -477,7 +553,7 @@ ImportResult ImportClassifier(const QString& home, const QString& key, const QSt
         !registerClassifierHelp(reg, dir.absolutePath(), key)) {
         throw SetupError{"cannot write " + reg.fileName()};
     }
-    return {int(records.size()), int(levels.size()), target, csv.columnReport};
+    return {int(records.size()), int(levels.size()), target, csv.columnReport, facts};
 }
 
 QList<QPair<QString, ImportResult>> InstallDemo(const QString& home, const QString& demoDir) {

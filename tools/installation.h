@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "facts.h"
+
 // Making an installation and importing classifier data into it.
 
 struct SetupError {
@@ -18,6 +20,17 @@ struct ImportResult {
     // Where the file's detail columns went: "SOURCE -> TARGET" for each column taken, then
     // "dropped: A, B" for the columns the classifier has no place for.
     QStringList columnReport;
+    ClassifierFacts facts;  // what the data is, as stored with it
+};
+
+// What the user says about a file at import.
+struct ImportOptions {
+    QStringList levelNames;  // names of the levels from the top; empty entries keep the usual
+    QString title;           // the edition's short title and full name
+    QString fullName;
+    QList<QPair<QString, QString>> map;  // a file column -> a classifier column
+    QStringList drop;                    // file columns left out
+    bool byOrder = false;  // columns the other rules do not place go by their position
 };
 
 // An auxiliary table of look-ups, loaded from its own CSV file together with a classifier.
@@ -30,12 +43,17 @@ struct AuxiliaryImport {
 // the catalogue database, the work and help directories. Existing data is kept.
 void InstallHome(const QString& home, const QString& helpSource);  // throws SetupError
 
-// Imports one classifier from CSV into home/data/KEY.db and registers it. The new database is
+// Imports one classifier from CSV into home/data/KEY.db and registers it, with the facts
+// measured from its data. A detail column goes to the classifier column the options name, else
+// to the one of its own name (letter case and surrounding blanks ignored), else, for a
+// well-known notes column, to the classifier's notes column, else by position with byOrder; a
+// file with a column that none of these places is refused. The new database is
 // built in a separate file and renamed into place only when the whole input is valid, so a bad
 // file leaves an existing database of that classifier untouched. Every look-up table of the
 // classifier is created, empty unless aux names a file for it.
 ImportResult ImportClassifier(const QString& home, const QString& key, const QString& csvPath,
-                              const QList<AuxiliaryImport>& aux = {});  // throws SetupError
+                              const QList<AuxiliaryImport>& aux = {},
+                              const ImportOptions& options = {});  // throws SetupError
 
 // Installs the demo classifiers found in demoDir (KEY.csv and TABLE.csv for the look-ups).
 QList<QPair<QString, ImportResult>> InstallDemo(const QString& home, const QString& demoDir);

@@ -21,17 +21,45 @@ int usage() {
     err() << "usage:\n"
              "  morvel-setup install --home DIR [--demo] [--data DIR]\n"
              "  morvel-setup import --home DIR --classifier KEY --csv FILE [--aux TABLE=FILE]...\n"
+             "      [--level-names NAME,NAME,...] [--title TEXT] [--full-name TEXT]\n"
+             "      [--map SOURCE=COLUMN]... [--drop SOURCE]... [--by-order]\n"
              "look-up tables for --aux: TNVD_UNIT, TNVDR_UNIT, OK_P_ETKC, OK_P_OKZ, OK_D_KT, "
              "OK_D_OKZ\n";
     return 2;
 }
 
+QString yesNo(bool yes) {
+    return yes ? "yes" : "no";
+}
+
 void report(const QString& key, const ImportResult& r) {
     out() << key << ": " << r.records << " records, " << r.levels << " levels -> " << r.databasePath
           << "\n";
+    const ClassifierFacts& f = r.facts;
+    for (const ClassifierFacts::Level& l : f.levels) {
+        out() << "  level " << l.level << " \"" << l.name << "\": " << l.count << " codes\n";
+    }
+    QStringList prefixLevels;
+    for (int l : f.prefixLevels) {
+        prefixLevels << QString::number(l);
+    }
+    out() << "  child codes begin with their parent's: " << yesNo(f.childrenBeginWithParent) << "\n"
+          << "  branches found by code prefix on levels: "
+          << (prefixLevels.isEmpty() ? QString("none") : prefixLevels.join(' '))
+          << " (the others through REL_KOD)\n"
+          << "  codes hold the blank of the code format: " << yesNo(f.blankConvention) << "\n";
+    if (!f.title.isEmpty() || !f.fullName.isEmpty()) {
+        out() << "  edition: " << f.title << (f.fullName.isEmpty() ? "" : " / ") << f.fullName
+              << "\n";
+    }
     for (const QString& line : r.columnReport) {
         out() << "  " << line << "\n";
     }
+}
+
+// "A=B" as the pair (A, B); empty when there is no '='.
+QPair<QString, QString> assignment(const QString& text) {
+    return {text.section('=', 0, 0), text.section('=', 1)};
 }
 
 }  // namespace
@@ -49,6 +77,7 @@ int main(int argc, char** argv) {
     QString dataDir = MORVEL_DATA_DIR;
     bool demo = false;
     QList<AuxiliaryImport> aux;
+    ImportOptions options;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         const bool hasValue = i + 1 < args.size();
@@ -63,8 +92,20 @@ int main(int argc, char** argv) {
         } else if (a == "--data" && hasValue) {
             dataDir = args[++i];
         } else if (a == "--aux" && hasValue && args[i + 1].contains('=')) {
-            const QString pair = args[++i];
-            aux.append({pair.section('=', 0, 0), pair.section('=', 1)});
+            const auto [table, file] = assignment(args[++i]);
+            aux.append({table, file});
+        } else if (a == "--level-names" && hasValue) {
+            options.levelNames = args[++i].split(',');
+        } else if (a == "--title" && hasValue) {
+            options.title = args[++i];
+        } else if (a == "--full-name" && hasValue) {
+            options.fullName = args[++i];
+        } else if (a == "--map" && hasValue && args[i + 1].contains('=')) {
+            options.map.append(assignment(args[++i]));
+        } else if (a == "--drop" && hasValue) {
+            options.drop << args[++i];
+        } else if (a == "--by-order") {
+            options.byOrder = true;
         } else {
             return usage();
         }
@@ -84,7 +125,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (command == "import" && !key.isEmpty() && !csv.isEmpty()) {
-            report(key, ImportClassifier(home, key, csv, aux));
+            report(key, ImportClassifier(home, key, csv, aux, options));
             return 0;
         }
     } catch (const SetupError& e) {

@@ -1,5 +1,6 @@
 // Layout of the main window: menus, toolbar, panels and status bar.
 #include "mainwindow.h"
+#include "traits.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -256,7 +257,7 @@ void MainWindow::LayoutPanels() {
     const ClassifierDescriptor& d = Classifier(ClassifierIndex);
     auto* main = static_cast<QSplitter*>(centralWidget());
     main->setSizes({d.listPanelWidth, std::max(1, width() - d.listPanelWidth)});
-    hierarchyGrid_->setRowCount(int(d.levelNames.size()));
+    hierarchyGrid_->setRowCount(traits_->maxLevel());
     descriptionGrid_->setRowCount(d.descriptionRows);
 
     FitPanelColumns();
@@ -275,7 +276,7 @@ void MainWindow::FitPanelColumns() {
     for (PanelGrid* grid : {hierarchyGrid_, descriptionGrid_}) {
         grid->setRowHeightFromFont();
     }
-    hierarchyGrid_->fitColumn(0, d.levelNames, d.hierarchyCol0);
+    hierarchyGrid_->fitColumn(0, traits_->levelNames(), d.hierarchyCol0);
     hierarchyGrid_->fitColumn(1, LongestCodes(*classifierDb_, BaseName, 50), d.hierarchyCol1);
     QStringList labels;
     for (const DetailRow& row : d.detailRows) {

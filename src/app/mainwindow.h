@@ -19,6 +19,7 @@ class NamesPanel;
 class PanelGrid;
 class Search;
 class CatalogueWindow;
+class ClassifierTraits;
 class ContextSearchWindow;
 class Prompts;
 class QAction;
@@ -78,6 +79,7 @@ class MainWindow : public QMainWindow, private ListHost {
     QString ReportFileName;  // the report document on view
 
     Database* classifierDatabase() const { return classifierDb_.get(); }
+    const ClassifierTraits& traits() const { return *traits_; }
     Database* catalogueDatabase() const { return catalogueDb_.get(); }
     WorkingList* workingList() const { return workingList_; }
     ListSession* session() const { return session_.get(); }
@@ -248,7 +250,7 @@ class MainWindow : public QMainWindow, private ListHost {
     void StartUp();
     void OpenCatalogueDatabase();
     bool ConnectClassifierDatabase();
-    void ReadMaxLevel();
+    void LoadTraits();
     void RestoreWorkingList();
     void onActivated();
     bool SaveOnExit();
@@ -259,8 +261,9 @@ class MainWindow : public QMainWindow, private ListHost {
     QString configDir_;
     QString errorLogFile_;
     std::unique_ptr<Registry> registry_;
-    std::unique_ptr<Database> classifierDb_;  // classifier database, read-only
-    std::unique_ptr<Database> catalogueDb_;   // catalogue database
+    std::unique_ptr<Database> classifierDb_;    // classifier database, read-only
+    std::unique_ptr<Database> catalogueDb_;     // catalogue database
+    std::unique_ptr<ClassifierTraits> traits_;  // the rules of the classifier in use
     WorkingList* workingList_ = nullptr;
     std::unique_ptr<ListSession> session_;
     std::unique_ptr<Hierarchy> hierarchy_;

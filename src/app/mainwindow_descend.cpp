@@ -3,10 +3,11 @@
 
 #include "descend.h"
 #include "mainwindow.h"
+#include "traits.h"
 
 void MainWindow::WireDescend() {
     using Mode = DescendCommands::Mode;
-    const DescendCommands descend(*session_, ClassifierIndex, MaxLevel);
+    const DescendCommands descend(*session_, *traits_);
     const std::pair<QAction*, Mode> commands[] = {
         {MAllDown, Mode::Mark},      {TBAllDown, Mode::Mark}, {MAllDownUn, Mode::Unmark},
         {TBAllDownUn, Mode::Unmark}, {MAllOut, Mode::Output},

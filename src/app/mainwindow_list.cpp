@@ -14,6 +14,7 @@
 #include "prompts.h"
 #include "search.h"
 #include "searchdialog.h"
+#include "traits.h"
 #include "workinglist.h"
 
 void MainWindow::setStatusText(int panel, const QString& text) {
@@ -161,7 +162,7 @@ void MainWindow::WireSearch() {
         typed = dialog.typedText();
         return true;
     };
-    search_ = std::make_unique<Search>(*session_, ClassifierIndex, MaxLevel, ask);
+    search_ = std::make_unique<Search>(*session_, *traits_, ask);
     Search& search = *search_;
     for (QAction* a : {MFind, TBFind}) {
         onCommand(a, [&search] { search.findCode(); });

@@ -8,13 +8,15 @@
 #include "prompts.h"
 #include "reportsettingswindow.h"
 #include "reporttext.h"
+#include "traits.h"
 
 void MainWindow::WireReports() {
     ReportSettingsWindow::Environment env{*classifierDb_,
                                           catalogueDb_.get(),
                                           *session_,
                                           *prompts_,
-                                          ClassifierIndex,
+                                          traits_->reportProfile(),
+                                          traits_->title(),
                                           BaseName,
                                           QDir(configDir_).filePath("reports"),
                                           [this](int topic) { return ShowHelp(HelpPath, topic); },

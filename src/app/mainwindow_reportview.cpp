@@ -22,6 +22,7 @@
 #include "reportview.h"
 #include "safefile.h"
 #include "textviewer.h"
+#include "traits.h"
 #include "wordwindow.h"
 
 void MainWindow::WireReportView() {
@@ -141,7 +142,7 @@ void MainWindow::MRSaveClick() {
 
 void MainWindow::TBPrintClick() {
     const std::unique_ptr<QPrinter> printer = namesPrinter();
-    if (!PrintDocument(*namesPanel_->document(), Classifier(ClassifierIndex).title, *printer)) {
+    if (!PrintDocument(*namesPanel_->document(), traits_->title(), *printer)) {
         prompts_->error("Ошибка принтера");
     }
 }

@@ -25,6 +25,7 @@
 #include "search.h"
 #include "snapshot.h"
 #include "textviewer.h"
+#include "traits.h"
 #include "treepanel.h"
 #include "workinglist.h"
 
@@ -97,8 +98,8 @@ void MainWindow::StartUp() {
         if (!ConnectClassifierDatabase()) {
             return;
         }
-        setWindowTitle(Classifier(ClassifierIndex).fullName);
-        ReadMaxLevel();
+        LoadTraits();
+        setWindowTitle(traits_->fullName());
         LayoutPanels();
         SetupViewMenu();
 
@@ -112,8 +113,7 @@ void MainWindow::StartUp() {
         }
         session_->savedListCodes = settings.listCodes;
         session_->savedMarkedCodes = settings.markedCodes;
-        hierarchy_ = std::make_unique<Hierarchy>(*classifierDb_, BaseName,
-                                                 Classifier(ClassifierIndex).levelNames);
+        hierarchy_ = std::make_unique<Hierarchy>(*classifierDb_, BaseName, traits_->levelNames());
         marks_ = std::make_unique<MarkCommands>(*session_);
         listGrid_->setList(workingList_);
 
@@ -171,9 +171,10 @@ bool MainWindow::ConnectClassifierDatabase() {
     }
 }
 
-void MainWindow::ReadMaxLevel() {
-    Statement q(*classifierDb_, "SELECT max(NUM_UR) FROM " + BaseName);
-    MaxLevel = q.next() ? int(q.integer(0)) : 0;
+void MainWindow::LoadTraits() {
+    traits_ =
+        std::make_unique<ClassifierTraits>(ClassifierTraits::Load(*classifierDb_, ClassifierIndex));
+    MaxLevel = traits_->maxLevel();
 }
 
 void MainWindow::RestoreWorkingList() {

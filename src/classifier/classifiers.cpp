@@ -230,6 +230,52 @@ int ExtraUnitLevel(int index) {
     }
 }
 
+int BlankPosition(int index) {
+    switch (index) {
+        case OKDP_VD:
+        case OKDP:
+        case OKVED:
+            return 2;
+        case OKP:
+        case OKOF:
+            return 3;
+        default:
+            return 0;
+    }
+}
+
+QString BranchPrefix(int index, const QString& code, int level) {
+    // Removes count characters from position from (counting from 1), or all to the end.
+    auto removed = [&code](int count, int from) { return QString(code).remove(from - 1, count); };
+    switch (index) {
+        case OKDP:
+            if (level == 1) {
+                return removed(7, 3);
+            }
+            return level <= 4 ? code.left(level + 2) : code;
+        case OKP:
+            return code.left(level + 2);
+        case OKOF:
+            // The code without its zero-filled tail.
+            switch (level) {
+                case 1:
+                    return removed(9, 2);
+                case 2:
+                    return removed(7, 4);
+                case 3:
+                    return removed(3, 8);
+                default:
+                    return code;
+            }
+        default:
+            return code;
+    }
+}
+
+int FirstDescendLevel(int index) {
+    return index == OKPD ? 3 : 1;
+}
+
 const std::vector<AuxiliaryTable>& AuxiliaryTables() {
     static const std::vector<AuxiliaryTable> tables{
         {"TNVD_UNIT", {"K_O_D", "UNIT"}}, {"TNVDR_UNIT", {"K_O_D", "UNIT"}},

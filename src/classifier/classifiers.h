@@ -60,6 +60,13 @@ bool DescriptionPanelOffered(int index);
 bool DescriptionShowsOneRow(int index);  // the menu item switches between two rows
 bool HierarchyTreeOffered(int index);
 int ExtraUnitLevel(int index);  // level whose codes have an additional unit; 0 for none
+// The blank of the code format goes before this character (counting from 1); 0 for none.
+int BlankPosition(int index);
+// The leading part of a code that the codes below it share when the data keeps the
+// classifier's code format; whether it does is measured (facts.h).
+QString BranchPrefix(int index, const QString& code, int level);
+// Descend-all starts from this level.
+int FirstDescendLevel(int index);
 
 // Auxiliary tables the importer accepts besides the classifier tables.
 struct AuxiliaryTable {

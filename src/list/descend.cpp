@@ -3,12 +3,12 @@
 #include <QScopeGuard>
 #include <QSet>
 
-#include "classifiers.h"
 #include "codelist.h"
 #include "database.h"
 #include "guards.h"
 #include "listsession.h"
 #include "prompts.h"
+#include "traits.h"
 #include "workinglist.h"
 
 namespace {
@@ -16,18 +16,13 @@ const QString kFromLevelThree = QStringLiteral("Построение списк�
 const QString kNothingBelow = QStringLiteral("Ниже уровней нет");
 const QString kBuilding = QStringLiteral("Формируется список. Ждите...");
 
-// Codes that hold their branch only through the parent link: the code and its children.
-bool ChildrenOnly(int classifierIndex, int level) {
-    return (classifierIndex == OKOF && level == 4) || classifierIndex == OKONX ||
-           (classifierIndex == OKDP && level == 5) || (classifierIndex == ENAO && level == 2);
-}
-
 QSet<QString> SetOf(const QStringList& codes) {
     return QSet<QString>(codes.begin(), codes.end());
 }
 
-RowSet ReadBranch(const WorkingList& list, int classifierIndex, const QString& code, int level) {
-    const SubtreeStatement q = SubtreeQuery(list.table(), classifierIndex, code, level);
+RowSet ReadBranch(const WorkingList& list, const ClassifierTraits& traits, const QString& code,
+                  int level) {
+    const SubtreeStatement q = SubtreeQuery(traits, code, level);
     Statement query(list.database(), q.sql);
     for (int i = 0; i < q.values.size(); ++i) {
         query.bind(i + 1, q.values[i]);
@@ -36,80 +31,10 @@ RowSet ReadBranch(const WorkingList& list, int classifierIndex, const QString& c
 }
 }  // namespace
 
-bool BranchByPrefix(int classifierIndex) {
-    return classifierIndex == OKDP || classifierIndex == OKP || classifierIndex == OKOF ||
-           classifierIndex == ENAO;
-}
-
-QString BranchWalk(const QString& table) {
-    return "K_O_D IN (WITH RECURSIVE branch(code) AS (SELECT ? UNION SELECT K_O_D FROM " + table +
-           " JOIN branch ON REL_KOD = code) SELECT code FROM branch)";
-}
-
-QString OkofCodePrefix(const QString& code, int level) {
-    // Removes count characters from position from (counting from 1), or all to the end.
-    auto removed = [&code](int count, int from) { return QString(code).remove(from - 1, count); };
-    switch (level) {
-        case 1:
-            return removed(9, 2);
-        case 2:
-            return removed(7, 4);
-        case 3:
-            return removed(3, 8);
-        default:
-            return code;
-    }
-}
-
-QString SubtreePrefix(const QString& code, int level, int classifierIndex) {
-    // Removes count characters from position from (counting from 1), or all to the end.
-    auto removed = [&code](int count, int from) { return QString(code).remove(from - 1, count); };
-    switch (classifierIndex) {
-        case OKDP:
-            if (level == 1) {
-                return removed(7, 3);
-            }
-            return level <= 4 ? code.left(level + 2) : code;
-        case OKP:
-            return code.left(level + 2);
-        case OKOF:
-            return OkofCodePrefix(code, level);
-        default:
-            return code;
-    }
-}
-
-SubtreeStatement SubtreeQuery(const QString& table, int classifierIndex, const QString& code,
-                              int level) {
-    QStringList lines{"SELECT * FROM " + table};
-    QStringList values;
-    if (ChildrenOnly(classifierIndex, level)) {
-        lines << " WHERE REL_KOD = ?"
-              << " or K_O_D = ?";
-        values << code << code;
-    } else if (classifierIndex == ENAO && code == "1") {
-        // "10" and "100" begin like "1": no prefix finds this branch.
-        lines << " WHERE REL_KOD IN (?, ?, ?)"
-              << " or K_O_D = ?";
-        values << "1"
-               << "100"
-               << "101"
-               << "1";
-    } else if (classifierIndex == ENAO && code == "10") {
-        lines << " WHERE REL_KOD IN (?, ?)"
-              << " or K_O_D = ?";
-        values << "10"
-               << "1000"
-               << "10";
-    } else if (BranchByPrefix(classifierIndex)) {
-        lines << " WHERE K_O_D LIKE ?";
-        values << SubtreePrefix(code, level, classifierIndex) + '%';
-    } else {
-        lines << " WHERE " + BranchWalk(table);
-        values << code;
-    }
-    lines << " ORDER BY K_O_D";
-    return {lines.join('\n'), values};
+SubtreeStatement SubtreeQuery(const ClassifierTraits& traits, const QString& code, int level) {
+    const BoundCondition branch = traits.branch(code, level);
+    return {"SELECT * FROM " + traits.key() + "\n WHERE " + branch.sql + "\n ORDER BY K_O_D",
+            branch.values};
 }
 
 void MarkBranch(const QStringList& branch, QString& listCodes, QString& markedCodes) {
@@ -173,11 +98,11 @@ void DescendCommands::DescendAll(Mode mode) const {
     }
     const QString code = list.currentCode();
     const int level = list.currentLevel();
-    if (index_ == OKPD && level < 3) {
+    if (level < traits_.firstDescendLevel()) {
         s_.prompts().error(kFromLevelThree);
         return;
     }
-    if (level >= maxLevel_) {
+    if (level >= traits_.maxLevel()) {
         s_.prompts().beep();
         s_.prompts().message(kNothingBelow);
         return;
@@ -193,7 +118,7 @@ void DescendCommands::DescendAll(Mode mode) const {
         WaitCursor wait;
         host.setStatusText(2, kBuilding);
         auto clear = qScopeGuard([&host] { host.setStatusText(2, QString()); });
-        RowSet branch = ReadBranch(list, index_, code, level);
+        RowSet branch = ReadBranch(list, traits_, code, level);
         if (branch.size() > 1) {
             if (keep) {
                 QStringList codes;

@@ -4,9 +4,9 @@
 
 #include "reportprofile.h"
 
-QStringList CollectOfferedParameters(int classifierIndex, const std::vector<bool>& checked) {
+QStringList CollectOfferedParameters(const ReportProfile& profile,
+                                     const std::vector<bool>& checked) {
     QStringList offered = {kReportCodeParameter, kReportNameParameter};
-    const ReportProfile& profile = ReportProfileOf(classifierIndex);
     const size_t first = size_t(profile.levelItems.size());
     for (size_t i = 0; i < profile.detailItems.size(); ++i) {
         if (first + i < checked.size() && checked[first + i]) {

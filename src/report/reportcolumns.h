@@ -4,9 +4,12 @@
 #include <QStringList>
 #include <vector>
 
+struct ReportProfile;
+
 // "Код", "Наименование группировки", then the classifier's detail items whose check mark is set
 // (checked holds the check list: level items first, then detail items).
-QStringList CollectOfferedParameters(int classifierIndex, const std::vector<bool>& checked);
+QStringList CollectOfferedParameters(const ReportProfile& profile,
+                                     const std::vector<bool>& checked);
 
 // Toggling a check list item of one of these texts rebuilds the parameter lists.
 bool IsDetailItemText(const QString& text);

@@ -255,7 +255,7 @@ void ReportSettingsWindow::FormActivate() {
 void ReportSettingsWindow::FillLevels() {
     const QSignalBlocker blocker(levels_);
     levels_->clear();
-    const ReportProfile& profile = ReportProfileOf(env_.classifierIndex);
+    const ReportProfile& profile = env_.profile;
     QStringList items = profile.levelItems;
     for (const ReportDetailItem& d : profile.detailItems) {
         items << d.caption;
@@ -282,7 +282,7 @@ void ReportSettingsWindow::LevelsClickCheck(QListWidgetItem* item) {
 }
 
 void ReportSettingsWindow::offerParameters() {
-    columns.reset(CollectOfferedParameters(env_.classifierIndex, checkMarks()));
+    columns.reset(CollectOfferedParameters(env_.profile, checkMarks()));
     showColumns();
 }
 
@@ -353,7 +353,7 @@ void ReportSettingsWindow::applyTitle() {
 
 ReportSettings ReportSettingsWindow::settings() const {
     ReportSettings s;
-    s.classifier = env_.classifierIndex;
+    s.profile = env_.profile;
     s.baseName = env_.baseName;
     s.allCodesOption = ReportAllCodes;
     s.checked = checkMarks();
@@ -456,10 +456,8 @@ bool ReportSettingsWindow::toDocument(const QString& text) {
     bool written = false;
     {
         const WaitCursor wait;
-        written = WriteFileWhole(fileName,
-                                 ReportDocument(Classifier(env_.classifierIndex).title, text,
-                                                columns.ColumnsWidth, pageLayout()),
-                                 &error);
+        written = WriteFileWhole(
+            fileName, ReportDocument(env_.title, text, columns.ColumnsWidth, pageLayout()), &error);
     }
     if (!written) {
         env_.prompts.error(kReportNotWritten + error);

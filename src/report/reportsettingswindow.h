@@ -6,6 +6,7 @@
 
 #include "reportcolumns.h"
 #include "reportdocument.h"
+#include "reportprofile.h"
 #include "reporttext.h"
 #include "xlsxreport.h"
 
@@ -37,7 +38,8 @@ class ReportSettingsWindow : public QDialog {
         Database* catalogue;  // null: documents are written but not registered
         ListSession& session;
         Prompts& prompts;
-        int classifierIndex = 0;
+        ReportProfile profile;  // what the classifier's reports offer
+        QString title;          // the classifier's, the document's title
         QString baseName;
         QString reportsDir;                     // spreadsheets go there; created when missing
         std::function<QWidget*(int)> showHelp;  // shows a topic; gives the help window

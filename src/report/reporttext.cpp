@@ -47,7 +47,7 @@ bool AllLevelsCondition(const ReportSettings& settings) {
     if (settings.allCodesOption) {
         return true;
     }
-    const ReportProfile& profile = ReportProfileOf(settings.classifier);
+    const ReportProfile& profile = settings.profile;
     if (profile.levelItems.isEmpty()) {
         return false;
     }
@@ -90,7 +90,7 @@ std::optional<ReportStatement> ReportSelection(const ReportSettings& settings,
     st.lines << QStringLiteral("(");
     bool levelWritten = false;
     if (listed) {
-        const ReportProfile& profile = ReportProfileOf(settings.classifier);
+        const ReportProfile& profile = settings.profile;
         for (int k = 0; k < profile.levelItems.size(); ++k) {
             if (settings.isChecked(k)) {
                 st.lines << (levelWritten ? QStringLiteral(" or NUM_UR = ")
@@ -155,7 +155,7 @@ ReportRowBuilder::ReportRowBuilder(const ReportSettings& settings, const QString
 }
 
 int ReportRowBuilder::detailColumn(const QString& name) const {
-    const ReportProfile& profile = ReportProfileOf(settings_.classifier);
+    const ReportProfile& profile = settings_.profile;
     for (size_t i = 0; i < profile.detailItems.size(); ++i) {
         const ReportDetailItem& item = profile.detailItems[i];
         if (item.caption == name) {

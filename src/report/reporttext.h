@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "reportprofile.h"
 #include "rowset.h"
 
 class Database;
@@ -15,7 +16,7 @@ enum class ReportCodes { All = 0, Marked = 1, Unmarked = 2 };
 
 // What the report settings window hands to report building.
 struct ReportSettings {
-    int classifier = 0;
+    ReportProfile profile;        // the levels and detail items the check list shows
     QString baseName;             // the classifier table
     bool allCodesOption = false;  // the option "Отчет по всем кодам списка"
     std::vector<bool> checked;    // check list items: level items, then detail items

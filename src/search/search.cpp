@@ -3,13 +3,12 @@
 #include <QLocale>
 #include <QSet>
 
-#include "classifiers.h"
 #include "codelist.h"
 #include "database.h"
-#include "descend.h"
 #include "guards.h"
 #include "listsession.h"
 #include "prompts.h"
+#include "traits.h"
 #include "workinglist.h"
 
 namespace {
@@ -72,41 +71,8 @@ QString PendingCodes::takeFirst() {
     return code;
 }
 
-Search::Search(ListSession& session, int classifierIndex, int maxLevel, AskSearchText ask)
-    : s_(session), index_(classifierIndex), maxLevel_(maxLevel), ask_(std::move(ask)) {}
-
-QString Search::NormalizeSearchCode(const QString& text, int classifierIndex) {
-    int at = 0;  // the blank goes before this character (counting from 1)
-    if (classifierIndex == OKDP_VD || classifierIndex == OKDP || classifierIndex == OKVED) {
-        at = 2;
-    } else if (classifierIndex == OKP || classifierIndex == OKOF) {
-        at = 3;
-    }
-    if (at == 0 || text.contains(' ')) {
-        return text;
-    }
-    if (text.size() < at - 1) {
-        return text + ' ';
-    }
-    return text.left(at - 1) + ' ' + text.mid(at - 1);
-}
-
-QString Search::CodePrefix(const QString& code, int level, int classifierIndex) {
-    auto removed = [&code](int count, int from) { return QString(code).remove(from - 1, count); };
-    switch (classifierIndex) {
-        case OKDP:
-            if (level == 1 && !code.startsWith('A') && !code.startsWith('B')) {
-                return removed(7, 3);
-            }
-            return code.left(level + 2);
-        case OKP:
-            return code.left(level + 2);
-        case OKOF:
-            return OkofCodePrefix(code, level);
-        default:
-            return code;
-    }
-}
+Search::Search(ListSession& session, const ClassifierTraits& traits, AskSearchText ask)
+    : s_(session), traits_(traits), ask_(std::move(ask)) {}
 
 void Search::capture() {
     s_.captureListCodes();
@@ -114,19 +80,41 @@ void Search::capture() {
 }
 
 bool Search::makeCurrent(const QString& code) {
-    WorkingList& list = s_.list();
+    const int row = LocateCode({code, false});
+    if (row >= 0) {
+        makeRowCurrent(row);
+    }
+    return row >= 0;
+}
+
+void Search::makeRowCurrent(int row) {
+    s_.list().setCurrent(row);
+    s_.followCurrentCode();
+}
+
+int Search::LocateCode(const CodeForm& form) const {
+    const WorkingList& list = s_.list();
     for (int r = 0; r < list.count(); ++r) {
-        if (list.code(r).compare(code, Qt::CaseInsensitive) == 0) {
-            list.setCurrent(r);
-            s_.followCurrentCode();
+        const QString code = form.ignoreBlanks ? CompactCode(list.code(r)) : list.code(r);
+        if (code.compare(form.code, Qt::CaseInsensitive) == 0) {
+            return r;
+        }
+    }
+    return -1;
+}
+
+bool Search::QueryTypedCode(const QString& typed) {
+    const QString head = "SELECT K_O_D\n FROM " + s_.list().table() + "\n WHERE ";
+    for (const CodeForm& form : traits_.searchForms(typed)) {
+        fill(head + (form.ignoreBlanks ? kCompactCodeColumn : QStringLiteral("K_O_D")) + " = ?",
+             {form.code}, false);
+        if (!result.empty()) {
             return true;
         }
     }
-    return false;
-}
-
-bool Search::LocateCode(const QString& code) {
-    return makeCurrent(code);
+    // Codes compare ignoring letter case, beyond what the forms above find through the index.
+    fill(head + "K_O_D LIKE ? ESCAPE '\\'", {literalPattern(typed.trimmed())}, false);
+    return !result.empty();
 }
 
 void Search::fill(const QString& sql, const QStringList& values, bool withNames) {
@@ -141,17 +129,9 @@ void Search::fill(const QString& sql, const QStringList& values, bool withNames)
     result.setCurrent(result.empty() ? -1 : 0);
 }
 
-bool Search::QueryCodes(const QString& code, bool whole) {
-    const QString head = "SELECT K_O_D\n FROM " + s_.list().table();
-    if (whole) {
-        fill(head + "\n WHERE K_O_D = ?", {code}, false);
-        if (result.empty()) {
-            // Codes compare ignoring letter case; the exact form above uses the index.
-            fill(head + "\n WHERE K_O_D LIKE ? ESCAPE '\\'", {literalPattern(code)}, false);
-        }
-    } else {
-        fill(head + "\n WHERE K_O_D LIKE ?", {'%' + code + '%'}, false);
-    }
+bool Search::QueryCodeParts(const QString& fragment) {
+    fill("SELECT K_O_D\n FROM " + s_.list().table() + "\n WHERE K_O_D LIKE ?",
+         {'%' + fragment + '%'}, false);
     return !result.empty();
 }
 
@@ -196,18 +176,9 @@ bool Search::QueryNames(const QString& words, bool fromTop) {
     if (!fromTop) {
         const int level = list.currentLevel();
         const QString code = list.currentCode();
-        const bool childrenOnly =
-            index_ == OKDP || index_ == OKP || index_ == OKONX || index_ == OKOF;
-        if (childrenOnly && maxLevel_ == level + 1) {
-            sql += "\n and REL_KOD = ?";
-            values << code;
-        } else if (BranchByPrefix(index_)) {
-            sql += "\n and K_O_D LIKE ?\n and NUM_UR >= ?";
-            values << CodePrefix(code, level, index_) + '%' << QString::number(level);
-        } else {
-            sql += "\n and " + BranchWalk(list.table());
-            values << code;
-        }
+        const BoundCondition branch = traits_.branch(code, level);
+        sql += "\n and " + branch.sql;
+        values << branch.values;
     }
     fill(sql, values, true);
     return !result.empty();
@@ -272,11 +243,15 @@ void Search::findCode() {
         return;
     }
     kind = SearchKind::None;
-    text = NormalizeSearchCode(upper, index_);
-    if (LocateCode(text)) {
-        return;
+    text = upper.trimmed();
+    for (const CodeForm& form : traits_.searchForms(upper)) {
+        const int row = LocateCode(form);
+        if (row >= 0) {
+            makeRowCurrent(row);
+            return;
+        }
     }
-    if (QueryCodes(text, true)) {
+    if (QueryTypedCode(upper)) {
         ShowFoundCode(result.row(0).code);
     } else {
         s_.prompts().message(kCodeNotFound);
@@ -295,7 +270,7 @@ void Search::findCodePart() {
     kind = SearchKind::CodePart;
     WorkingList& list = s_.list();
     const int position = list.current();
-    const bool found = QueryCodes(text, false);
+    const bool found = QueryCodeParts(text);
     startPending();
     list.setCurrent(position);
     if (NextCodePartMatch(text)) {
@@ -317,7 +292,7 @@ void Search::findInNames(bool fromTop) {
     }
     kind = SearchKind::Names;
     WorkingList& list = s_.list();
-    if (!fromTop && list.currentLevel() == maxLevel_) {
+    if (!fromTop && list.currentLevel() >= traits_.maxLevel()) {
         s_.prompts().message(kLastLevel);
         return;
     }

@@ -5,7 +5,9 @@
 #include <functional>
 #include <vector>
 
+class ClassifierTraits;
 class ListSession;
+struct CodeForm;
 
 // What the continue command (F3) does next.
 enum class SearchKind { Stopped = -1, None = 0, CodePart = 1, Names = 2 };
@@ -61,7 +63,7 @@ using AskSearchText = std::function<bool(const QString& caption, const QString& 
 // Code search, name search and their continuation over the working list.
 class Search {
   public:
-    Search(ListSession& session, int classifierIndex, int maxLevel, AskSearchText ask);
+    Search(ListSession& session, const ClassifierTraits& traits, AskSearchText ask);
 
     SearchKind kind = SearchKind::None;
     QString text;
@@ -76,10 +78,13 @@ class Search {
     void stopSearch();
 
     // The routines they are made of.
-    static QString NormalizeSearchCode(const QString& text, int classifierIndex);
-    static QString CodePrefix(const QString& code, int level, int classifierIndex);
-    bool LocateCode(const QString& code);
-    bool QueryCodes(const QString& text, bool whole);
+    // The row of the list holding the code in that form; -1 when none.
+    int LocateCode(const CodeForm& form) const;
+    // The code of the classifier that typed stands for, in result: each form in turn through
+    // the indexes, then the code as typed with letter case ignored.
+    bool QueryTypedCode(const QString& typed);
+    // The codes of the classifier that hold fragment, in result.
+    bool QueryCodeParts(const QString& fragment);
     void ShowFoundCode(const QString& code);
     bool NextCodePartMatch(const QString& text);
     bool QueryNames(const QString& text, bool fromTop);
@@ -94,9 +99,9 @@ class Search {
     void bringInCurrentRow();
     void fill(const QString& sql, const QStringList& values, bool withNames);
     bool makeCurrent(const QString& code);
+    void makeRowCurrent(int row);
 
     ListSession& s_;
-    int index_;
-    int maxLevel_;
+    const ClassifierTraits& traits_;
     AskSearchText ask_;
 };

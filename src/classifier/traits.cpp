@@ -1,0 +1,81 @@
+#include "traits.h"
+
+#include "database.h"
+
+namespace {
+
+// The least text greater than every text that begins with prefix (prefix not empty): the last
+// character one up. UTF-8 byte order is code point order, so this bounds an index range.
+QString PrefixEnd(const QString& prefix) {
+    const QList<uint> points = prefix.toUcs4();
+    QList<uint> end = points;
+    end.back() += 1;
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(end.constData()), end.size());
+}
+
+}  // namespace
+
+ClassifierTraits::ClassifierTraits(int index, ClassifierFacts facts)
+    : index_(index), facts_(std::move(facts)) {}
+
+ClassifierTraits ClassifierTraits::Load(Database& db, int index) {
+    return ClassifierTraits(index, LoadFacts(db, index, Classifier(index).tableKey));
+}
+
+QString ClassifierTraits::title() const {
+    return facts_.title.isEmpty() ? descriptor().title : facts_.title;
+}
+
+QString ClassifierTraits::fullName() const {
+    return facts_.fullName.isEmpty() ? descriptor().fullName : facts_.fullName;
+}
+
+QString CompactCode(const QString& code) {
+    QString out;
+    out.reserve(code.size());
+    for (QChar c : code) {
+        if (c != ' ') {
+            // ASCII letters only, as the index expression's upper() folds them.
+            out += c.unicode() < 0x80 ? c.toUpper() : c;
+        }
+    }
+    return out;
+}
+
+std::vector<CodeForm> ClassifierTraits::searchForms(const QString& typed) const {
+    const QString asTyped = typed.trimmed();
+    std::vector<CodeForm> forms{{asTyped, false}};
+    const int at = BlankPosition(index_);
+    if (facts_.blankConvention && at > 0 && !asTyped.contains(' ')) {
+        const QString blanked = asTyped.size() < at - 1
+                                    ? asTyped + ' '
+                                    : asTyped.left(at - 1) + ' ' + asTyped.mid(at - 1);
+        forms.push_back({blanked, false});
+    }
+    forms.push_back({CompactCode(asTyped), true});
+    return forms;
+}
+
+QString BranchWalk(const QString& table) {
+    return "K_O_D IN (WITH RECURSIVE branch(code) AS (SELECT ? UNION SELECT K_O_D FROM " + table +
+           " JOIN branch ON REL_KOD = code) SELECT code FROM branch)";
+}
+
+BoundCondition ClassifierTraits::branch(const QString& code, int level) const {
+    if (facts_.prefixLevels.count(level) > 0) {
+        const QString prefix = BranchPrefix(index_, code, level);
+        if (prefix.isEmpty()) {
+            return {"K_O_D >= ?", {prefix}};
+        }
+        return {"K_O_D >= ? and K_O_D < ?", {prefix, PrefixEnd(prefix)}};
+    }
+    return {BranchWalk(key()), {code}};
+}
+
+ReportProfile ClassifierTraits::reportProfile() const {
+    ReportProfile p = ReportProfileOf(index_);
+    if (!p.levelItems.isEmpty()) {
+        p.levelItems = levelNames();
+    }
+    return p;
+}

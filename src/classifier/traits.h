@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "classifiers.h"
+#include "facts.h"
+#include "reportprofile.h"
+
+class Database;
+
+// A form in which a typed code is looked for.
+struct CodeForm {
+    QString code;
+    bool ignoreBlanks = false;  // compare the compact forms of both codes (CompactCode)
+};
+
+// A condition on the rows of the classifier table with the values bound to it in order.
+struct BoundCondition {
+    QString sql;
+    QStringList values;
+};
+
+// Every rule of the installed classifier in one place: the fixed table's rules checked against
+// the facts of the data the program holds. Where a rule does not fit the data, the hierarchy
+// itself (REL_KOD) decides.
+class ClassifierTraits {
+  public:
+    ClassifierTraits(int index, ClassifierFacts facts);
+    // The traits of the classifier whose table is in db (facts stored or measured).
+    static ClassifierTraits Load(Database& db, int index);
+
+    int index() const { return index_; }
+    const ClassifierDescriptor& descriptor() const { return Classifier(index_); }
+    QString key() const { return descriptor().tableKey; }
+    const ClassifierFacts& facts() const { return facts_; }
+    // The edition's titles when stored at import, else the fixed table's.
+    QString title() const;
+    QString fullName() const;
+
+    int maxLevel() const { return facts_.maxLevel(); }
+    QStringList levelNames() const { return facts_.levelNames(); }  // levels 1 to maxLevel
+
+    // The forms of a typed code, tried in order: as typed (surrounding blanks ignored), with
+    // the blank of the classifier's code format when its codes hold it, and ignoring blanks.
+    std::vector<CodeForm> searchForms(const QString& typed) const;
+    // The condition that holds for the code of that level and every code below it.
+    BoundCondition branch(const QString& code, int level) const;
+    int firstDescendLevel() const { return FirstDescendLevel(index_); }
+    // The report offers every level of the data.
+    ReportProfile reportProfile() const;
+
+  private:
+    int index_;
+    ClassifierFacts facts_;
+};
+
+// The condition of the rows of the branch of the code bound to it, walked down REL_KOD.
+QString BranchWalk(const QString& table);
+// The form of a code that ignores blanks and the case of Latin letters, as the compact code
+// index of the table (kCompactCodeColumn) holds it.
+QString CompactCode(const QString& code);
+inline const QString kCompactCodeColumn = QStringLiteral("upper(replace(K_O_D, ' ', ''))");
