@@ -7,6 +7,7 @@
 #include "codelist.h"
 #include "database.h"
 #include "hierarchy.h"
+#include "installation.h"
 #include "markcommands.h"
 #include "navigation.h"
 #include "textviewer.h"
@@ -251,4 +252,43 @@ TEST(Description, AdditionalUnitOfMeasure) {
     EXPECT_EQ(w.status(2), "");
     moveTo(w, "0401101000");  // level 4 without a unit
     EXPECT_EQ(w.status(2), "");
+}
+
+// Levels beyond the fixed table's, sections above groups, and the edition's caption: what the
+// facts of the data say, on screen.
+TEST(Hierarchy, EveryLevelOfTheDataWithItsName) {
+    const QByteArray okp =
+        "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\n"
+        "01 0000,ЭЛЕКТРОЭНЕРГИЯ,,1\r\n"
+        "01 1000,Электроэнергия,01 0000,2\r\n"
+        "01 1100,Электроэнергия станций,01 1000,3\r\n"
+        "01 1110,Электроэнергия ТЭС,01 1100,4\r\n"
+        "01 1111,Электроэнергия ТЭС общего пользования,01 1110,5\r\n";
+    Window w;
+    ImportOptions edition;
+    edition.title = "ОКП (ОК 005-93)";
+    edition.fullName = "ОБЩЕРОССИЙСКИЙ КЛАССИФИКАТОР ПРОДУКЦИИ, редакция 2012";
+    ImportClassifier(w.fx.home(), "OKP", w.fx.writeFile("okp.csv", okp), {}, edition);
+    w.start();
+    w.show();
+    EXPECT_EQ(w.form->windowTitle(), edition.fullName);
+    EXPECT_EQ(w.form->hierarchyGrid_->rowCount(), 5);
+    w.session().savedListCodes = "('01 1111')";
+    w.session().requeryList();
+    w.form->ShowHierarchy();
+    EXPECT_EQ(w.hierarchy(3, 0), "Подгруппа/вид");
+    EXPECT_EQ(w.hierarchy(4, 0), "Уровень 5");
+    EXPECT_EQ(w.hierarchy(4, 1), "01 1111");
+    EXPECT_EQ(w.hierarchy(0, 1), "01 0000");
+
+    Window t;
+    t.fx.import("TNVD",
+                "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\n"
+                "VIII,КОЖА,,1\r\n"
+                "41,Кожа необработанная,VIII,2\r\n");
+    t.start();
+    t.show();
+    EXPECT_EQ(t.form->windowTitle(), Classifier(TNVD).fullName);
+    EXPECT_EQ(t.hierarchy(0, 0), "Раздел");
+    EXPECT_EQ(t.hierarchy(0, 1), "VIII");
 }

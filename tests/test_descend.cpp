@@ -171,8 +171,7 @@ TEST(DescendAll, CommandsOnTheWorkingListAndTheirUndo) {
     }
 }
 
-// How the branch is found: by the leading part of the code, the code and its children, or down
-// the hierarchy.
+// The branch is the code and every code below it in the hierarchy, whatever the codes look like.
 TEST(DescendAll, BranchOfEachKindOfClassifier) {
     struct Case {
         QString key;
@@ -188,12 +187,12 @@ TEST(DescendAll, BranchOfEachKindOfClassifier) {
          "02 0000",
          {"02 0000", "02 1000", "02 1100", "02 1101", "02 2000"}},
         {"OKP", kOkp, "('02 1000','02 2000')", "02 1000", {"02 1000", "02 1100", "02 1101"}},
-        // Codes 1, then the children of 1, 100 and 101.
-        {"ENAO", kEnao, "('1','2')", "1", {"1", "10", "1000", "1010", "11"}},
+        // "10" begins like "1" but is not below it; every level below the code is taken.
+        {"ENAO", kEnao, "('1','2')", "1", {"1", "10", "100", "1000", "101", "1010", "11"}},
         {"ENAO", kEnao, "('1','2')", "2", {"2", "20", "200", "2000"}},
-        {"ENAO", kEnao, "('10','20')", "20", {"20", "200"}},
+        {"ENAO", kEnao, "('10','20')", "20", {"20", "200", "2000"}},
         {"ENAO", kEnao, "('100','101')", "100", {"100", "1000"}},
-        {"OKONX", kOkonx, "('10000','20000')", "10000", {"10000", "11000", "12000"}},
+        {"OKONX", kOkonx, "('10000','20000')", "10000", {"10000", "11000", "11100", "12000"}},
         {"OKONX", kOkonx, "('11000','12000')", "11000", {"11000", "11100"}},
         {"OKPD",
          kOkpd,

@@ -13,6 +13,7 @@
 
 #include "aboutbox.h"
 #include "cataloguewindow.h"
+#include "classifiers.h"
 #include "helpwindow.h"
 #include "registry.h"
 #include "splashscreen.h"
@@ -147,9 +148,11 @@ TEST(HelpCommands, OpenTheirFileAndTopic) {
         QString title;
         QString cursorAt;
     };
-    for (const Case& c : {Case{f.MKeyboard, index, "Содержание", "Раздел 1"},
-                          Case{f.MContent, index, "Содержание", "Содержание"},
-                          Case{f.MDoc, okved, "ОКВЭД", "Раздел 1"}}) {
+    for (const Case& c :
+         {Case{f.MKeyboard, index, "Содержание", "Раздел 1"},
+          Case{f.MContent, index, "Содержание", "Содержание"},
+          // The installed edition and its levels above the page.
+          Case{f.MDoc, okved, "Установлено: ОКВЭД — " + Classifier(OKVED).fullName, "Раздел 1"}}) {
         SCOPED_TRACE(c.command->text().toStdString());
         ASSERT_TRUE(c.command->isEnabled());
         c.command->trigger();

@@ -16,11 +16,13 @@
 
 #include "classifiers.h"
 #include "database.h"
+#include "fixture.h"
 #include "reportdocument.h"
 #include "reportprofile.h"
 #include "reporttext.h"
 #include "rtfreader.h"
 #include "scratchmount.h"
+#include "traits.h"
 #include "xlsxreport.h"
 
 namespace {
@@ -285,6 +287,32 @@ TEST_F(ReportDb, NullFieldsAreEmptyAndLineBreaksInValuesBecomeBlanks) {
     ASSERT_TRUE(b.ready());
     EXPECT_EQ(b.rowCount, 1);
     EXPECT_EQ(b.text, "Имя\tКод\tОписание\tИскл\r\n -Растениеводство\t01\t\tиск лючения\r\n");
+}
+
+// Levels the fixed table does not name are reported like the others: a marked code of OKP's
+// fifth level is in the report of the marked codes.
+TEST(ReportSelection, MarkedCodesOnLevelsBeyondTheTable) {
+    Fixture fx;
+    const QString path = fx.import("OKP",
+                                   "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\n"
+                                   "01 0000,Класс,,1\r\n"
+                                   "01 1000,Подкласс,01 0000,2\r\n"
+                                   "01 1100,Группа,01 1000,3\r\n"
+                                   "01 1110,Подгруппа,01 1100,4\r\n"
+                                   "01 1111,Вид,01 1110,5\r\n");
+    Database db(path, Database::Mode::ReadOnly);
+    const ClassifierTraits traits = ClassifierTraits::Load(db, OKP);
+    ReportSettings s;
+    s.profile = traits.reportProfile();
+    s.baseName = "OKP";
+    EXPECT_EQ(s.profile.levelItems.size(), 5);
+    s.checked.assign(size_t(s.profile.itemCount()), true);
+    s.codes = ReportCodes::Marked;
+    const ReportQuery all = OpenReportQuery(db, s, RowSet(), "('01 1111','01 1000')", "");
+    ASSERT_EQ(all.count(), 2);
+    EXPECT_EQ(all.rows().code(1), "01 1111");
+    s.checked[4] = false;  // the fifth level unticked: only then is its code left out
+    EXPECT_EQ(OpenReportQuery(db, s, RowSet(), "('01 1111','01 1000')", "").count(), 1);
 }
 
 TEST(ReportText, ValueRules) {

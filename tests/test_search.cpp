@@ -329,3 +329,56 @@ TEST(NameSearch, RealNamesInCapitalsAreFoundByLowerCaseWords) {
     EXPECT_GT(tried, 5);
     EXPECT_TRUE(w.prompts.messages.isEmpty());
 }
+
+// Every code of each real file is found typed as stored and typed without its blanks; and a user
+// finds "01.11" of ОКВЭД with Alt+F7.
+TEST(CodeSearch, EveryCodeOfTheRealFiles) {
+    const std::pair<const char*, const char*> files[] = {{"okp.csv", "OKP"},
+                                                         {"okved2001.csv", "OKVED"},
+                                                         {"okpd2.csv", "OKPD"},
+                                                         {"tnved.csv", "TNVD"}};
+    int seen = 0;
+    for (const auto& [file, key] : files) {
+        const QString path = Fixture::sharedData(file);
+        if (path.isEmpty()) {
+            continue;
+        }
+        ++seen;
+        SCOPED_TRACE(file);
+        Window w;
+        ImportClassifier(w.fx.home(), key, path);
+        w.fx.writeFile("Morvel.ini", QByteArray("[Work]\nBase=") + key + "\n");
+        w.start();
+        w.show();
+        Search& s = *w.form->search();
+        Statement all(*w.form->classifierDatabase(), QString("SELECT K_O_D FROM ") + key);
+        int failures = 0;
+        while (all.next() && failures < 10) {
+            const QString code = all.text(0);
+            for (const QString& typed : {code, QString(code).remove(' ')}) {
+                if (!s.QueryTypedCode(typed) || s.result.row(0).code != code) {
+                    ADD_FAILURE() << "typed \"" << typed.toStdString() << "\" for \""
+                                  << code.toStdString() << "\"";
+                    ++failures;
+                }
+            }
+        }
+        if (QString(key) == "OKVED") {
+            answer(w, "01.11");
+            w.key(Qt::Key_F7, Qt::AltModifier);
+            EXPECT_EQ(w.list().currentCode(), "01.11");
+            answer(w, "a");  // the first row of the list, typed in lower case
+            w.key(Qt::Key_F7, Qt::AltModifier);
+            EXPECT_EQ(w.list().currentCode(), "A");
+            EXPECT_TRUE(w.prompts.messages.isEmpty());
+        }
+        if (QString(key) == "OKP") {
+            answer(w, "14 000");  // stored with a trailing blank
+            w.key(Qt::Key_F7, Qt::AltModifier);
+            EXPECT_EQ(w.list().currentCode(), "14 000 ");
+        }
+    }
+    if (seen == 0) {
+        GTEST_SKIP() << "shared classifier data not present";
+    }
+}

@@ -393,7 +393,10 @@ TEST(Setup, EveryLookUpTableOfTheClassifierIsCreated) {
         const QString csv =
             fx.writeFile(c.key + ".csv", "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\n01,Первый,,1\r\n");
         const ImportResult r = ImportClassifier(fx.home(), c.key, csv, c.aux);
-        ASSERT_EQ(schemaNames(r.databasePath, "table"), c.tables) << c.key.toStdString();
+        QStringList tables = schemaNames(r.databasePath, "table");
+        // Beside the facts of the data.
+        EXPECT_EQ(tables.mid(0, 2), QStringList({"ClassifierFacts", "ClassifierLevels"}));
+        ASSERT_EQ(tables.mid(2), c.tables) << c.key.toStdString();
         const QStringList indexes = schemaNames(r.databasePath, "index");
         for (qsizetype i = 1; i < c.tables.size(); ++i) {
             EXPECT_EQ(countRows(r.databasePath, c.tables[i]), c.rows[i - 1]);

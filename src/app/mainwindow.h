@@ -145,7 +145,7 @@ class MainWindow : public QMainWindow, private ListHost {
     void SwitchTreePanel();
     void ShowOpenTextViewers(bool visible);
     // Opens the help file at topic N (0: its contents); gives the help window.
-    QWidget* ShowHelp(const QString& helpFile, int topic);
+    QWidget* ShowHelp(const QString& helpFile, int topic, const QString& prefaceHtml = {});
     HelpWindow* helpWindow() const { return helpWindow_; }  // null until help is first shown
     // The report view (mainwindow_reportview.cpp).
     bool reportViewShown() const;

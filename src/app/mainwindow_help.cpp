@@ -6,6 +6,7 @@
 #include "mainwindow.h"
 #include "prompts.h"
 #include "registry.h"
+#include "traits.h"
 
 // Help does not need a classifier: its commands bypass runCommand, which stays idle until the
 // working list exists, and log a failure themselves.
@@ -28,7 +29,7 @@ void MainWindow::WireHelp() {
     }
 }
 
-QWidget* MainWindow::ShowHelp(const QString& helpFile, int topic) {
+QWidget* MainWindow::ShowHelp(const QString& helpFile, int topic, const QString& prefaceHtml) {
     if (!helpWindow_) {
         helpWindow_ = new HelpWindow(this);
         helpWindow_->move(geometry().center() - helpWindow_->rect().center());
@@ -41,15 +42,35 @@ QWidget* MainWindow::ShowHelp(const QString& helpFile, int topic) {
         helpWindow_->hide();
         helpWindow_->setWindowModality(modality);
     }
-    helpWindow_->showTopic(helpFile, topic);
+    helpWindow_->showTopic(helpFile, topic, prefaceHtml);
     return helpWindow_;
 }
+
+namespace {
+
+// What is installed: the edition's names and the levels of its data, above the general page.
+QString InstalledEditionHtml(const ClassifierTraits& traits) {
+    QString html = "<p><b>Установлено:</b> " + traits.title().toHtmlEscaped() + " — " +
+                   traits.fullName().toHtmlEscaped() +
+                   "</p><table border=\"1\" cellspacing=\"0\" "
+                   "cellpadding=\"4\"><tr><th>Уровень</th><th>Название</th><th>Кодов</th></tr>";
+    for (const ClassifierFacts::Level& l : traits.facts().levels) {
+        html += QString("<tr><td>%1</td><td>%2</td><td>%3</td></tr>")
+                    .arg(l.level)
+                    .arg(l.name.toHtmlEscaped())
+                    .arg(l.count);
+    }
+    return html + "</table>";
+}
+
+}  // namespace
 
 // The classifier's own documentation; an empty name (no key, no value) is said so in the window.
 void MainWindow::ShowDocumentation() {
     const QString key = Registry::classifierKey(BaseName);
     const bool known = registry_ && !BaseName.isEmpty() && registry_->keyExists(key);
-    ShowHelp(known ? registry_->readString(key, "Help") : QString(), 1);
+    ShowHelp(known ? registry_->readString(key, "Help") : QString(), 1,
+             known && traits_ ? InstalledEditionHtml(*traits_) : QString());
 }
 
 void MainWindow::ShowAboutBox() {

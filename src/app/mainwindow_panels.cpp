@@ -126,7 +126,7 @@ void MainWindow::ShowDescription() {
     }
     // The grid stays on screen for OK_P and OK_D with the item unticked (it then shows the
     // occupation row), so what counts is whether the grid is shown.
-    if ((!descriptionGrid_->isHidden() || viewerOpen) && ClassifierIndex != OKDP) {
+    if ((!descriptionGrid_->isHidden() || viewerOpen) && DescriptionPanelOffered(ClassifierIndex)) {
         const WorkingList& list = *workingList_;
         const QStringList texts = list.current() < 0
                                       ? QStringList()

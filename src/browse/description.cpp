@@ -4,7 +4,10 @@
 #include "database.h"
 
 Description::Description(Database& db, int classifierIndex, QString table)
-    : db_(db), index_(classifierIndex), table_(std::move(table)) {
+    : db_(db),
+      index_(classifierIndex),
+      table_(std::move(table)),
+      lookUp_(DescriptionLookUpOf(classifierIndex)) {
     // A classifier imported without its look-ups has no such tables: nothing to look up.
     for (const char* suffix : {"_ETKC", "_KT", "_OKZ", "_UNIT"}) {
         if (db_.hasTable(table_ + suffix)) {
@@ -44,8 +47,7 @@ QStringList Description::lookUp(const QString& suffix, const QString& key) const
     if (!lookUps_.contains(suffix)) {
         return {};
     }
-    const QString keyColumn = index_ == OK_P ? "OK_P" : "OK_D";
-    Statement q(db_, "SELECT * FROM " + table_ + suffix + " WHERE " + keyColumn + " = ?");
+    Statement q(db_, "SELECT * FROM " + table_ + suffix + " WHERE " + lookUp_->keyColumn + " = ?");
     q.bind(1, key);
     QStringList values;
     if (q.next()) {
@@ -59,10 +61,9 @@ QStringList Description::lookUp(const QString& suffix, const QString& key) const
 QStringList Description::texts(const QStringList& record) const {
     QStringList out;
     const ClassifierDescriptor& d = Classifier(index_);
-    if (index_ == OK_P || index_ == OK_D) {
+    if (lookUp_) {
         const QString code = record.value(0);
-        const QStringList first =
-            lookUp(index_ == OK_P ? "_ETKC" : "_KT", lookUpKey(code, index_ == OK_P ? 2 : 1));
+        const QStringList first = lookUp(lookUp_->firstSuffix, lookUpKey(code, lookUp_->keyLength));
         const QStringList okz = lookUp("_OKZ", code);
         out << first.value(1) << okz.value(1) + " - " + okz.value(2);
         return out;

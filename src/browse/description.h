@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+#include "classifiers.h"
 
 class Database;
 
@@ -30,4 +33,5 @@ class Description {
     int index_;
     QString table_;
     QStringList lookUps_;  // suffixes of the look-up tables present
+    std::optional<DescriptionLookUp> lookUp_;
 };

@@ -276,6 +276,54 @@ int FirstDescendLevel(int index) {
     return index == OKPD ? 3 : 1;
 }
 
+SearchRegions ContextSearchRegions(int classifierIndex) {
+    SearchRegions r;
+    r[GroupRegion] = {"Наименования группировок", "INTERPRET"};
+    switch (classifierIndex) {
+        case OKDP_VD:
+        case OKVED:
+            r[DescriptionRegion] = {"Описание группировки", "GROUP_NAME"};
+            r[ExclRegion] = {"Исключения", "ISKL"};
+            break;
+        case OKP:
+            r[DescriptionRegion] = {"Примечание", "NB1"};
+            r[ExclRegion] = {"ПП РФ N 908", "NB2"};
+            r[InclRegion] = {"ПП РФ N 19", "NB3"};
+            r[PostRegion] = {"ПП РФ N 766", "NB4"};
+            break;
+        case OKOF:
+            r[DescriptionRegion] = {"Группа амортизации", "AMRT"};
+            r[ExclRegion] = {"Примечание", "PRIM"};
+            break;
+        case ENAO:
+            r[DescriptionRegion] = {"Примечание", "PRIM"};
+            break;
+        case MORVEL:
+            r[DescriptionRegion] = {"Описание группировки", "INCLUDE"};
+            r[ExclRegion] = {"Исключения", "EXCLUDE"};
+            r[InclRegion] = {"Федеральные органы", "NB"};
+            break;
+        case OKPD:
+            r[ExclRegion] = {"Группировка не включает", "Exclude"};
+            r[InclRegion] = {"Группировка включает", "Include"};
+            break;
+        default:
+            break;
+    }
+    return r;
+}
+
+std::optional<DescriptionLookUp> DescriptionLookUpOf(int index) {
+    switch (index) {
+        case OK_P:
+            return DescriptionLookUp{"_ETKC", "OK_P", 2};
+        case OK_D:
+            return DescriptionLookUp{"_KT", "OK_D", 1};
+        default:
+            return std::nullopt;
+    }
+}
+
 const std::vector<AuxiliaryTable>& AuxiliaryTables() {
     static const std::vector<AuxiliaryTable> tables{
         {"TNVD_UNIT", {"K_O_D", "UNIT"}}, {"TNVDR_UNIT", {"K_O_D", "UNIT"}},

@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <optional>
 #include <vector>
 
 // What differs from one classifier to another, compiled in and fixed.
@@ -67,6 +69,37 @@ int BlankPosition(int index);
 QString BranchPrefix(int index, const QString& code, int level);
 // Descend-all starts from this level.
 int FirstDescendLevel(int index);
+
+// The fields a context search can look in: the names, then four items whose captions and
+// fields depend on the classifier.
+enum SearchRegionItem {
+    GroupRegion = 0,  // "Наименования группировок": INTERPRET, always offered
+    DescriptionRegion,
+    ExclRegion,
+    InclRegion,
+    PostRegion,
+};
+constexpr int kSearchRegionCount = 5;
+
+struct SearchRegion {
+    QString caption;  // empty when the classifier does not offer the item
+    QString field;    // a column of the classifier table
+    bool offered() const { return !field.isEmpty(); }
+};
+using SearchRegions = std::array<SearchRegion, kSearchRegionCount>;
+
+SearchRegions ContextSearchRegions(int classifierIndex);
+
+// The look-ups of a classifier whose description rows come from other tables: the first row's
+// table (the classifier's table key followed by firstSuffix), keyed in its column keyColumn by
+// keyLength characters after the second blank of the code; the second row's table "_OKZ" is keyed
+// by the whole code.
+struct DescriptionLookUp {
+    QString firstSuffix;
+    QString keyColumn;
+    int keyLength = 0;
+};
+std::optional<DescriptionLookUp> DescriptionLookUpOf(int index);
 
 // Auxiliary tables the importer accepts besides the classifier tables.
 struct AuxiliaryTable {

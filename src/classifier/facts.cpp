@@ -226,5 +226,10 @@ ClassifierFacts LoadFacts(Database& db, int classifierIndex, const QString& tabl
     while (q.next()) {
         f.levels.push_back({int(q.integer(0)), int(q.integer(2)), q.text(1)});
     }
+    // Facts that no longer match the table (changed after import) are measured again.
+    Statement deepest(db, "SELECT max(NUM_UR) FROM " + table);
+    if (!deepest.next() || deepest.integer(0) != f.maxLevel()) {
+        return MeasureFacts(classifierIndex, ReadNodes(db, table));
+    }
     return f;
 }

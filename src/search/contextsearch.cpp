@@ -1,45 +1,7 @@
 #include "contextsearch.h"
 
-#include "classifiers.h"
 #include "codelist.h"
 #include "database.h"
-
-SearchRegions ContextSearchRegions(int classifierIndex) {
-    SearchRegions r;
-    r[GroupRegion] = {"Наименования группировок", "INTERPRET"};
-    switch (classifierIndex) {
-        case OKDP_VD:
-        case OKVED:
-            r[DescriptionRegion] = {"Описание группировки", "GROUP_NAME"};
-            r[ExclRegion] = {"Исключения", "ISKL"};
-            break;
-        case OKP:
-            r[DescriptionRegion] = {"Примечание", "NB1"};
-            r[ExclRegion] = {"ПП РФ N 908", "NB2"};
-            r[InclRegion] = {"ПП РФ N 19", "NB3"};
-            r[PostRegion] = {"ПП РФ N 766", "NB4"};
-            break;
-        case OKOF:
-            r[DescriptionRegion] = {"Группа амортизации", "AMRT"};
-            r[ExclRegion] = {"Примечание", "PRIM"};
-            break;
-        case ENAO:
-            r[DescriptionRegion] = {"Примечание", "PRIM"};
-            break;
-        case MORVEL:
-            r[DescriptionRegion] = {"Описание группировки", "INCLUDE"};
-            r[ExclRegion] = {"Исключения", "EXCLUDE"};
-            r[InclRegion] = {"Федеральные органы", "NB"};
-            break;
-        case OKPD:
-            r[ExclRegion] = {"Группировка не включает", "Exclude"};
-            r[InclRegion] = {"Группировка включает", "Include"};
-            break;
-        default:
-            break;
-    }
-    return r;
-}
 
 bool ContextSearchTextAccepted(const QString& text) {
     return text.trimmed().size() >= 3;

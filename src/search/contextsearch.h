@@ -5,27 +5,9 @@
 #include <array>
 #include <optional>
 
+#include "classifiers.h"
+
 class Database;
-
-// The fields a context search can look in: the names, then four items whose captions and
-// fields depend on the classifier.
-enum SearchRegionItem {
-    GroupRegion = 0,  // "Наименования группировок": INTERPRET, always offered
-    DescriptionRegion,
-    ExclRegion,
-    InclRegion,
-    PostRegion,
-};
-constexpr int kSearchRegionCount = 5;
-
-struct SearchRegion {
-    QString caption;  // empty when the classifier does not offer the item
-    QString field;    // a column of the classifier table
-    bool offered() const { return !field.isEmpty(); }
-};
-using SearchRegions = std::array<SearchRegion, kSearchRegionCount>;
-
-SearchRegions ContextSearchRegions(int classifierIndex);
 
 enum class SearchMethod { Union, Intersection };
 

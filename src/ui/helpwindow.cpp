@@ -80,7 +80,7 @@ HelpWindow::HelpWindow(QWidget* parent)
     resize(720, 560);
 }
 
-void HelpWindow::showTopic(const QString& helpFile, int topic) {
+void HelpWindow::showTopic(const QString& helpFile, int topic, const QString& prefaceHtml) {
     helpFile_ = helpFile;
     // Shown first: an anchor can only be scrolled to in a laid-out page.
     show();
@@ -95,6 +95,11 @@ void HelpWindow::showTopic(const QString& helpFile, int topic) {
         url.setFragment("topic" + QString::number(topic));
     }
     browser_->setSource(url);
+    if (!prefaceHtml.isEmpty()) {
+        QTextCursor start(browser_->document());
+        start.insertHtml(prefaceHtml);
+        start.insertBlock();
+    }
     if (topic > 0) {
         placeCursorAtAnchor(url.fragment());
     } else {

@@ -14,8 +14,9 @@ class HelpWindow : public QWidget {
   public:
     explicit HelpWindow(QWidget* parent = nullptr);
 
-    // Shows helpFile scrolled to topic N (0: the top of the page) and brings the window up.
-    void showTopic(const QString& helpFile, int topic);
+    // Shows helpFile scrolled to topic N (0: the top of the page) and brings the window up;
+    // prefaceHtml, when given, stands at the top of the page.
+    void showTopic(const QString& helpFile, int topic, const QString& prefaceHtml = {});
     // Finds the next match of the find field's text after the cursor, from the top again
     // at the end of the page; false when the page holds none.
     bool findNext();
