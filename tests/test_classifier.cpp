@@ -258,3 +258,26 @@ TEST(ClassifierFacts, RealFilesAndTheirBranches) {
         GTEST_SKIP() << "shared classifier data not present";
     }
 }
+
+TEST(ClassifierTraits, AFormMatchesStoredCodes) {
+    struct Case {
+        CodeForm form;
+        QString stored;
+        bool matches;
+    };
+    const Case cases[] = {
+        {{"01 1000", false}, "01 1000", true},
+        {{"a 01", false}, "A 01", true},
+        {{"01 1000", false}, "011000", false},
+        {{"011000", true}, "01 1000", true},
+        {{"14000", true}, "14 000 ", true},
+        {{"A01", true}, " a 0 1", true},
+        {{"0110", true}, "011", false},
+        {{"011", true}, "0110", false},
+        {{"", true}, "  ", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.form.matches(c.stored), c.matches)
+            << c.form.code.toStdString() << " / " << c.stored.toStdString();
+    }
+}

@@ -52,19 +52,13 @@ bool HoldsBlankConvention(int classifierIndex, const std::vector<CodeNode>& code
 
 // The levels on which, for every code, the codes that begin with the classifier's prefix of it
 // are exactly the code and the codes below it.
-std::set<int> ProvePrefixLevels(int classifierIndex, const std::vector<CodeNode>& codes) {
+// parent holds the index of each code's parent, -1 for none.
+std::set<int> ProvePrefixLevels(int classifierIndex, const std::vector<CodeNode>& codes,
+                                const std::vector<qsizetype>& parent) {
     const size_t n = codes.size();
-    QHash<QString, size_t> at;
-    at.reserve(qsizetype(n));
-    for (size_t i = 0; i < n; ++i) {
-        at.insert(codes[i].code, i);
-    }
     std::vector<QString> prefix(n);
-    std::vector<qsizetype> parent(n, -1);
     for (size_t i = 0; i < n; ++i) {
         prefix[i] = BranchPrefix(classifierIndex, codes[i].code, codes[i].level);
-        const auto p = at.constFind(codes[i].parent);
-        parent[i] = p == at.constEnd() ? -1 : qsizetype(*p);
     }
     std::set<int> failing;
     std::vector<qsizetype> branchSize(n, 1);
@@ -146,19 +140,22 @@ ClassifierFacts MeasureFacts(int classifierIndex, const std::vector<CodeNode>& c
     bool nonRomanTop = false;
     qsizetype withParent = 0;
     qsizetype beginning = 0;
-    QHash<QString, const CodeNode*> byCode;
-    byCode.reserve(qsizetype(codes.size()));
-    for (const CodeNode& c : codes) {
-        byCode.insert(c.code, &c);
+    QHash<QString, qsizetype> at;
+    at.reserve(qsizetype(codes.size()));
+    for (size_t i = 0; i < codes.size(); ++i) {
+        at.insert(codes[i].code, qsizetype(i));
     }
-    for (const CodeNode& c : codes) {
+    std::vector<qsizetype> parent(codes.size(), -1);
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const CodeNode& c = codes[i];
+        parent[i] = at.value(c.parent, -1);
         if (c.level >= 1 && c.level <= 9) {
             ++counts[size_t(c.level)];
         }
         if (c.level == 1) {
             (IsRomanNumeral(c.code) ? romanTop : nonRomanTop) = true;
         }
-        if (byCode.contains(c.parent)) {
+        if (parent[i] >= 0) {
             ++withParent;
             beginning += c.code.startsWith(c.parent) ? 1 : 0;
         }
@@ -173,7 +170,7 @@ ClassifierFacts MeasureFacts(int classifierIndex, const std::vector<CodeNode>& c
         f.levels.push_back({l, counts[size_t(l)], names[l - 1]});
     }
     f.childrenBeginWithParent = withParent > 0 && beginning == withParent;
-    f.prefixLevels = ProvePrefixLevels(classifierIndex, codes);
+    f.prefixLevels = ProvePrefixLevels(classifierIndex, codes, parent);
     f.blankConvention = HoldsBlankConvention(classifierIndex, codes);
     return f;
 }

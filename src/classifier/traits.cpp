@@ -42,6 +42,32 @@ QString CompactCode(const QString& code) {
     return out;
 }
 
+bool CodeForm::matches(const QString& stored) const {
+    if (!ignoreBlanks) {
+        return stored.compare(code, Qt::CaseInsensitive) == 0;
+    }
+    // Walks both codes past their blanks, without building the compact form of every code of a
+    // long list.
+    qsizetype i = 0;
+    qsizetype j = 0;
+    for (;;) {
+        while (i < stored.size() && stored[i] == ' ') {
+            ++i;
+        }
+        while (j < code.size() && code[j] == ' ') {
+            ++j;
+        }
+        if (i == stored.size() || j == code.size()) {
+            return i == stored.size() && j == code.size();
+        }
+        if (stored[i].toCaseFolded() != code[j].toCaseFolded()) {
+            return false;
+        }
+        ++i;
+        ++j;
+    }
+}
+
 std::vector<CodeForm> ClassifierTraits::searchForms(const QString& typed) const {
     const QString asTyped = typed.trimmed();
     std::vector<CodeForm> forms{{asTyped, false}};

@@ -14,6 +14,9 @@ class Database;
 struct CodeForm {
     QString code;
     bool ignoreBlanks = false;  // compare the compact forms of both codes (CompactCode)
+
+    // Whether a stored code is this form's code, letter case ignored.
+    bool matches(const QString& stored) const;
 };
 
 // A condition on the rows of the classifier table with the values bound to it in order.

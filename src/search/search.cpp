@@ -95,8 +95,7 @@ void Search::makeRowCurrent(int row) {
 int Search::LocateCode(const CodeForm& form) const {
     const WorkingList& list = s_.list();
     for (int r = 0; r < list.count(); ++r) {
-        const QString code = form.ignoreBlanks ? CompactCode(list.code(r)) : list.code(r);
-        if (code.compare(form.code, Qt::CaseInsensitive) == 0) {
+        if (form.matches(list.code(r))) {
             return r;
         }
     }
