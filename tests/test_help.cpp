@@ -148,11 +148,9 @@ TEST(HelpCommands, OpenTheirFileAndTopic) {
         QString title;
         QString cursorAt;
     };
-    for (const Case& c :
-         {Case{f.MKeyboard, index, "Содержание", "Раздел 1"},
-          Case{f.MContent, index, "Содержание", "Содержание"},
-          // The installed edition and its levels above the page.
-          Case{f.MDoc, okved, "Установлено: ОКВЭД — " + Classifier(OKVED).fullName, "Раздел 1"}}) {
+    for (const Case& c : {Case{f.MKeyboard, index, "Содержание", "Раздел 1"},
+                          Case{f.MContent, index, "Содержание", "Содержание"},
+                          Case{f.MDoc, okved, "ОКВЭД", "Раздел 1"}}) {
         SCOPED_TRACE(c.command->text().toStdString());
         ASSERT_TRUE(c.command->isEnabled());
         c.command->trigger();
@@ -162,6 +160,12 @@ TEST(HelpCommands, OpenTheirFileAndTopic) {
         EXPECT_EQ(help->browser_->source().toLocalFile(), c.file);
         EXPECT_EQ(help->browser_->document()->begin().text(), c.title);
         EXPECT_EQ(help->browser_->textCursor().block().text(), c.cursorAt);
+        if (c.command == f.MDoc) {
+            // The installed edition and its levels, right below the topic's heading.
+            EXPECT_EQ(help->browser_->textCursor().block().next().text(),
+                      "Установлено: ОКВЭД — " + Classifier(OKVED).fullName);
+            EXPECT_TRUE(help->browser_->toPlainText().contains("Подкласс"));
+        }
     }
     HelpWindow* first = f.helpWindow();
     f.MKeyboard->trigger();

@@ -466,7 +466,12 @@ ImportResult ImportClassifier(const QString& home, const QString& key, const QSt
                               const QList<AuxiliaryImport>& aux, const ImportOptions& options) {
     const int index = ExactClassifierIndex(key);
     if (index < 0) {
-        throw SetupError{"unknown classifier " + key};
+        QStringList keys;
+        for (int i = 0; i < kClassifierCount; ++i) {
+            keys << Classifier(i).tableKey;
+        }
+        throw SetupError{"unknown classifier " + key + " (the classifiers: " + keys.join(' ') +
+                         ")"};
     }
     const ClassifierDescriptor& desc = Classifier(index);
     QDir dir(home);

@@ -17,14 +17,17 @@ QTextStream& err() {
     return s;
 }
 
+const char* const kUsage =
+    "usage:\n"
+    "  morvel-setup install --home DIR [--demo] [--data DIR]\n"
+    "  morvel-setup import --home DIR --classifier KEY --csv FILE [--aux TABLE=FILE]...\n"
+    "      [--level-names NAME,NAME,...] [--title TEXT] [--full-name TEXT]\n"
+    "      [--map SOURCE=COLUMN]... [--drop SOURCE]... [--by-order]\n"
+    "look-up tables for --aux: TNVD_UNIT, TNVDR_UNIT, OK_P_ETKC, OK_P_OKZ, OK_D_KT, "
+    "OK_D_OKZ\n";
+
 int usage() {
-    err() << "usage:\n"
-             "  morvel-setup install --home DIR [--demo] [--data DIR]\n"
-             "  morvel-setup import --home DIR --classifier KEY --csv FILE [--aux TABLE=FILE]...\n"
-             "      [--level-names NAME,NAME,...] [--title TEXT] [--full-name TEXT]\n"
-             "      [--map SOURCE=COLUMN]... [--drop SOURCE]... [--by-order]\n"
-             "look-up tables for --aux: TNVD_UNIT, TNVDR_UNIT, OK_P_ETKC, OK_P_OKZ, OK_D_KT, "
-             "OK_D_OKZ\n";
+    err() << kUsage;
     return 2;
 }
 
@@ -71,6 +74,10 @@ int main(int argc, char** argv) {
         return usage();
     }
     const QString command = args.takeFirst();
+    if (command == "--help" || command == "-h" || command == "help") {
+        out() << kUsage;
+        return 0;
+    }
     QString home;
     QString key;
     QString csv;

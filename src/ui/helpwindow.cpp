@@ -95,18 +95,26 @@ void HelpWindow::showTopic(const QString& helpFile, int topic, const QString& pr
         url.setFragment("topic" + QString::number(topic));
     }
     browser_->setSource(url);
-    if (!prefaceHtml.isEmpty()) {
-        QTextCursor start(browser_->document());
-        start.insertHtml(prefaceHtml);
-        start.insertBlock();
-    }
     if (topic > 0) {
         placeCursorAtAnchor(url.fragment());
+        insertPreface(prefaceHtml);
     } else {
+        insertPreface(prefaceHtml);
         // The same page opened again keeps its scroll position unless told otherwise.
         browser_->verticalScrollBar()->setValue(0);
         browser_->moveCursor(QTextCursor::Start);
     }
+}
+
+// After the paragraph of the text cursor (the topic's heading), so that it is in view.
+void HelpWindow::insertPreface(const QString& html) {
+    if (html.isEmpty()) {
+        return;
+    }
+    QTextCursor at = browser_->textCursor();
+    at.movePosition(QTextCursor::EndOfBlock);
+    at.insertBlock();
+    at.insertHtml(html);
 }
 
 // Puts the text cursor at the anchor, so that a search starts from the topic on view.

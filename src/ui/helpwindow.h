@@ -28,6 +28,7 @@ class HelpWindow : public QWidget {
 
   private:
     void placeCursorAtAnchor(const QString& anchor);
+    void insertPreface(const QString& html);
 
     QString helpFile_;  // the file last opened by showTopic: "Содержание" goes back to it
 };
