@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "commentdialog.h"
 #include "database.h"
 #include "markcommands.h"
+#include "namespanel.h"
 #include "window.h"
 
 namespace {
@@ -227,4 +230,25 @@ TEST(ListFiles, SavedAndRegisteredWithTheComment) {
     EXPECT_EQ(QFileInfo(w.fx.path("Lists/empty.lst")).size(), 0);
     EXPECT_EQ(entries().size(), 2);
     EXPECT_TRUE(w.prompts.errors.isEmpty());
+}
+
+// Ctrl+C and Ctrl+Insert in the list: the marked codes with their names in list order, else the
+// current one; the names panel keeps its own Ctrl+C.
+TEST(Copy, MarkedCodesOrTheCurrentOneWithTheirNames) {
+    Window w;
+    startOn(w, 5);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText("before");
+    w.key(Qt::Key_Down);
+    w.key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), "02\tКод 02");
+    w.click(3, Qt::LeftButton, Qt::ControlModifier);
+    w.click(0, Qt::LeftButton, Qt::ControlModifier);
+    w.click(4, Qt::LeftButton, Qt::ControlModifier);
+    w.key(Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), "01\tКод 01\n04\tКод 04\n05\tКод 05");
+    clipboard->setText("kept");
+    w.form->namesPanel_->setFocus();
+    w.key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), "kept");
 }

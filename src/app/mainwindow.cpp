@@ -98,6 +98,11 @@ void MainWindow::CreateMenus() {
     MRun->addSeparator();
     MUndo = command(MRun, "Откат списка", QKeySequence(Qt::CTRL | Qt::Key_Z));
     MRun->addSeparator();
+    MCopy = command(MRun, "Копировать отмеченные коды (или текущий) с наименованиями",
+                    QKeySequence(Qt::CTRL | Qt::Key_C));
+    MCopy->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)});
+    MRun->addSeparator();
     MExit = command(MRun, "Выход", QKeySequence(Qt::ALT | Qt::Key_F4));
 
     MReportMenu = bar->addMenu("Отчет");

@@ -116,10 +116,10 @@ class MainWindow : public QMainWindow, private ListHost {
             *MSDel = nullptr, *MUDel = nullptr, *MASel = nullptr, *MNSel = nullptr,
             *MISel = nullptr, *MNext = nullptr, *MPrior = nullptr, *MTop = nullptr,
             *MAllDown = nullptr, *MAllDownUn = nullptr, *MAllOut = nullptr, *MUndo = nullptr,
-            *MExit = nullptr, *MReport = nullptr, *MReportCatalog = nullptr, *MLSave = nullptr,
-            *MLLoad = nullptr, *MVH = nullptr, *MVN = nullptr, *MVE = nullptr, *MVT = nullptr,
-            *MOptions = nullptr, *MFont = nullptr, *MContent = nullptr, *MKeyboard = nullptr,
-            *MDoc = nullptr, *MAbout = nullptr;
+            *MExit = nullptr, *MCopy = nullptr, *MReport = nullptr, *MReportCatalog = nullptr,
+            *MLSave = nullptr, *MLLoad = nullptr, *MVH = nullptr, *MVN = nullptr, *MVE = nullptr,
+            *MVT = nullptr, *MOptions = nullptr, *MFont = nullptr, *MContent = nullptr,
+            *MKeyboard = nullptr, *MDoc = nullptr, *MAbout = nullptr;
     QAction *TBOpen = nullptr, *TBSave = nullptr, *TBPrint = nullptr, *TBClip = nullptr,
             *TBTop = nullptr, *TBPrior = nullptr, *TBNext = nullptr, *TBAllDown = nullptr,
             *TBAllDownUn = nullptr, *TBFind = nullptr, *TBContext = nullptr, *TBF3 = nullptr,

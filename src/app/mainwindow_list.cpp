@@ -1,10 +1,13 @@
 // The main window's side of the working list: panels, level commands, grid key and mouse map.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <optional>
 
 #include "guards.h"
 #include "hierarchy.h"
+#include "listcopy.h"
 #include "listgrid.h"
 #include "mainwindow.h"
 #include "markcommands.h"
@@ -142,6 +145,15 @@ void MainWindow::WireCommands() {
             onCommand(a, routine);
         }
     }
+    // Only in the list: the names panel and the other panels copy their own selected text.
+    MCopy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    listGrid_->addAction(MCopy);
+    onCommand(MCopy, [this] {
+        const QString text = CopiedCodesText(*workingList_);
+        if (!text.isEmpty()) {
+            QGuiApplication::clipboard()->setText(text);
+        }
+    });
     WireSearch();
     WireCatalogue();
     WireReports();
