@@ -310,32 +310,31 @@ TEST(ReportView, FailedCopyIsSaidAndLeavesNothing) {
     }
 }
 
-TEST(ReportView, PrintsTheNamesPanel) {
+// The names panel and the report on view go through the print dialog to a printer or a PDF
+// file; a cancelled print is no failure, a printer that fails is said so.
+TEST(ReportView, PrintsTheNamesPanelAndTheReport) {
     ReportWindow r;
     ASSERT_FALSE(r.form->namesPanel_->toPlainText().isEmpty());
     struct Case {
-        QString output;
+        QString output;  // empty: cancelled
         bool fails;
     };
-    const Case cases[] = {{r.w.fx.path("names.pdf"), false}, {r.w.fx.path("нет/names.pdf"), true}};
+    const Case cases[] = {{r.w.fx.path("names.pdf"), false},
+                          {r.w.fx.path("нет/names.pdf"), true},
+                          {QString(), false}};
     for (const Case& c : cases) {
         r.prompts.errors.clear();
-        r.form->namesPrinter = [&c] {
-            auto printer = std::make_unique<QPrinter>();
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(c.output);
-            return printer;
-        };
+        r.prompts.printFile = c.output;
         r.form->TBPrint->trigger();
         EXPECT_EQ(r.prompts.errors, c.fails ? QStringList{"Ошибка принтера"} : QStringList());
-        EXPECT_EQ(contents(c.output).startsWith("%PDF"), !c.fails);
+        EXPECT_EQ(contents(c.output).startsWith("%PDF"), !c.fails && !c.output.isEmpty());
     }
-    if (QPrinterInfo::availablePrinters().isEmpty()) {  // the default printer of a bare machine
-        r.prompts.errors.clear();
-        r.form->namesPrinter = [] { return std::make_unique<QPrinter>(); };
-        r.form->TBPrint->trigger();
-        EXPECT_EQ(r.prompts.errors, QStringList{"Ошибка принтера"});
-    }
+    r.openReport(false);
+    ASSERT_TRUE(r.form->MRPrint->isVisible());
+    r.prompts.printFile = r.w.fx.path("report.pdf");
+    r.form->MRPrint->trigger();
+    EXPECT_TRUE(r.prompts.errors.isEmpty());
+    EXPECT_TRUE(contents(r.prompts.printFile).startsWith("%PDF"));
 }
 
 TEST(ReportView, CopiesTheNamesToTheClipboard) {

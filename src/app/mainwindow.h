@@ -152,15 +152,13 @@ class MainWindow : public QMainWindow, private ListHost {
     void leaveReportView();
 
     // The report view: its menu-bar items (hidden outside it) and the document shown.
-    QAction *MReturn = nullptr, *MWord = nullptr, *MRSave = nullptr;
+    QAction *MReturn = nullptr, *MWord = nullptr, *MRSave = nullptr, *MRPrint = nullptr;
     ReportView* reportView_ = nullptr;
     // Shows the report document fileName; viewersAside hides the open text viewers too.
     void ShowReport(const QString& fileName, bool viewersAside);
     // Hands a report document to the desktop's word processor; false when there is none.
     // Tests replace it.
     std::function<bool(const QString& fileName)> openDocument;
-    // The printer the names panel goes to: the default one; tests print to a file.
-    std::function<std::unique_ptr<QPrinter>()> namesPrinter;
     TreePanel* treePanel() const { return tree_.get(); }  // null until the commands are wired
 
     // The list grid's key and mouse map.

@@ -36,7 +36,8 @@ void MainWindow::WireReportView() {
     MReturn = new QAction("Возврат", this);
     MWord = new QAction("Открыть в редакторе", this);
     MRSave = new QAction("Сохранить", this);
-    for (QAction* a : {MReturn, MWord, MRSave}) {
+    MRPrint = new QAction("Печать", this);
+    for (QAction* a : {MReturn, MWord, MRSave, MRPrint}) {
         bar->insertAction(MHelpMenu->menuAction(), a);
         a->setVisible(false);
     }
@@ -49,12 +50,17 @@ void MainWindow::WireReportView() {
     });
     onCommand(MRSave, [this] { MRSaveClick(); });
     onCommand(TBPrint, [this] { TBPrintClick(); });
+    onCommand(MRPrint, [this] {
+        if (!PrintDocument(*reportView_->document(), QFileInfo(ReportFileName).fileName(),
+                           *prompts_)) {
+            prompts_->error("Ошибка принтера");
+        }
+    });
     onCommand(TBClip, [this] { TBClipClick(); });
 
     openDocument = [](const QString& fileName) {
         return OpenWithDesktopProgram(fileName, "application/rtf");
     };
-    namesPrinter = [] { return std::make_unique<QPrinter>(QPrinter::HighResolution); };
     if (catalogueWindow_) {
         catalogueWindow_->setReportShower([this](const QString& fileName, bool viewersAside) {
             ShowReport(fileName, viewersAside);
@@ -69,7 +75,7 @@ bool MainWindow::reportViewShown() const {
 // The report view takes the place of the toolbar, the panels, the status bar and the menus that
 // work on the list; its own menu items stand in their stead.
 void MainWindow::showReportLayout(bool report) {
-    for (QAction* a : {MReturn, MWord, MRSave}) {
+    for (QAction* a : {MReturn, MWord, MRSave, MRPrint}) {
         a->setVisible(report);
     }
     for (QMenu* m : {MViewMenu, MRun, MListMenu}) {
@@ -141,8 +147,7 @@ void MainWindow::MRSaveClick() {
 }
 
 void MainWindow::TBPrintClick() {
-    const std::unique_ptr<QPrinter> printer = namesPrinter();
-    if (!PrintDocument(*namesPanel_->document(), traits_->title(), *printer)) {
+    if (!PrintDocument(*namesPanel_->document(), traits_->title(), *prompts_)) {
         prompts_->error("Ошибка принтера");
     }
 }

@@ -1,4 +1,8 @@
 #include "prompts.h"
+#include <QDir>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QStandardPaths>
 
 #include <QApplication>
 #include <QDialog>
@@ -80,6 +84,23 @@ void WidgetPrompts::beep() {
 
 std::optional<QFont> Prompts::chooseFont(const QFont&) {
     return std::nullopt;
+}
+
+bool Prompts::print(QPrinter&, const std::function<void(QPrinter*)>&) {
+    return false;
+}
+
+bool WidgetPrompts::print(QPrinter& printer, const std::function<void(QPrinter*)>& paint) {
+    // Without a printer Qt offers a PDF without a file, which prints nowhere: propose one.
+    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty()) {
+        printer.setOutputFileName(
+            QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                .filePath(printer.docName() + ".pdf"));
+    }
+    QPrintPreviewDialog preview(&printer, parent_);
+    preview.setWindowTitle("Печать: " + printer.docName());
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, paint);
+    return preview.exec() == QDialog::Accepted;
 }
 
 std::optional<QFont> WidgetPrompts::chooseFont(const QFont& current) {

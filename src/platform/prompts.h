@@ -2,9 +2,11 @@
 
 #include <QFont>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QDialog;
+class QPrinter;
 class QWidget;
 
 // Every modal question the program asks goes through this seam, so that tests can answer
@@ -34,6 +36,10 @@ class Prompts {
     // The font dialog, starting on current; empty when cancelled. Prompts that cannot ask
     // answer as cancelled.
     virtual std::optional<QFont> chooseFont(const QFont& current);
+    // The system's print dialog with a preview of what paint draws: printer, copies, pages, or
+    // a PDF file. True when the user printed (paint has then drawn on printer), false when
+    // cancelled. Prompts that cannot ask answer as cancelled.
+    virtual bool print(QPrinter& printer, const std::function<void(QPrinter*)>& paint);
 };
 
 // The real thing: message boxes and file dialogs over a parent window.
@@ -49,6 +55,7 @@ class WidgetPrompts : public Prompts {
     int runDialog(QDialog& dialog) override;
     void beep() override;
     std::optional<QFont> chooseFont(const QFont& current) override;
+    bool print(QPrinter& printer, const std::function<void(QPrinter*)>& paint) override;
 
   private:
     QWidget* parent_;

@@ -1,5 +1,7 @@
 #include "reportview.h"
 
+#include "prompts.h"
+
 #include <QFile>
 #include <QMouseEvent>
 #include <QPrinter>
@@ -60,16 +62,11 @@ void ReportView::mousePressEvent(QMouseEvent* event) {
     QTextEdit::mousePressEvent(event);
 }
 
-bool PrintDocument(const QTextDocument& doc, const QString& title, QPrinter& printer) {
-    // Without a printer Qt falls back to a PDF without a file: it paints nowhere and says
-    // nothing.
-    const bool nowhere = printer.outputFormat() == QPrinter::NativeFormat
-                             ? printer.printerName().isEmpty()
-                             : printer.outputFileName().isEmpty();
-    if (!printer.isValid() || nowhere) {
-        return false;
-    }
+bool PrintDocument(const QTextDocument& doc, const QString& title, Prompts& prompts) {
+    QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title);
-    doc.print(&printer);
-    return printer.printerState() != QPrinter::Error;
+    if (!prompts.print(printer, [&doc](QPrinter* target) { doc.print(target); })) {
+        return true;
+    }
+    return printer.isValid() && printer.printerState() != QPrinter::Error;
 }

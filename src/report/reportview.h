@@ -31,5 +31,8 @@ class ReportView : public QTextEdit {
     QTextDocument* own_ = nullptr;  // the document on view, once one was loaded
 };
 
-// Prints doc as one job named title; false when the printer cannot print it.
-bool PrintDocument(const QTextDocument& doc, const QString& title, QPrinter& printer);
+class Prompts;
+
+// Prints doc as one job named title through the print dialog and preview of prompts; false
+// when the chosen printer failed (a cancelled print is no failure).
+bool PrintDocument(const QTextDocument& doc, const QString& title, Prompts& prompts);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPrinter>
 #include <QStringList>
 #include <deque>
 #include <functional>
@@ -17,6 +18,7 @@ class ScriptedPrompts : public Prompts {
     std::deque<QString> saveNames;
     std::function<int(QDialog&)> dialogHandler;  // runs the program's own dialogs
     std::deque<QFont> fonts;                     // for chooseFont(); none left answers Cancel
+    QString printFile;  // print() prints to this PDF file; empty answers Cancel
     int beeps = 0;
     int unexpected = 0;
 
@@ -48,6 +50,15 @@ class ScriptedPrompts : public Prompts {
         return dialogHandler(dialog);
     }
     void beep() override { ++beeps; }
+    bool print(QPrinter& printer, const std::function<void(QPrinter*)>& paint) override {
+        if (printFile.isEmpty()) {
+            return false;
+        }
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printFile);
+        paint(&printer);
+        return true;
+    }
     std::optional<QFont> chooseFont(const QFont&) override {
         if (fonts.empty()) {
             return std::nullopt;
