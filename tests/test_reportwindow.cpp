@@ -212,9 +212,9 @@ TEST(ReportSettingsWindow, EveryOpeningStartsFromTheProfile) {
     }
 }
 
-// The window starts afresh when it comes back from another window of the program, but not
-// from the help, which stands for the desktop's help program.
-TEST(ReportSettingsWindow, ComingBackFromTheHelpKeepsTheChoices) {
+// Coming back from the help or another window (its own messages among them) keeps the choices;
+// only the next opening starts afresh.
+TEST(ReportSettingsWindow, ComingBackFromAnotherWindowKeepsTheChoices) {
     for (bool viaHelp : {true, false}) {
         Window w;
         w.startDemo("OKVED");
@@ -241,7 +241,7 @@ TEST(ReportSettingsWindow, ComingBackFromTheHelpKeepsTheChoices) {
             chosen = r.reportParameters_->count();
             r.hide();
         });
-        EXPECT_EQ(chosen == 0, !viaHelp) << "via help: " << viaHelp << ", chosen " << chosen;
+        EXPECT_EQ(chosen, 4) << "via help: " << viaHelp;  // every parameter of ОКВЭД
     }
 }
 

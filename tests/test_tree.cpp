@@ -232,8 +232,10 @@ TEST(Tree, PickingANodeMakesThatOneCodeTheWorkingList) {
     EXPECT_EQ(w.hierarchy(0, 1), "C");
     EXPECT_EQ(w.status(0), "Кодов: 1");
     EXPECT_EQ(w.status(1), "Выделено: 0");
-    EXPECT_TRUE(f.MUndo->isEnabled());  // although the tree took no snapshot
-    EXPECT_FALSE(f.treePanel()->TreeSnapshotTaken);
+    // The first pick keeps the list that was on screen for undo.
+    EXPECT_TRUE(f.MUndo->isEnabled());
+    EXPECT_TRUE(f.treePanel()->TreeSnapshotTaken);
+    EXPECT_EQ(snapshotCodes(w.session().undoFile()), QStringList({"A", "B", "C"}));
     w.click(0, Qt::LeftButton);  // the marks of the earlier list do not come back
     EXPECT_TRUE(w.marked().isEmpty());
 
@@ -244,4 +246,7 @@ TEST(Tree, PickingANodeMakesThatOneCodeTheWorkingList) {
     QCoreApplication::processEvents();
     EXPECT_EQ(tree.currentItem()->text(0), "B 05");
     EXPECT_EQ(w.codes(), QStringList({"B 05"}));
+    f.MUndo->trigger();
+    EXPECT_EQ(w.codes(), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(w.marked(), QStringList({"B", "C"}));
 }

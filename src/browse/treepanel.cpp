@@ -103,6 +103,11 @@ void TreePanel::selectionChanged() {
     }
     const QString code = selected.front()->text(0);
     ListHost& host = session_.host();
+    // The list on screen is what undo brings back, also when no node was expanded first.
+    if (!TreeSnapshotTaken) {
+        session_.saveUndoSnapshot(session_.undoFile());
+        TreeSnapshotTaken = true;
+    }
     if (session_.undoEnabled) {
         host.setUndoCommandEnabled(true);
     }

@@ -209,7 +209,7 @@ ReportSettingsWindow::ReportSettingsWindow(Environment env, QWidget* parent)
     connect(titleButton_, &QToolButton::clicked, this, &ReportSettingsWindow::applyTitle);
     connect(helpButton_, &QPushButton::clicked, this, [this] {
         if (env_.showHelp) {
-            helpWindow_ = env_.showHelp(4);
+            env_.showHelp(4);
         }
     });
     connect(formButton_, &QPushButton::clicked, this, &ReportSettingsWindow::FormButtonClick);
@@ -217,27 +217,13 @@ ReportSettingsWindow::ReportSettingsWindow(Environment env, QWidget* parent)
 
 int ReportSettingsWindow::open(bool allCodes) {
     ReportAllCodes = allCodes;
-    awayInProgram_ = false;
+    // Only a fresh opening starts afresh: the window's own messages, its save dialog and the
+    // help leave the user's choices as they were.
     FormActivate();
     if (const QScreen* screen = QApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
     return env_.prompts.runDialog(*this);
-}
-
-bool ReportSettingsWindow::event(QEvent* event) {
-    // Coming back from another window of the program starts afresh; coming back from
-    // another program, or from the help that stands for one, does not.
-    if (event->type() == QEvent::WindowDeactivate) {
-        const QWidget* now = QApplication::activeWindow();
-        awayInProgram_ = now && now != this && now != helpWindow_ && !askingName_;
-    } else if (event->type() == QEvent::WindowActivate) {
-        if (awayInProgram_) {
-            FormActivate();
-        }
-        awayInProgram_ = false;
-    }
-    return QDialog::event(event);
 }
 
 void ReportSettingsWindow::FormActivate() {
@@ -446,9 +432,7 @@ bool ReportSettingsWindow::toDocument(const QString& text) {
     request.defaultSuffix = "rtf";
     request.filter = "*.rtf";
     QDir().mkpath(env_.reportsDir);  // only proposed: the user may choose another directory
-    askingName_ = true;
     const QString fileName = env_.prompts.saveFileName(request);
-    askingName_ = false;
     if (fileName.isEmpty()) {
         return false;
     }

@@ -100,8 +100,6 @@ class ReportSettingsWindow : public QDialog {
     QSpinBox* widthEdit_;
 
   protected:
-    bool event(QEvent* event) override;
-
   private:
     void FillLevels();
     std::vector<bool> checkMarks() const;
@@ -116,9 +114,6 @@ class ReportSettingsWindow : public QDialog {
     void registerDocument(const QString& fileName);
 
     Environment env_;
-    bool syncing_ = false;        // the lists are being filled from columns
-    bool awayInProgram_ = false;  // another window of the program took the focus
-    bool askingName_ = false;     // the save dialog of the document is up: no fresh start after it
+    bool syncing_ = false;  // the lists are being filled from columns
     // The help stands for the desktop's help program: coming back from it is no fresh start.
-    QPointer<QWidget> helpWindow_;
 };
