@@ -302,7 +302,7 @@ TEST(Options, ChoicesThatCannotBeStoredStillApplyAndTheUserIsTold) {
     EXPECT_EQ(storedOptions(w, "OKVED"), "");
 }
 
-TEST(Options, FontReachesGridsNamesAndViewersForThisRunOnly) {
+TEST(Options, FontReachesGridsNamesAndViewersAndIsKept) {
     Window w;
     QByteArray csv = "K_O_D,INTERPRET,REL_KOD,NUM_UR,NOTE\r\n";
     for (int i = 0; i < 80; ++i) {
@@ -339,6 +339,11 @@ TEST(Options, FontReachesGridsNamesAndViewersForThisRunOnly) {
     EXPECT_EQ(entriesAfter,
               std::min(w.list().count() - w.list().current(), f.namesPanel_->entriesPerScreen()));
 
+    // Codes show whole in the bigger font.
+    EXPECT_GE(f.listGrid_->columnWidth(0), f.listGrid_->fontMetrics().horizontalAdvance("10079"));
+
     restart(w);
-    EXPECT_EQ(w.form->namesPanel_->font(), design);
+    EXPECT_EQ(w.form->namesPanel_->font(), big);
+    EXPECT_EQ(w.form->listGrid_->font(), big);
+    EXPECT_GT(w.form->hierarchyGrid_->verticalHeader()->defaultSectionSize(), rowBefore);
 }

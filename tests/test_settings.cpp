@@ -58,6 +58,18 @@ TEST(Settings, UnusableBaseDeletesTheFileAndFallsBack) {
     }
 }
 
+// The rest of the file (the font chosen) is not lost with the unusable Work section.
+TEST(Settings, UnusableBaseKeepsTheRestOfTheFile) {
+    Env env;
+    env.install("OKVED", "/data/okved.db");
+    env.writeIni("[Work]\nBase=NOPE\nList=('A')\n[View]\nFont=Serif,12\n");
+    EXPECT_EQ(env.read().baseName, "OKVED");
+    EXPECT_EQ(ReadPanelFont(env.ini), "Serif,12");
+    QFile f(env.ini);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(f.readAll().contains("Work"));
+}
+
 TEST(Settings, AnUndeletableFileStillFallsBackAndIsLogged) {
     Env env;
     env.install("OKVED", "/data/okved.db");

@@ -282,7 +282,9 @@ void MainWindow::FitPanelColumns() {
         grid->setRowHeightFromFont();
     }
     hierarchyGrid_->fitColumn(0, traits_->levelNames(), d.hierarchyCol0);
-    hierarchyGrid_->fitColumn(1, LongestCodes(*classifierDb_, BaseName, 50), d.hierarchyCol1);
+    const QStringList longest = LongestCodes(*classifierDb_, BaseName, 50);
+    hierarchyGrid_->fitColumn(1, longest, d.hierarchyCol1);
+    listGrid_->fitCodeColumn(longest);
     QStringList labels;
     for (const DetailRow& row : d.detailRows) {
         labels << row.label;

@@ -215,7 +215,8 @@ class MainWindow : public QMainWindow, private ListHost {
     // Options and font (mainwindow_options.cpp).
     void WireOptions();
     void EditOptions();
-    void ApplyFont();
+    void ChooseFont();
+    void SetPanelFont(const QFont& font);
     void SetNamesQuickMode(bool quick);
     void FitPanelsToFont();
 

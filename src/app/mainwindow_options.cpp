@@ -24,7 +24,7 @@ const QString kOptionsNotStored = QStringLiteral("Настройки сохра�
 
 void MainWindow::WireOptions() {
     onCommand(MOptions, [this] { EditOptions(); });
-    onCommand(MFont, [this] { ApplyFont(); });
+    onCommand(MFont, [this] { ChooseFont(); });
 }
 
 void MainWindow::EditOptions() {
@@ -98,21 +98,30 @@ void MainWindow::ApplyOptions() {
     }
 }
 
-void MainWindow::ApplyFont() {
+// The chosen font is kept for the next start.
+void MainWindow::ChooseFont() {
     const std::optional<QFont> font = prompts_->chooseFont(namesPanel_->font());
     if (!font) {
         return;
     }
-    listGrid_->setFont(*font);
-    hierarchyGrid_->setFont(*font);
-    descriptionGrid_->setFont(*font);
-    namesPanel_->setFont(*font);
-    hierarchyTree_->setFont(*font);  // a panel like the others, though later than the font command
+    SetPanelFont(*font);
+    FillNamesPanel();
+    QString error;
+    if (!WritePanelFont(IniFileName, font->toString(), &error)) {
+        LogException(error);
+    }
+}
+
+void MainWindow::SetPanelFont(const QFont& font) {
+    listGrid_->setFont(font);
+    hierarchyGrid_->setFont(font);
+    descriptionGrid_->setFont(font);
+    namesPanel_->setFont(font);
+    hierarchyTree_->setFont(font);  // a panel like the others, though later than the font command
     for (size_t i = 0; i < 3; ++i) {
-        textViewers_[i]->textView_->setFont(*font);
+        textViewers_[i]->textView_->setFont(font);
     }
     FitPanelsToFont();
-    FillNamesPanel();
 }
 
 // Rows, label columns and grid heights follow the font, as the start-up layout made them.

@@ -120,6 +120,10 @@ void MainWindow::StartUp() {
         navigation_ = std::make_unique<LevelNavigation>(*session_, MaxLevel);
         WireCommands();
         SetupPanels();
+        QFont font;
+        if (font.fromString(ReadPanelFont(IniFileName))) {
+            SetPanelFont(font);
+        }
         RestoreWorkingList();
         ShowHierarchy();
         FirstActivation = true;

@@ -49,7 +49,10 @@ WorkSettings ReadSettings(const QString& iniFileName, const Registry& registry,
                 return s;
             }
         }
-        if (!QFile::remove(iniFileName)) {
+        // What else the file keeps (the font, the lists of other classifiers) stays.
+        ini.removeSection("Work");
+        const bool gone = ini.isEmpty() ? QFile::remove(iniFileName) : ini.save(iniFileName);
+        if (!gone) {
             log(iniFileName +
                 ": names no installed classifier and cannot be deleted; the first "
                 "installed classifier is used");
@@ -68,6 +71,19 @@ WorkSettings ReadSettings(const QString& iniFileName, const Registry& registry,
         }
     }
     return s;
+}
+
+QString ReadPanelFont(const QString& iniFileName) {
+    IniFile ini;
+    ini.load(iniFileName);
+    return ini.value("View", "Font");
+}
+
+bool WritePanelFont(const QString& iniFileName, const QString& font, QString* error) {
+    IniFile ini;
+    ini.load(iniFileName);
+    ini.setValue("View", "Font", font);
+    return ini.save(iniFileName, error);
 }
 
 bool WriteSettings(const QString& iniFileName, const WorkSettings& settings, QString* error) {

@@ -30,6 +30,13 @@ WorkSettings ReadSettings(const QString& iniFileName, const Registry& registry,
                           const InstalledSet& installed,
                           const std::function<void(const QString&)>& log);
 
+// The font the user chose for the panels (section View), as QFont::toString gives it; empty when
+// none was chosen.
+QString ReadPanelFont(const QString& iniFileName);
+// Keeps the font for the next start; false, with the reason in error, when the file cannot be
+// written.
+bool WritePanelFont(const QString& iniFileName, const QString& font, QString* error = nullptr);
+
 // Rewrites the section Work; other content of the file is kept. False, with the reason in
 // error, when it cannot be written; the file is then as it was.
 bool WriteSettings(const QString& iniFileName, const WorkSettings& settings,

@@ -7,6 +7,10 @@
 
 #include "workinglist.h"
 
+namespace {
+constexpr int kCodeColumnWidth = 94;
+}  // namespace
+
 ListGrid::ListGrid(QWidget* parent) : QTableView(parent) {
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -23,7 +27,7 @@ ListGrid::ListGrid(QWidget* parent) : QTableView(parent) {
 void ListGrid::setList(WorkingList* list) {
     list_ = list;
     setModel(list);
-    setColumnWidth(0, 94);
+    setColumnWidth(0, kCodeColumnWidth);
     auto follow = [this](int row) {
         if (row >= 0 && currentIndex().row() != row) {
             setCurrentIndex(model()->index(row, 0));
@@ -35,6 +39,14 @@ void ListGrid::setList(WorkingList* list) {
     connect(list, &WorkingList::currentRowChanged, this, follow);
     connect(list, &QAbstractItemModel::modelReset, this,
             [this, follow] { follow(list_->current()); });
+}
+
+void ListGrid::fitCodeColumn(const QStringList& codes) {
+    int width = kCodeColumnWidth;
+    for (const QString& code : codes) {
+        width = std::max(width, fontMetrics().horizontalAdvance(code) + 12);
+    }
+    setColumnWidth(0, width);
 }
 
 void ListGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

@@ -13,6 +13,9 @@ class ListGrid : public QTableView {
   public:
     explicit ListGrid(QWidget* parent = nullptr);
     void setList(WorkingList* list);
+    // The code column as wide as the widest of codes in the grid's font, at least its design
+    // width.
+    void fitCodeColumn(const QStringList& codes);
 
     // While one is alive the rows stay where they are on screen, wherever the current row goes.
     class ScrollHold {

@@ -193,6 +193,18 @@ bool IniFile::hasSection(const QString& section) const {
     return d_->ini.GetSection(section.toUtf8().constData()) != nullptr;
 }
 
+bool IniFile::isEmpty() const {
+    CSimpleIniA::TNamesDepend sections;
+    d_->ini.GetAllSections(sections);
+    for (const auto& section : sections) {
+        const auto* keys = d_->ini.GetSection(section.pItem);
+        if (keys && !keys->empty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool IniFile::hasValue(const QString& section, const QString& key) const {
     return d_->ini.GetValue(section.toUtf8().constData(), key.toUtf8().constData()) != nullptr;
 }

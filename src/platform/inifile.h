@@ -19,6 +19,7 @@ class IniFile {
     bool load(const QString& path);
 
     bool hasSection(const QString& section) const;
+    bool isEmpty() const;  // no section holds a key
     bool hasValue(const QString& section, const QString& key) const;
     QString value(const QString& section, const QString& key) const;
 
