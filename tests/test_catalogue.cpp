@@ -219,6 +219,23 @@ TEST(CatalogueWindow, ViewListsLongOtherClassifierAndDamagedFiles) {
     EXPECT_TRUE(w.prompts.errors[0].contains(broken));
 }
 
+TEST(CatalogueWindow, ViewShowsTheNamesBesideTheCodes) {
+    Window w;
+    start(w);
+    saveList(w, "named", "('a','zz')", "('c')");
+    withCatalogue(w, [&](CatalogueWindow& c) {
+        selectRow(c, 0);
+        c.viewCodes();
+        QStringList items;
+        for (int i = 0; i < c.codesView_->count(); ++i) {
+            items << c.codesView_->item(i)->text();
+        }
+        EXPECT_EQ(items,
+                  QStringList({"A 01    Растениеводство", "C    ДОБЫЧА", "B    РЫБОЛОВСТВО"}));
+        EXPECT_GE(c.height(), 420);
+    });
+}
+
 TEST(CatalogueWindow, FindInformationAndReports) {
     Window w;
     start(w);

@@ -120,8 +120,9 @@ void MainWindow::StartUp() {
         navigation_ = std::make_unique<LevelNavigation>(*session_, MaxLevel);
         WireCommands();
         SetupPanels();
+        const QString fontText = ReadPanelFont(IniFileName);
         QFont font;
-        if (font.fromString(ReadPanelFont(IniFileName))) {
+        if (!fontText.isEmpty() && font.fromString(fontText)) {
             SetPanelFont(font);
         }
         RestoreWorkingList();

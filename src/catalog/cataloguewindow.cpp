@@ -1,5 +1,11 @@
 #include "cataloguewindow.h"
 
+#include <QHash>
+
+#include "workinglist.h"
+
+#include "database.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QFile>
@@ -184,7 +190,7 @@ void CatalogueWindow::showEvent(QShowEvent* event) {
     for (int c = 0; c < ColumnCount; ++c) {
         needed += grid_->isColumnHidden(c) ? 0 : grid_->columnWidth(c);
     }
-    resize(std::max(607, needed), height());
+    resize(std::max(607, needed), std::max(height(), 420));
     LoadEntries();
     MMr->setChecked(true);
     // Centred on the screen, as a dialog of its own.
@@ -344,8 +350,19 @@ void CatalogueWindow::viewCodes() {
     setGridView(false);
     codesView_->clear();
     ReadListFileOf(fileName);
-    for (const QString& list : {FileListCodes, FileMarkedCodes}) {
-        codesView_->addItems(CodesOf(list));
+    // The names beside the codes, as the classifier has them.
+    const QStringList codes = CodesOf(FileListCodes) + CodesOf(FileMarkedCodes);
+    QHash<QString, QString> names;
+    const WorkingList& list = session_.list();
+    Statement q(list.database(), "SELECT K_O_D, INTERPRET FROM " + list.table() +
+                                     " WHERE K_O_D IN (SELECT value FROM json_each(?))");
+    q.bind(1, jsonStringArray(codes));
+    while (q.next()) {
+        names.insert(q.text(0), q.text(1));
+    }
+    for (const QString& code : codes) {
+        const auto name = names.constFind(code);
+        codesView_->addItem(name == names.constEnd() ? code : code + "    " + *name);
     }
 }
 
