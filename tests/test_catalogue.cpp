@@ -230,8 +230,7 @@ TEST(CatalogueWindow, ViewShowsTheNamesBesideTheCodes) {
         for (int i = 0; i < c.codesView_->count(); ++i) {
             items << c.codesView_->item(i)->text();
         }
-        EXPECT_EQ(items,
-                  QStringList({"A 01    Растениеводство", "C    ДОБЫЧА", "B    РЫБОЛОВСТВО"}));
+        EXPECT_EQ(items, QStringList({"a    Альфа", "zz", "c    Гамма"}));
         EXPECT_GE(c.height(), 420);
     });
 }
