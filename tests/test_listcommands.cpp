@@ -219,7 +219,7 @@ TEST(ListFiles, SavedAndRegisteredWithTheComment) {
     w.form->TBSave->trigger();
     EXPECT_EQ(entries(), QStringList({"OKP|test|lst|" + dir + "|it's \"new\"|2|1|List"}));
 
-    // A name with an apostrophe; then a cancelled comment leaves an empty file and no entry.
+    // A name with an apostrophe; then a cancelled comment leaves no file and no entry.
     w.prompts.saveNames.push_back(w.fx.path("Lists/o'list.lst"));
     w.form->MLSave->trigger();
     EXPECT_EQ(entries().size(), 2);
@@ -227,9 +227,32 @@ TEST(ListFiles, SavedAndRegisteredWithTheComment) {
     w.prompts.dialogHandler = [](QDialog&) { return int(QDialog::Rejected); };
     w.prompts.saveNames.push_back(w.fx.path("Lists/empty.lst"));
     w.form->MLSave->trigger();
-    EXPECT_EQ(QFileInfo(w.fx.path("Lists/empty.lst")).size(), 0);
+    EXPECT_FALSE(QFile::exists(w.fx.path("Lists/empty.lst")));
     EXPECT_EQ(entries().size(), 2);
+    // Cancelled over an existing list, its file stays as it was.
+    const QByteArray before = [&] {
+        QFile existing(file);
+        existing.open(QIODevice::ReadOnly);
+        return existing.readAll();
+    }();
+    w.prompts.saveNames.push_back(file);
+    w.form->MLSave->trigger();
+    QFile kept(file);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), before);
     EXPECT_TRUE(w.prompts.errors.isEmpty());
+
+    // Enter in the comment confirms.
+    w.prompts.dialogHandler = [](QDialog& d) {
+        auto& dialog = static_cast<CommentDialog&>(d);
+        dialog.show();
+        dialog.commentEdit_->setText("по Enter");
+        QTest::keyClick(dialog.commentEdit_, Qt::Key_Return);
+        return dialog.result();
+    };
+    w.prompts.saveNames.push_back(w.fx.path("Lists/enter.lst"));
+    w.form->MLSave->trigger();
+    EXPECT_EQ(entries().size(), 3);
 }
 
 // Ctrl+C and Ctrl+Insert in the list: the marked codes with their names in list order, else the

@@ -197,7 +197,8 @@ void MainWindow::SaveListAs(const QString& unmarked, int markedCount, int codeCo
     if (fileName.isEmpty()) {
         return;
     }
-    if (!QFile::exists(fileName)) {
+    const bool created = !QFile::exists(fileName);
+    if (created) {
         QFile empty(fileName);
         if (!empty.open(QIODevice::WriteOnly)) {
             prompts_->error(kListNotWritten + fileName + ": " + empty.errorString());
@@ -213,5 +214,9 @@ void MainWindow::SaveListAs(const QString& unmarked, int markedCount, int codeCo
     dialog.EntryCodeNum = codeCount;
     dialog.EntrySelCodeNum = markedCount;
     dialog.EntryType = "List";
-    prompts_->runDialog(dialog);
+    // A cancelled comment leaves nothing behind: the empty file made for the new name goes.
+    if (prompts_->runDialog(dialog) != QDialog::Accepted && created &&
+        QFileInfo(fileName).size() == 0) {
+        QFile::remove(fileName);
+    }
 }

@@ -1,7 +1,10 @@
 #include "commentdialog.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "catalogue.h"
 #include "prompts.h"
@@ -19,12 +22,19 @@ CommentDialog::CommentDialog(Database& catalogue, Prompts& prompts, QString base
       baseName_(std::move(baseName)),
       logFailure_(std::move(logFailure)) {
     setWindowTitle("Комментарий");
-    setFixedSize(314, 94);
-    commentEdit_->setGeometry(16, 16, 281, 24);
-    okButton_->setGeometry(119, 54, 75, 25);
-    // Enter in the edit must not confirm.
-    okButton_->setAutoDefault(false);
-    okButton_->setDefault(false);
+    auto* label = new QLabel("Комментарий к записи в каталоге (можно оставить пустым):", this);
+    label->setBuddy(commentEdit_);
+    commentEdit_->setMinimumWidth(320);
+    okButton_->setDefault(true);  // Enter confirms
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(okButton_);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(commentEdit_);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(okButton_, &QPushButton::clicked, this, &CommentDialog::confirm);
 }
 
