@@ -53,7 +53,10 @@ TEST(MainWindow, FirstStartShowsTheTopLevelOfTheFirstInstalledClassifier) {
     EXPECT_EQ(f.WorkDir, w.fx.path("work/"));
     w.show();
     EXPECT_EQ(w.status(0), "Кодов: 2");
-    EXPECT_FALSE(QFile::exists(w.fx.path("Morvel.ini")));
+    // Two classifiers installed: the first start offered them, the first one first, and keeps
+    // the choice.
+    EXPECT_EQ(w.prompts.choiceItems, QStringList({"ОКОНХ", "ОКОФ"}));
+    EXPECT_TRUE(QFile::exists(w.fx.path("Morvel.ini")));
     EXPECT_TRUE(w.prompts.messages.isEmpty());
     EXPECT_TRUE(w.prompts.errors.isEmpty());
 

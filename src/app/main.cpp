@@ -3,7 +3,10 @@
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QTranslator>
+#include <functional>
+#include <memory>
 
 #include "mainwindow.h"
 #include "paths.h"
@@ -44,13 +47,36 @@ int main(int argc, char** argv) {
     options.errorLogFile = QDir::current().filePath("Error.log");
     // Up before the start-up work and gone on its own timer once the event loop runs.
     QPointer<SplashScreen> splash = ShowSplash();
-    MainWindow form(options);
-    if (form.terminated()) {
+    std::unique_ptr<MainWindow> form;
+    // A window on the classifier of the settings file; after a switch its successor takes the
+    // place of the one before, as a new start would.
+    std::function<void()> open = [&] {
+        std::unique_ptr<MainWindow> before = std::move(form);
+        auto next = std::make_unique<MainWindow>(options);
+        if (next->terminated()) {
+            QApplication::quit();
+            return;
+        }
+        app.form = next.get();
+        QObject::connect(
+            next.get(), &MainWindow::classifierSwitched, &app,
+            [&open, &app] { QTimer::singleShot(0, &app, open); }, Qt::QueuedConnection);
+        if (before && !before->isMaximized()) {
+            next->setGeometry(before->geometry());
+            next->show();
+        } else {
+            next->resize(next->screen()->availableGeometry().size());
+            next->showMaximized();
+        }
+        form = std::move(next);
+        if (before) {
+            before->close();  // asks nothing: the switch dealt with its list
+        }
+    };
+    open();
+    if (!form) {
         return 0;
     }
-    app.form = &form;
-    form.resize(form.screen()->availableGeometry().size());
-    form.showMaximized();
     // Without a window manager the newer window would cover it: keep it on top explicitly.
     if (splash) {
         splash->raise();

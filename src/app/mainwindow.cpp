@@ -127,6 +127,7 @@ void MainWindow::CreateMenus() {
     MVH->setChecked(true);
     MVN->setChecked(true);
 
+    MClassifierMenu = bar->addMenu("Классификатор");
     MHelpMenu = bar->addMenu("Помощь");
     MContent = command(MHelpMenu, "Содержание");
     MKeyboard = command(MHelpMenu, "Клавиши управления");

@@ -57,6 +57,11 @@ class MainWindow : public QMainWindow, private ListHost {
     // The start-up ended with the termination message: the program must end.
     bool terminated() const { return terminated_; }
 
+    // Keeps or drops the current list as the exit does, then makes key the classifier of the
+    // next start. True when the window must give way to a new one on key: classifierSwitched is
+    // emitted and closing the window asks nothing more.
+    bool switchClassifier(const QString& key);
+
     // The handler of every failure that no command handles: it goes to the error log only.
     void LogException(const QString& message);
 
@@ -168,6 +173,9 @@ class MainWindow : public QMainWindow, private ListHost {
     void reapplyMarksAfterClick();
     void handleListDoubleClick();
 
+  signals:
+    void classifierSwitched();
+
   protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -252,7 +260,11 @@ class MainWindow : public QMainWindow, private ListHost {
     void LoadTraits();
     void RestoreWorkingList();
     void onActivated();
-    bool SaveOnExit();
+    bool SaveOnExit(const QString& goOnQuestion);
+    void OfferClassifierChoice(WorkSettings& settings);
+    void FillClassifierMenu();
+    QMenu* MClassifierMenu = nullptr;
+    bool switched_ = false;  // the list was dealt with for a switch: closing asks nothing
     void KeepListForNextRun();
 
     std::unique_ptr<Prompts> ownPrompts_;

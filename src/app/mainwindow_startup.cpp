@@ -88,9 +88,10 @@ void MainWindow::StartUp() {
         OpenCatalogueDatabase();
         InstalledClassifiers = DetectInstalledClassifiers(*registry_);
         IniFileName = QDir(configDir_).filePath("Morvel.ini");
-        const WorkSettings settings =
+        WorkSettings settings =
             ReadSettings(IniFileName, *registry_, InstalledClassifiers,
                          [this](const QString& message) { LogException(message); });
+        OfferClassifierChoice(settings);
         BaseName = settings.baseName;
         DatabasePath = settings.databasePath;
         settingsNameClassifier_ = settings.fromFile;
@@ -100,6 +101,7 @@ void MainWindow::StartUp() {
         }
         LoadTraits();
         setWindowTitle(traits_->fullName());
+        FillClassifierMenu();
         LayoutPanels();
         SetupViewMenu();
 
@@ -241,7 +243,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (!terminated_ && session_ && !SaveOnExit()) {
+    if (!terminated_ && session_ && !switched_ && !SaveOnExit(kCloseAnyway)) {
         event->ignore();
         return;
     }
@@ -251,7 +253,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
 }
 
-bool MainWindow::SaveOnExit() {
+bool MainWindow::SaveOnExit(const QString& goOnQuestion) {
     const Prompts::Answer answer = prompts_->confirm("Сохранить текущий список?", true);
     if (answer == Prompts::Answer::Cancel) {
         return false;
@@ -262,7 +264,7 @@ bool MainWindow::SaveOnExit() {
         } catch (const std::exception& e) {
             const QString failure = QString::fromStdString(e.what());
             LogException(failure);
-            if (prompts_->confirm(kNotKept + failure + kCloseAnyway, false) !=
+            if (prompts_->confirm(kNotKept + failure + goOnQuestion, false) !=
                 Prompts::Answer::Yes) {
                 return false;
             }

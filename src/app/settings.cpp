@@ -1,6 +1,8 @@
 #include "settings.h"
 
 #include <QFile>
+#include <filesystem>
+#include <stdexcept>
 
 #include "codelist.h"
 #include "inifile.h"
@@ -84,6 +86,81 @@ bool WritePanelFont(const QString& iniFileName, const QString& font, QString* er
     ini.load(iniFileName);
     ini.setValue("View", "Font", font);
     return ini.save(iniFileName, error);
+}
+
+QString KeptSnapshotFile(const QString& workDir, const QString& key) {
+    return workDir + "Exit." + key + ".db";
+}
+
+namespace {
+
+QString KeptSection(const QString& key) {
+    return "Kept " + key;
+}
+
+// Renames done so far, undone in reverse order when a later step fails.
+class Renames {
+  public:
+    ~Renames() {
+        for (auto it = done_.rbegin(); it != done_.rend(); ++it) {
+            std::error_code ec;
+            std::filesystem::rename(it->second, it->first, ec);
+        }
+    }
+    void move(const QString& from, const QString& to) {
+        std::error_code ec;
+        std::filesystem::rename(from.toStdString(), to.toStdString(), ec);
+        if (ec) {
+            throw std::runtime_error(from.toStdString() + ": " + ec.message());
+        }
+        done_.emplace_back(from.toStdString(), to.toStdString());
+    }
+    void keep() { done_.clear(); }
+
+  private:
+    std::vector<std::pair<std::string, std::string>> done_;
+};
+
+}  // namespace
+
+void MakeCurrentClassifier(const QString& iniFileName, const QString& workDir, const QString& key) {
+    IniFile ini;
+    ini.load(iniFileName);
+    const QString current = ini.value("Work", "Base");
+    if (current == key) {
+        return;
+    }
+    const QString main = workDir + "Exit.db";
+    Renames renames;
+    if (QFile::exists(main)) {
+        if (current.isEmpty()) {
+            // A snapshot no settings name belongs to nobody.
+            if (!QFile::remove(main)) {
+                throw std::runtime_error(main.toStdString() + ": cannot be removed");
+            }
+        } else {
+            renames.move(main, KeptSnapshotFile(workDir, current));
+        }
+    }
+    if (QFile::exists(KeptSnapshotFile(workDir, key))) {
+        renames.move(KeptSnapshotFile(workDir, key), main);
+    }
+    if (!current.isEmpty()) {
+        ini.setValue(KeptSection(current), "List", ini.value("Work", "List"));
+        ini.setValue(KeptSection(current), "Select", ini.value("Work", "Select"));
+    }
+    const QString list = ini.value(KeptSection(key), "List");
+    const QString select = ini.value(KeptSection(key), "Select");
+    ini.removeSection("Work");
+    ini.setValue("Work", "Base", key);
+    ini.setValue("Work", "List", list);
+    ini.setValue("Work", "Select", select);
+    ini.removeSection(KeptSection(key));
+    QString error;
+    if (!ini.save(iniFileName, &error)) {
+        throw std::runtime_error(error.toStdString());
+    }
+    renames.keep();
 }
 
 bool WriteSettings(const QString& iniFileName, const WorkSettings& settings, QString* error) {

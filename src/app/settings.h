@@ -37,6 +37,16 @@ QString ReadPanelFont(const QString& iniFileName);
 // written.
 bool WritePanelFont(const QString& iniFileName, const QString& font, QString* error = nullptr);
 
+// Each classifier keeps its own list. The list of the classifier named by Base stays where it
+// always was (section Work, work/Exit.db); the lists of the others stand beside it, in the
+// section "Kept KEY" and work/Exit.KEY.db.
+QString KeptSnapshotFile(const QString& workDir, const QString& key);
+
+// Makes key the classifier of the next start: the list of the classifier named by Base goes
+// beside it, and key's own kept list, if any, comes to its place. Throws std::runtime_error
+// saying why; the files are then as they were.
+void MakeCurrentClassifier(const QString& iniFileName, const QString& workDir, const QString& key);
+
 // Rewrites the section Work; other content of the file is kept. False, with the reason in
 // error, when it cannot be written; the file is then as it was.
 bool WriteSettings(const QString& iniFileName, const WorkSettings& settings,

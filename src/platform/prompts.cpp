@@ -1,5 +1,6 @@
 #include "prompts.h"
 #include <QDir>
+#include <QInputDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QStandardPaths>
@@ -84,6 +85,17 @@ void WidgetPrompts::beep() {
 
 std::optional<QFont> Prompts::chooseFont(const QFont&) {
     return std::nullopt;
+}
+
+int Prompts::chooseItem(const QString&, const QString&, const QStringList&, int current) {
+    return current;
+}
+
+int WidgetPrompts::chooseItem(const QString& title, const QString& label, const QStringList& items,
+                              int current) {
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(parent_, title, label, items, current, false, &ok);
+    return ok ? int(items.indexOf(chosen)) : -1;
 }
 
 bool Prompts::print(QPrinter&, const std::function<void(QPrinter*)>&) {

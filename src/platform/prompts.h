@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -40,6 +41,10 @@ class Prompts {
     // a PDF file. True when the user printed (paint has then drawn on printer), false when
     // cancelled. Prompts that cannot ask answer as cancelled.
     virtual bool print(QPrinter& printer, const std::function<void(QPrinter*)>& paint);
+    // One of items, current offered first; -1 when cancelled. Prompts that cannot ask answer
+    // current.
+    virtual int chooseItem(const QString& title, const QString& label, const QStringList& items,
+                           int current);
 };
 
 // The real thing: message boxes and file dialogs over a parent window.
@@ -56,6 +61,8 @@ class WidgetPrompts : public Prompts {
     void beep() override;
     std::optional<QFont> chooseFont(const QFont& current) override;
     bool print(QPrinter& printer, const std::function<void(QPrinter*)>& paint) override;
+    int chooseItem(const QString& title, const QString& label, const QStringList& items,
+                   int current) override;
 
   private:
     QWidget* parent_;

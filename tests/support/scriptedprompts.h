@@ -18,7 +18,9 @@ class ScriptedPrompts : public Prompts {
     std::deque<QString> saveNames;
     std::function<int(QDialog&)> dialogHandler;  // runs the program's own dialogs
     std::deque<QFont> fonts;                     // for chooseFont(); none left answers Cancel
-    QString printFile;  // print() prints to this PDF file; empty answers Cancel
+    QString printFile;        // print() prints to this PDF file; empty answers Cancel
+    std::deque<int> choices;  // for chooseItem(); none left answers the offered item
+    QStringList choiceItems;  // the items of the last chooseItem()
     int beeps = 0;
     int unexpected = 0;
 
@@ -50,6 +52,15 @@ class ScriptedPrompts : public Prompts {
         return dialogHandler(dialog);
     }
     void beep() override { ++beeps; }
+    int chooseItem(const QString&, const QString&, const QStringList& items, int current) override {
+        choiceItems = items;
+        if (choices.empty()) {
+            return current;
+        }
+        const int chosen = choices.front();
+        choices.pop_front();
+        return chosen;
+    }
     bool print(QPrinter& printer, const std::function<void(QPrinter*)>& paint) override {
         if (printFile.isEmpty()) {
             return false;

@@ -36,6 +36,17 @@ struct Window {
         [[maybe_unused]] bool active = QTest::qWaitForWindowActive(form.get());
         return *form;
     }
+    // Switches to the classifier key, answering "Сохранить текущий список?" with answer; when
+    // the window gives way, a new one starts as the program does. True when it switched.
+    bool switchTo(const QString& key, Prompts::Answer answer) {
+        prompts.answers.push_back(answer);
+        if (!form->switchClassifier(key)) {
+            return false;
+        }
+        start();
+        show();
+        return true;
+    }
     // Closes with an answer to "Сохранить текущий список?"; true when the window closed.
     bool exit(Prompts::Answer answer) {
         prompts.answers.push_back(answer);

@@ -1,0 +1,88 @@
+// Choosing the classifier: once at a first start, and from the menu "Классификатор" later.
+#include <QActionGroup>
+#include <QFile>
+#include <QMenu>
+
+#include "listsession.h"
+#include "mainwindow.h"
+#include "prompts.h"
+#include "registry.h"
+#include "settings.h"
+#include "traits.h"
+
+namespace {
+const QString kSwitchAnyway = QStringLiteral("\n\nСменить классификатор без сохранения списка?");
+const QString kNotSwitched = QStringLiteral("Сменить классификатор не удалось:\n");
+}  // namespace
+
+// A first start with several classifiers installed offers them once; the choice is the
+// classifier of the next starts too.
+void MainWindow::OfferClassifierChoice(WorkSettings& settings) {
+    if (settings.fromFile || QFile::exists(IniFileName)) {
+        return;
+    }
+    QStringList keys;
+    QStringList titles;
+    for (int i = 0; i < kClassifierCount; ++i) {
+        const QString key = Classifier(i).tableKey;
+        if (InstalledClassifiers[size_t(i)] &&
+            !registry_->readString(Registry::classifierKey(key), "Path").isEmpty()) {
+            keys << key;
+            titles << Classifier(i).title;
+        }
+    }
+    if (keys.size() < 2) {
+        return;
+    }
+    const int offered = std::max<int>(0, int(keys.indexOf(settings.baseName)));
+    const int chosen =
+        prompts_->chooseItem("Выбор классификатора", "Классификатор:", titles, offered);
+    settings.baseName = keys[chosen < 0 ? offered : chosen];
+    settings.databasePath =
+        registry_->readString(Registry::classifierKey(settings.baseName), "Path");
+    QString error;
+    if (!WriteSettings(IniFileName, {settings.baseName, settings.databasePath, {}, {}}, &error)) {
+        LogException(error);
+    }
+}
+
+void MainWindow::FillClassifierMenu() {
+    auto* group = new QActionGroup(MClassifierMenu);
+    for (int i = 0; i < kClassifierCount; ++i) {
+        if (!InstalledClassifiers[size_t(i)]) {
+            continue;
+        }
+        const QString key = Classifier(i).tableKey;
+        QAction* a = MClassifierMenu->addAction(i == ClassifierIndex ? traits_->title()
+                                                                     : Classifier(i).title);
+        a->setCheckable(true);
+        a->setChecked(i == ClassifierIndex);
+        group->addAction(a);
+        connect(a, &QAction::triggered, this, [this, key, group] {
+            runCommand([this, key] { switchClassifier(key); });
+            // Still on this classifier (cancelled or refused): its item stays checked.
+            for (QAction* item : group->actions()) {
+                item->setChecked(item->text() == traits_->title());
+            }
+        });
+    }
+}
+
+bool MainWindow::switchClassifier(const QString& key) {
+    if (key == BaseName || !session_ || switched_) {
+        return false;
+    }
+    if (!SaveOnExit(kSwitchAnyway)) {
+        return false;
+    }
+    try {
+        MakeCurrentClassifier(IniFileName, session_->workDir, key);
+    } catch (const std::exception& e) {
+        LogException(QString::fromStdString(e.what()));
+        prompts_->error(kNotSwitched + QString::fromStdString(e.what()));
+        return false;
+    }
+    switched_ = true;
+    emit classifierSwitched();
+    return true;
+}

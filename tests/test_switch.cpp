@@ -1,0 +1,162 @@
+// Choosing and switching the classifier, with a kept list for each classifier.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "inifile.h"
+#include "scratchmount.h"
+#include "settings.h"
+#include "window.h"
+
+namespace {
+
+const QByteArray kOkp =
+    "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\n"
+    "01 0000,ЭЛЕКТРОЭНЕРГИЯ,,1\r\n01 1000,Электроэнергия,01 0000,2\r\n02 0000,ТОПЛИВО,,1\r\n";
+
+// OKVED and OKP installed, the program started on OKVED.
+void startOnOkved(Window& w) {
+    w.fx.import("OKVED", kSmallOkved);
+    w.fx.import("OKP", kOkp);
+    w.fx.writeFile("Morvel.ini", "[Work]\nBase=OKVED\n");
+    w.start();
+    w.show();
+}
+
+QString iniValue(Window& w, const QString& section, const QString& key) {
+    IniFile ini;
+    ini.load(w.fx.path("Morvel.ini"));
+    return ini.value(section, key);
+}
+
+}  // namespace
+
+// Yes keeps the list of each classifier, which comes back when the user comes back to it, also
+// across restarts; Cancel stays; No switches without keeping.
+TEST(SwitchClassifier, EachClassifierKeepsItsList) {
+    Window w;
+    startOnOkved(w);
+    w.click(1, Qt::LeftButton, Qt::ControlModifier);  // B marked
+    w.session().savedListCodes = "('A 01','B','C')";
+    w.session().requeryList();
+    w.session().restoreMarks();
+    const QStringList okvedCodes = w.codes();
+    ASSERT_EQ(w.marked(), QStringList({"B"}));
+
+    EXPECT_FALSE(w.switchTo("OKP", Prompts::Answer::Cancel));
+    EXPECT_EQ(w.form->BaseName, "OKVED");
+    EXPECT_EQ(w.codes(), okvedCodes);
+
+    ASSERT_TRUE(w.switchTo("OKP", Prompts::Answer::Yes));
+    EXPECT_EQ(w.form->BaseName, "OKP");
+    EXPECT_EQ(w.form->windowTitle(), Classifier(OKP).fullName);
+    EXPECT_EQ(w.codes(), QStringList({"01 0000", "02 0000"}));
+    EXPECT_EQ(iniValue(w, "Work", "Base"), "OKP");
+    EXPECT_EQ(iniValue(w, "Kept OKVED", "Select"), "('B')");
+    w.click(1, Qt::LeftButton, Qt::ControlModifier);  // 02 0000 marked
+
+    // Exit and start again: OKP's list is kept as it always was, OKVED's beside it.
+    ASSERT_TRUE(w.exit(Prompts::Answer::Yes));
+    w.start();
+    w.show();
+    EXPECT_EQ(w.form->BaseName, "OKP");
+    EXPECT_EQ(w.marked(), QStringList({"02 0000"}));
+
+    ASSERT_TRUE(w.switchTo("OKVED", Prompts::Answer::Yes));
+    EXPECT_EQ(w.codes(), okvedCodes);
+    EXPECT_EQ(w.marked(), QStringList({"B"}));
+    EXPECT_TRUE(QFile::exists(w.fx.path("work/Exit.OKP.db")));
+
+    // No: the list on screen is dropped, the one kept earlier stays.
+    w.form->MTop->trigger();
+    ASSERT_TRUE(w.switchTo("OKP", Prompts::Answer::No));
+    EXPECT_EQ(w.marked(), QStringList({"02 0000"}));
+    ASSERT_TRUE(w.switchTo("OKVED", Prompts::Answer::No));
+    EXPECT_EQ(w.codes(), okvedCodes);
+    EXPECT_EQ(w.marked(), QStringList({"B"}));
+    EXPECT_EQ(w.prompts.unexpected, 0);
+    EXPECT_TRUE(w.prompts.errors.isEmpty());
+    EXPECT_TRUE(w.fx.readErrorLog().isEmpty()) << w.fx.readErrorLog().toStdString();
+}
+
+// The menu lists the installed classifiers by their titles with the current one checked.
+TEST(SwitchClassifier, TheMenuListsTheInstalledClassifiers) {
+    Window w;
+    startOnOkved(w);
+    QMenu* menu = nullptr;
+    for (QAction* a : w.form->menuBar()->actions()) {
+        if (a->text() == "Классификатор") {
+            menu = a->menu();
+        }
+    }
+    ASSERT_NE(menu, nullptr);
+    QStringList items;
+    for (QAction* a : menu->actions()) {
+        items << a->text() + (a->isChecked() ? " *" : "");
+    }
+    EXPECT_EQ(items, QStringList({"ОКП", "ОКВЭД *"}));
+    bool switched = false;
+    QObject::connect(w.form.get(), &MainWindow::classifierSwitched, [&] { switched = true; });
+    w.prompts.answers.push_back(Prompts::Answer::Cancel);
+    menu->actions()[0]->trigger();
+    EXPECT_FALSE(switched);
+    EXPECT_TRUE(menu->actions()[1]->isChecked());
+    EXPECT_FALSE(menu->actions()[0]->isChecked());
+    w.prompts.answers.push_back(Prompts::Answer::No);
+    menu->actions()[0]->trigger();
+    EXPECT_TRUE(switched);
+    EXPECT_TRUE(w.form->close());  // asks nothing more
+    EXPECT_TRUE(w.prompts.answers.empty());
+    EXPECT_EQ(w.prompts.unexpected, 0);
+}
+
+// A read-only work directory: the list cannot be kept, and the user decides; the switch itself
+// then fails and says why, leaving everything as it was.
+TEST(SwitchClassifier, AWorkDirectoryThatCannotBeWrittenSaysWhy) {
+    Window w;
+    startOnOkved(w);
+    {
+        UnwritableDir locked(w.fx.path("work"));
+        if (!locked.ok()) {
+            GTEST_SKIP() << "cannot make a directory unwritable here";
+        }
+        // Keep the list: yes; switch without it: no.
+        w.prompts.answers = {Prompts::Answer::Yes, Prompts::Answer::No};
+        EXPECT_FALSE(w.form->switchClassifier("OKP"));
+        ASSERT_EQ(w.prompts.questions.size(), 2);
+        EXPECT_TRUE(
+            w.prompts.questions[1].endsWith("Сменить классификатор без сохранения списка?"));
+        EXPECT_EQ(w.form->BaseName, "OKVED");
+    }
+    // A kept OKVED snapshot must move aside, which the directory refuses.
+    ASSERT_TRUE(w.exit(Prompts::Answer::Yes));
+    w.start();
+    w.show();
+    UnwritableDir locked(w.fx.path("work"));
+    ASSERT_TRUE(locked.ok());
+    EXPECT_FALSE(w.switchTo("OKP", Prompts::Answer::No));
+    ASSERT_EQ(w.prompts.errors.size(), 1);
+    EXPECT_TRUE(w.prompts.errors[0].startsWith("Сменить классификатор не удалось:\n"));
+    EXPECT_EQ(w.form->BaseName, "OKVED");
+    EXPECT_EQ(iniValue(w, "Work", "Base"), "OKVED");
+    EXPECT_TRUE(QFile::exists(w.fx.path("work/Exit.db")));
+}
+
+// The first start with several classifiers and no settings offers them once.
+TEST(SwitchClassifier, TheFirstStartOffersTheInstalledClassifiersOnce) {
+    Window w;
+    w.fx.import("OKVED", kSmallOkved);
+    w.fx.import("OKP", kOkp);
+    w.prompts.choices.push_back(1);
+    w.start();
+    EXPECT_EQ(w.prompts.choiceItems, QStringList({"ОКП", "ОКВЭД"}));
+    EXPECT_EQ(w.form->BaseName, "OKVED");
+    w.prompts.choiceItems.clear();
+    ASSERT_TRUE(w.exit(Prompts::Answer::No));
+    w.start();
+    EXPECT_TRUE(w.prompts.choiceItems.isEmpty());
+    EXPECT_EQ(w.form->BaseName, "OKVED");
+}
