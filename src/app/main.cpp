@@ -3,6 +3,7 @@
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QScreen>
+#include <QTextStream>
 #include <QTimer>
 #include <QTranslator>
 #include <functional>
@@ -10,6 +11,8 @@
 
 #include "mainwindow.h"
 #include "paths.h"
+#include "prompts.h"
+#include "singleinstance.h"
 #include "splashscreen.h"
 
 namespace {
@@ -44,6 +47,15 @@ int main(int argc, char** argv) {
     }
     StartupOptions options;
     options.configDir = ConfigDir();
+    // Two copies on one installation would write its settings, snapshots and lists at once.
+    QDir().mkpath(options.configDir);
+    InstallationGuard guard(options.configDir);
+    if (!guard.acquire()) {
+        InstallationGuard::askRunningCopyToRaise(options.configDir);
+        QTextStream(stderr) << kAlreadyRunning << '\n';
+        WidgetPrompts(nullptr).message(kAlreadyRunning);
+        return 1;
+    }
     options.errorLogFile = QDir::current().filePath("Error.log");
     // Up before the start-up work and gone on its own timer once the event loop runs.
     QPointer<SplashScreen> splash = ShowSplash();
@@ -73,6 +85,13 @@ int main(int argc, char** argv) {
             before->close();  // asks nothing: the switch dealt with its list
         }
     };
+    guard.onRaiseRequest([&form] {
+        if (form) {
+            form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
+            form->raise();
+            form->activateWindow();
+        }
+    });
     open();
     if (!form) {
         return 0;

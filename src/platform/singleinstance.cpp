@@ -1,0 +1,53 @@
+#include "singleinstance.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include <unistd.h>
+
+InstallationGuard::InstallationGuard(const QString& configDir, QObject* parent)
+    : QObject(parent),
+      configDir_(QDir(configDir).absolutePath()),
+      lock_(QDir(configDir_).filePath("morvel.lock")) {
+    lock_.setStaleLockTime(0);  // a lock is stale only when its process is gone
+}
+
+InstallationGuard::~InstallationGuard() = default;
+
+QString InstallationGuard::serverName(const QString& configDir) {
+    const QByteArray path = QDir(configDir).absolutePath().toUtf8();
+    return QString("morvel-%1-%2")
+        .arg(::getuid())
+        .arg(QString::fromLatin1(
+            QCryptographicHash::hash(path, QCryptographicHash::Sha1).toHex().left(16)));
+}
+
+bool InstallationGuard::acquire() {
+    if (!lock_.tryLock(0)) {
+        return false;
+    }
+    server_ = std::make_unique<QLocalServer>();
+    const QString name = serverName(configDir_);
+    QLocalServer::removeServer(name);  // left by a copy that was killed
+    if (server_->listen(name)) {
+        connect(server_.get(), &QLocalServer::newConnection, this, [this] {
+            while (QLocalSocket* peer = server_->nextPendingConnection()) {
+                peer->deleteLater();
+                if (raise_) {
+                    raise_();
+                }
+            }
+        });
+    }
+    return true;
+}
+
+bool InstallationGuard::askRunningCopyToRaise(const QString& configDir) {
+    QLocalSocket socket;
+    socket.connectToServer(serverName(configDir));
+    const bool connected = socket.waitForConnected(1000);
+    socket.disconnectFromServer();
+    return connected;
+}
