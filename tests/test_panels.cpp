@@ -173,6 +173,10 @@ TEST(PanelGrids, ColumnBordersAreDraggedInTheCells) {
         EXPECT_EQ(grid->columnWidth(column), before + by) << column;
         EXPECT_FALSE(anyViewerOpen(f));
     }
+    // A click on an empty row (below the current level) opens nothing.
+    QTest::mouseClick(f.hierarchyGrid_->viewport(), Qt::LeftButton, {},
+                      cellCenter(f.hierarchyGrid_, 3, 2));
+    EXPECT_FALSE(anyViewerOpen(f));
     // Inside a cell the pointer is an arrow and a click still opens the text.
     const QPoint inside = cellCenter(f.hierarchyGrid_, 0, 2);
     send(f.hierarchyGrid_->viewport(), QEvent::MouseMove, inside, Qt::NoButton);

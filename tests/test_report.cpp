@@ -2,6 +2,7 @@
 // the spreadsheet file read back.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -313,6 +314,27 @@ TEST(ReportSelection, MarkedCodesOnLevelsBeyondTheTable) {
     EXPECT_EQ(all.rows().code(1), "01 1111");
     s.checked[4] = false;  // the fifth level unticked: only then is its code left out
     EXPECT_EQ(OpenReportQuery(db, s, RowSet(), "('01 1111','01 1000')", "").count(), 1);
+}
+
+// The program's own workbooks beyond the newest twenty go; other files stay.
+TEST(ReportWorkbooks, OnlyTheNewestTwentyAreKept) {
+    QTemporaryDir dir;
+    const QDateTime start = QDateTime::currentDateTime().addDays(-1);
+    for (int i = 0; i < 23; ++i) {
+        QFile f(dir.filePath(QString("report-%1.xlsx").arg(i, 2, 10, QChar('0'))));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.setFileTime(start.addSecs(i * 60), QFileDevice::FileModificationTime);
+    }
+    QFile other(dir.filePath("mine.xlsx"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+    PruneReportWorkbooks(dir.path());
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(left.size(), 21);
+    EXPECT_EQ(left.first(), "mine.xlsx");
+    EXPECT_EQ(left[1], "report-03.xlsx");
+    EXPECT_EQ(left.last(), "report-22.xlsx");
 }
 
 TEST(ReportText, ValueRules) {

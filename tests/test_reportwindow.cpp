@@ -331,8 +331,19 @@ TEST(ReportSettingsWindow, SpreadsheetGoesToTheReportsDirectoryAndOpens) {
     EXPECT_TRUE(files[0].endsWith(".xlsx"));
     EXPECT_EQ(opened, QStringList{w.fx.path("reports/" + files[0])});
     EXPECT_TRUE(w.prompts.errors.isEmpty() && w.prompts.messages.isEmpty());
-    EXPECT_EQ(w.status(2), "");
+    // Where it went stays on view, and "Открыть папку отчетов" shows the folder.
+    EXPECT_EQ(w.status(2), kReportWrittenTo + w.fx.path("reports/" + files[0]));
     EXPECT_EQ(w.form->progressBar_->value(), 0);
+    QStringList folders;
+    w.form->openFolder = [&folders](const QString& dir) {
+        folders << dir;
+        return false;
+    };
+    w.form->MReportFolder->trigger();
+    EXPECT_EQ(folders, QStringList{w.fx.path("reports")});
+    EXPECT_EQ(w.prompts.errors,
+              QStringList{"Папку отчетов открыть не удалось:\n" + w.fx.path("reports")});
+    w.prompts.errors.clear();
 
     // A desktop without a spreadsheet program: the user learns where the workbook is.
     WithReportWindow(w, [&](ReportSettingsWindow& r) {

@@ -108,6 +108,7 @@ void MainWindow::CreateMenus() {
     MReportMenu = bar->addMenu("Отчет");
     MReport = command(MReportMenu, "Формировать отчет");
     MReportCatalog = command(MReportMenu, "Каталог отчетов");
+    MReportFolder = command(MReportMenu, "Открыть папку отчетов");
 
     MListMenu = bar->addMenu("Список");
     MLSave = command(MListMenu, "Сохранить");

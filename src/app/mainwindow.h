@@ -122,9 +122,9 @@ class MainWindow : public QMainWindow, private ListHost {
             *MISel = nullptr, *MNext = nullptr, *MPrior = nullptr, *MTop = nullptr,
             *MAllDown = nullptr, *MAllDownUn = nullptr, *MAllOut = nullptr, *MUndo = nullptr,
             *MExit = nullptr, *MCopy = nullptr, *MReport = nullptr, *MReportCatalog = nullptr,
-            *MLSave = nullptr, *MLLoad = nullptr, *MVH = nullptr, *MVN = nullptr, *MVE = nullptr,
-            *MVT = nullptr, *MOptions = nullptr, *MFont = nullptr, *MContent = nullptr,
-            *MKeyboard = nullptr, *MDoc = nullptr, *MAbout = nullptr;
+            *MReportFolder = nullptr, *MLSave = nullptr, *MLLoad = nullptr, *MVH = nullptr,
+            *MVN = nullptr, *MVE = nullptr, *MVT = nullptr, *MOptions = nullptr, *MFont = nullptr,
+            *MContent = nullptr, *MKeyboard = nullptr, *MDoc = nullptr, *MAbout = nullptr;
     QAction *TBOpen = nullptr, *TBSave = nullptr, *TBPrint = nullptr, *TBClip = nullptr,
             *TBTop = nullptr, *TBPrior = nullptr, *TBNext = nullptr, *TBAllDown = nullptr,
             *TBAllDownUn = nullptr, *TBFind = nullptr, *TBContext = nullptr, *TBF3 = nullptr,
@@ -164,6 +164,8 @@ class MainWindow : public QMainWindow, private ListHost {
     // Hands a report document to the desktop's word processor; false when there is none.
     // Tests replace it.
     std::function<bool(const QString& fileName)> openDocument;
+    // Shows a folder in the desktop's file manager; false when there is none. Tests replace it.
+    std::function<bool(const QString& dir)> openFolder;
     TreePanel* treePanel() const { return tree_.get(); }  // null until the commands are wired
 
     // The list grid's key and mouse map.

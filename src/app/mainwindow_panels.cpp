@@ -88,6 +88,10 @@ void MainWindow::SetupPanels() {
 }
 
 void MainWindow::PickLevelName(int row) {
+    // A row without a code (below the current level, or a skipped level) has nothing to show.
+    if (row < 0 || row >= Hierarchy::kRows || hierarchy_->cell(row, 1).isEmpty()) {
+        return;
+    }
     hierarchy_->setCurrentLevel(row);
     ShowLevelText(row);
     TextViewOpen[0] = true;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QProgressBar>
 
+#include "desktopopen.h"
 #include "listsession.h"
 #include "mainwindow.h"
 #include "prompts.h"
@@ -26,6 +27,14 @@ void MainWindow::WireReports() {
                                           }};
     reportWindow_ = new ReportSettingsWindow(std::move(env), this);
     onCommand(MReport, [this] { MReportFormClick(); });
+    openFolder = [](const QString& dir) { return OpenWithDesktopProgram(dir, "inode/directory"); };
+    onCommand(MReportFolder, [this] {
+        const QString dir = QDir(configDir_).filePath("reports");
+        QDir().mkpath(dir);
+        if (!openFolder(dir)) {
+            prompts_->error("Папку отчетов открыть не удалось:\n" + QDir::toNativeSeparators(dir));
+        }
+    });
 }
 
 void MainWindow::MReportFormClick() {

@@ -407,6 +407,9 @@ bool ReportSettingsWindow::toSpreadsheet(const QString& text) {
         env_.prompts.error(kReportNoSpreadsheet + "\n" + kReportNotWritten + error);
         return false;
     }
+    PruneReportWorkbooks(env_.reportsDir);
+    // Where the report went stays on view: "Отчет" opens the folder.
+    env_.session.host().setStatusText(2, kReportWrittenTo + QDir::toNativeSeparators(path));
     if (!openWorkbook(path)) {
         env_.prompts.error(kReportNoSpreadsheet + "\n" + kReportWrittenTo + path);
         return false;

@@ -37,6 +37,14 @@ QByteArray CellText(const QString& value) {
 
 }  // namespace
 
+void PruneReportWorkbooks(const QString& dir, int keep) {
+    const QFileInfoList written =
+        QDir(dir).entryInfoList({"report-*.xlsx"}, QDir::Files, QDir::Time);
+    for (qsizetype i = keep; i < written.size(); ++i) {
+        QFile::remove(written[i].absoluteFilePath());
+    }
+}
+
 std::vector<QStringList> ReportCells(const QString& text) {
     std::vector<QStringList> lines;
     qsizetype from = 0;

@@ -15,6 +15,10 @@ std::vector<QStringList> ReportCells(const QString& text);
 QString WriteReportWorkbook(const QString& dir, const QString& text,
                             const std::vector<double>& widths, QString* error = nullptr);
 
+// The reports the program wrote into dir, newest first, beyond the newest keep are removed.
+constexpr int kKeptWorkbooks = 20;
+void PruneReportWorkbooks(const QString& dir, int keep = kKeptWorkbooks);
+
 // Hands the workbook to the desktop's spreadsheet program. False when the desktop names no
 // program for workbooks (xdg-mime) or no launcher starts; true does not prove the file opened.
 bool OpenReportWorkbook(const QString& path);
