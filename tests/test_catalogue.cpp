@@ -12,6 +12,7 @@
 
 #include "catalogue.h"
 #include "cataloguewindow.h"
+#include "commentdialog.h"
 #include "copyfiledialog.h"
 #include "database.h"
 #include "scratchmount.h"
@@ -233,6 +234,35 @@ TEST(CatalogueWindow, ViewShowsTheNamesBesideTheCodes) {
         EXPECT_EQ(items, QStringList({"a    Альфа", "zz", "c    Гамма"}));
         EXPECT_GE(c.height(), 420);
     });
+}
+
+// A report document from elsewhere joins the catalogue of reports with its comment.
+TEST(CatalogueWindow, AddDocumentRegistersAReport) {
+    Window w;
+    start(w);
+    const QString doc = w.fx.writeFile("Итоги года.rtf", "{\\rtf1 x}");
+    w.prompts.saveNames.push_back(doc);
+    w.prompts.dialogHandler = [](QDialog& d) {
+        if (auto* comment = qobject_cast<CommentDialog*>(&d)) {
+            comment->show();
+            comment->commentEdit_->setText("из почты");
+            comment->okButton_->click();
+            return comment->result();
+        }
+        auto& c = dynamic_cast<CatalogueWindow&>(d);
+        c.show();
+        EXPECT_TRUE(c.MSAdd->isVisible());
+        c.addDocument();
+        EXPECT_EQ(c.countPanel_->text(), "Количество отчетов: 1");
+        c.hide();
+        return int(QDialog::Rejected);
+    };
+    w.form->MReportCatalog->trigger();
+    Database cat(w.fx.path("Catalog.db"), Database::Mode::ReadOnly);
+    Statement q(cat, "SELECT Name, Ext, Comment, Type FROM Catalogue");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(QStringList({q.text(0), q.text(1), q.text(2), q.text(3)}),
+              QStringList({"Итоги года", "rtf", "из почты", "Report"}));
 }
 
 TEST(CatalogueWindow, FindInformationAndReports) {

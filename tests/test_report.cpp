@@ -324,6 +324,7 @@ TEST(ReportWorkbooks, OnlyTheNewestTwentyAreKept) {
         QFile f(dir.filePath(QString("report-%1.xlsx").arg(i, 2, 10, QChar('0'))));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("x");
+        f.flush();  // before the time is set, or the write would set it again
         f.setFileTime(start.addSecs(i * 60), QFileDevice::FileModificationTime);
     }
     QFile other(dir.filePath("mine.xlsx"));

@@ -1,5 +1,7 @@
 #include "cataloguewindow.h"
 
+#include "commentdialog.h"
+
 #include <QHash>
 
 #include "workinglist.h"
@@ -118,6 +120,7 @@ CatalogueWindow::CatalogueWindow(Database& catalogue, ListSession& session, Sear
     MSMove = MService->addAction("Переместить");
     MSDel = MService->addAction("Удалить");
     MSFind = MService->addAction("Найти");
+    MSAdd = MService->addAction("Добавить документ…");
     MReturn = bar->addAction("Возврат");
     MHelp = bar->addAction("Помощь");
     MExit = bar->addAction("Выход");
@@ -128,6 +131,7 @@ CatalogueWindow::CatalogueWindow(Database& catalogue, ListSession& session, Sear
     connect(MSMove, &QAction::triggered, this, [this] { copyEntry(true); });
     connect(MSDel, &QAction::triggered, this, &CatalogueWindow::deleteEntry);
     connect(MSFind, &QAction::triggered, this, &CatalogueWindow::findEntry);
+    connect(MSAdd, &QAction::triggered, this, &CatalogueWindow::addDocument);
     connect(MReturn, &QAction::triggered, this, &CatalogueWindow::returnToGrid);
     connect(MExit, &QAction::triggered, this, &QDialog::close);
 
@@ -181,6 +185,7 @@ void CatalogueWindow::showEvent(QShowEvent* event) {
     ResultNotEmpty = true;
     EntryNoun = ListMode ? "Список" : "Отчет";
     MMode->menuAction()->setVisible(ListMode);
+    MSAdd->setVisible(!ListMode);
     grid_->setColumnWidth(CommentCol, ListMode ? 183 : 234);
     grid_->setColumnHidden(CodeNumCol, !ListMode);
     modePanel_->setText(ListMode ? kModeTexts[ReplaceMode] : "");
@@ -364,6 +369,20 @@ void CatalogueWindow::viewCodes() {
         const auto name = names.constFind(code);
         codesView_->addItem(name == names.constEnd() ? code : code + "    " + *name);
     }
+}
+
+void CatalogueWindow::addDocument() {
+    Prompts::SaveFileRequest request;
+    request.title = "Добавить документ отчета";
+    request.filter = "*.rtf";
+    const QString fileName = prompts_.openFileName(request);
+    if (fileName.isEmpty()) {
+        return;
+    }
+    RegisterReport(
+        catalogue_, prompts_, CatalogueKey,
+        [this](const QString& message) { session_.host().logFailure(message); }, fileName, 0, this);
+    LoadEntries();
 }
 
 void CatalogueWindow::returnToGrid() {

@@ -75,14 +75,16 @@ class CatalogueWindow : public QDialog {
     void deleteEntry();
     void findEntry();
     void copyEntry(bool move);
+    // "Добавить документ…": registers a report document the user has elsewhere.
+    void addDocument();
     void LoadEntries();
 
     QTableView* grid_;
     QListWidget* codesView_;
     QLabel* modePanel_;
     QLabel* countPanel_;
-    QAction *MInfo, *MMr, *MMi, *MMc, *MMe, *MSView, *MSCopy, *MSMove, *MSDel, *MSFind, *MReturn,
-        *MHelp, *MExit;
+    QAction *MInfo, *MMr, *MMi, *MMc, *MMe, *MSView, *MSCopy, *MSMove, *MSDel, *MSFind, *MSAdd,
+        *MReturn, *MHelp, *MExit;
     QMenu* MMode;
     QMenu* MService;
 

@@ -54,6 +54,14 @@ Prompts::Answer WidgetPrompts::confirm(const QString& text, bool withCancel) {
     }
 }
 
+QString Prompts::openFileName(const SaveFileRequest&) {
+    return {};
+}
+
+QString WidgetPrompts::openFileName(const SaveFileRequest& request) {
+    return QFileDialog::getOpenFileName(parent_, request.title, request.directory, request.filter);
+}
+
 QString WidgetPrompts::saveFileName(const SaveFileRequest& request) {
     QFileDialog dialog(parent_, request.title, request.directory, request.filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

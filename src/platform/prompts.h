@@ -31,6 +31,9 @@ class Prompts {
     virtual Answer confirm(const QString& text, bool withCancel) = 0;
     // Empty when cancelled.
     virtual QString saveFileName(const SaveFileRequest& request) = 0;
+    // An existing file to read; empty when cancelled. Prompts that cannot ask answer as
+    // cancelled.
+    virtual QString openFileName(const SaveFileRequest& request);
     // Runs one of the program's own dialogs modally and returns its result code.
     virtual int runDialog(QDialog& dialog) = 0;
     virtual void beep() = 0;
@@ -57,6 +60,7 @@ class WidgetPrompts : public Prompts {
     void error(const QString& text) override;
     Answer confirm(const QString& text, bool withCancel) override;
     QString saveFileName(const SaveFileRequest& request) override;
+    QString openFileName(const SaveFileRequest& request) override;
     int runDialog(QDialog& dialog) override;
     void beep() override;
     std::optional<QFont> chooseFont(const QFont& current) override;

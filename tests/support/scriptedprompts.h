@@ -44,6 +44,9 @@ class ScriptedPrompts : public Prompts {
         saveNames.pop_front();
         return name;
     }
+    QString openFileName(const SaveFileRequest& request) override {
+        return saveFileName(request);  // the same queue of names
+    }
     int runDialog(QDialog& dialog) override {
         if (!dialogHandler) {
             ++unexpected;
