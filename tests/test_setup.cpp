@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
@@ -146,7 +147,8 @@ TEST(Setup, BrokenFilesAreRefusedWithTheirLineAndTheOldDatabaseKept) {
         }
         EXPECT_EQ(countRows(db, "OKVED"), 10);
     }
-    EXPECT_THROW(ImportClassifier(fx.home(), "NOPE", fx.writeFile("x.csv", head)), SetupError);
+    EXPECT_TRUE(importError(fx.home(), "NOPE", fx.writeFile("x.csv", head))
+                    .startsWith("unknown classifier NOPE (the classifiers: OKDP_VD OKDP OKP"));
     EXPECT_THROW(ImportClassifier(fx.home(), "OKVED", fx.writeFile("h.csv", "CODE,NAME\r\n")),
                  SetupError);
     // No stray files are left beside the database.
@@ -497,4 +499,27 @@ TEST(Setup, HelpHasEveryTopicTheProgramOpensAndNoBrokenLinks) {
         }
     }
     EXPECT_GT(links, 0);
+}
+
+TEST(Setup, HelpAndWrongCommandLines) {
+    struct Case {
+        QStringList args;
+        int status;
+        QByteArray out;  // a piece of stdout
+        QByteArray err;  // a piece of stderr
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "usage:", ""},
+        {{"help"}, 0, "--level-names", ""},
+        {{"import", "--home"}, 2, "", "usage:"},
+        {{}, 2, "", "usage:"},
+    };
+    for (const Case& c : cases) {
+        QProcess p;
+        p.start(MORVEL_SETUP_BINARY, c.args);
+        ASSERT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitCode(), c.status) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(p.readAllStandardOutput().contains(c.out)) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(p.readAllStandardError().contains(c.err)) << c.args.join(' ').toStdString();
+    }
 }
