@@ -265,6 +265,32 @@ TEST(CatalogueWindow, AddDocumentRegistersAReport) {
               QStringList({"Итоги года", "rtf", "из почты", "Report"}));
 }
 
+// A row whose name leaves its directory is shown, but its file is never deleted, copied or moved.
+TEST(CatalogueWindow, ANameThatLeavesItsDirectoryIsRefused) {
+    Window w;
+    start(w);
+    const QString outside = w.fx.writeFile("outside.lst", "[List]\nBase=OKVED\n");
+    QDir(w.fx.home()).mkpath("Lists");
+    {
+        Database cat(w.fx.path("Catalog.db"), Database::Mode::ReadWrite);
+        RegisterEntry(cat,
+                      {"OKVED", "../outside", "lst", w.fx.path("Lists"), "", 0, 0, "List", {}, {}});
+    }
+    withCatalogue(w, [&](CatalogueWindow& c) {
+        EXPECT_EQ(c.countPanel_->text(), "Количество списков: 1");
+        selectRow(c, 0);
+        c.deleteEntry();
+        c.copyEntry(false);
+        c.copyEntry(true);
+        EXPECT_EQ(c.countPanel_->text(), "Количество списков: 1");
+    });
+    EXPECT_TRUE(QFile::exists(outside));
+    EXPECT_TRUE(w.prompts.questions.isEmpty());
+    ASSERT_EQ(w.prompts.errors.size(), 3);
+    EXPECT_TRUE(w.prompts.errors[0].contains("«../outside.lst»"));
+    EXPECT_EQ(w.prompts.unexpected, 0);
+}
+
 TEST(CatalogueWindow, FindInformationAndReports) {
     Window w;
     start(w);

@@ -115,6 +115,13 @@ QString EntryFileName(const CatalogueEntry& e) {
     return e.path + (e.path.endsWith('/') ? "" : "/") + e.name + "." + e.ext;
 }
 
+bool EntryNamesOneFile(const CatalogueEntry& e) {
+    const QString fileName = e.name + "." + e.ext;
+    const bool separator =
+        fileName.contains('/') || fileName.contains('\\') || fileName.contains(QChar(0));
+    return !separator && e.name != "." && e.name != "..";
+}
+
 ListFileCodes ReadListFile(const QString& fileName, const QString& key) {
     IniFile ini;
     ini.load(fileName);

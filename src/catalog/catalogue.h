@@ -53,6 +53,9 @@ bool RemoveEntry(Database& catalogue, const CatalogueEntry& entry);
 
 // path + "/" + name + "." + ext, the separator not doubled; empty when all three are empty.
 QString EntryFileName(const CatalogueEntry& entry);
+// Whether the entry's name and extension make one file name in its directory: no separator,
+// not "." or "..". A tampered or shared catalogue may hold others.
+bool EntryNamesOneFile(const CatalogueEntry& entry);
 
 // The codes a list file holds for the classifier key.
 struct ListFileCodes {

@@ -390,10 +390,19 @@ void CatalogueWindow::returnToGrid() {
     grid_->setFocus();
 }
 
+bool CatalogueWindow::refusedForFiles(const CatalogueEntry& entry) {
+    if (EntryNamesOneFile(entry)) {
+        return false;
+    }
+    prompts_.error("Запись каталога называет не файл своей папки: «" + entry.name + "." +
+                   entry.ext + "».\nУдалять, копировать и перемещать его программа не будет.");
+    return true;
+}
+
 void CatalogueWindow::deleteEntry() {
     const CatalogueEntry* entry = currentEntry();
     const QString fileName = entry ? EntryFileName(*entry) : QString();
-    if (fileName.isEmpty()) {
+    if (fileName.isEmpty() || refusedForFiles(*entry)) {
         return;
     }
     if (prompts_.confirm("Удалить файл " + fileName + " ?", false) != Prompts::Answer::Yes) {
@@ -428,6 +437,9 @@ void CatalogueWindow::findEntry() {
 }
 
 void CatalogueWindow::copyEntry(bool move) {
+    if (currentEntry() && refusedForFiles(*currentEntry())) {
+        return;
+    }
     const QString fileName = existingEntryFile();
     if (fileName.isEmpty()) {
         return;

@@ -98,6 +98,8 @@ class CatalogueWindow : public QDialog {
     // The current entry's file, or empty; a missing file asks whether to drop the stale entry.
     QString existingEntryFile();
     void removeEntry(const CatalogueEntry& entry);
+    // Says so and answers true when the entry names no file of its own directory.
+    bool refusedForFiles(const CatalogueEntry& entry);
     void ApplySavedList(const QString& fileName);
     void ReadListFileOf(const QString& fileName);
     void ShowReport(const QString& fileName, bool viewersAside);
