@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -119,6 +120,30 @@ TEST(Exit, AListThatCannotBeKeptIsSaidAndTheWindowStays) {
         w.prompts.answers = {Prompts::Answer::Yes, Prompts::Answer::Yes};  // close anyway
         EXPECT_TRUE(w.form->close());
         EXPECT_EQ(w.prompts.unexpected, 0);
+    }
+}
+
+// What a killed run left half-written goes at the next start; the snapshots themselves stay.
+TEST(WorkDirectory, LeftoversOfAKilledRunAreRemovedAtStart) {
+    Window w;
+    w.fx.import("OKVED", kSmallOkved);
+    QDir(w.fx.home()).mkpath("work");
+    QDir(w.fx.home()).mkpath("reports");
+    const QStringList leftovers{"work/Exit.db.a1B2c3", "work/Undo.db.Zz9999",
+                                "work/Exit.OKP.db.x0x0x0", "reports/report-1.xlsx.part"};
+    const QStringList kept{"work/Exit.OKP.db", "work/notes.txt", "reports/report-1.xlsx"};
+    for (const QString& name : leftovers + kept) {
+        QFile f(w.fx.writeFile(name, "x"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(QDateTime::currentDateTime().addSecs(-600),
+                      QFileDevice::FileModificationTime);
+    }
+    w.start();
+    for (const QString& name : leftovers) {
+        EXPECT_FALSE(QFile::exists(w.fx.path(name))) << name.toStdString();
+    }
+    for (const QString& name : kept) {
+        EXPECT_TRUE(QFile::exists(w.fx.path(name))) << name.toStdString();
     }
 }
 

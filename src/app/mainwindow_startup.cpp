@@ -149,6 +149,14 @@ void MainWindow::OpenCatalogueDatabase() {
         // An empty value would make the root directory the work directory.
         WorkDir = upgrade.isEmpty() ? QString() : QDir(upgrade).path() + '/';
     }
+    // Half-written snapshots and reports of a run that was killed (only one copy runs on an
+    // installation, so none of them is being written now).
+    const QDateTime startedAt = QDateTime::currentDateTime();
+    if (!WorkDir.isEmpty()) {
+        RemoveLeftoverFiles(WorkDir, {"Undo.db.??????", "Exit.db.??????", "Exit.*.db.??????"},
+                            startedAt);
+    }
+    RemoveLeftoverFiles(QDir(configDir_).filePath("reports"), {"*.xlsx.part"}, startedAt);
     if (!WorkDir.isEmpty() && !QDir().mkpath(WorkDir)) {
         LogException(WorkDir + ": the work directory cannot be created");
     }

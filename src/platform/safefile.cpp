@@ -1,5 +1,6 @@
 #include "safefile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -56,4 +57,13 @@ bool SameFile(const QString& a, const QString& b) {
     const bool same = std::filesystem::equivalent(QFileInfo(a).filesystemFilePath(),
                                                   QFileInfo(b).filesystemFilePath(), ec);
     return same && !ec;
+}
+
+void RemoveLeftoverFiles(const QString& dir, const QStringList& nameFilters,
+                         const QDateTime& before) {
+    for (const QFileInfo& f : QDir(dir).entryInfoList(nameFilters, QDir::Files | QDir::Hidden)) {
+        if (f.lastModified() < before) {
+            QFile::remove(f.absoluteFilePath());
+        }
+    }
 }
