@@ -180,6 +180,23 @@ TEST(UndoSnapshot, OneOfAnotherClassifierOrRunIsNeverRestored) {
     EXPECT_EQ(w.codes(), QStringList({"A", "B", "C"}));
 }
 
+// Another run's undo snapshot put in place of this run's own is refused, also when it names this
+// classifier and was written after this run's own.
+TEST(UndoSnapshot, OneOfAnotherRunPutInItsPlaceIsRefused) {
+    Window w;
+    w.fx.import("OKVED", kSmallOkved);
+    w.start();
+    w.show();
+    w.key(Qt::Key_Delete);  // A goes; this run's snapshot holds A, B, C
+    ASSERT_EQ(w.codes(), QStringList({"B", "C"}));
+    RowSet other({"K_O_D", "INTERPRET", "REL_KOD", "NUM_UR", "GROUP_NAME", "ISKL"});
+    other.append({"C", "ДОБЫЧА", "", "1", "", ""});
+    WriteSnapshotFile(w.fx.path("work/Undo.db"), "OKVED", other, "another run");
+    w.form->MUndo->trigger();
+    EXPECT_NE(w.codes(), QStringList({"C"}));
+    EXPECT_TRUE(w.fx.readErrorLog().contains("another run")) << w.fx.readErrorLog().toStdString();
+}
+
 TEST(ListFiles, AFileThatCannotBeWrittenIsShownAndTheCommentStaysOpen) {
     Window w;
     w.fx.import("OKP", "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\na,A,,1\r\nb,B,,1\r\n");

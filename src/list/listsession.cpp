@@ -181,7 +181,7 @@ void ListSession::tolerate(const std::function<void()>& step) {
 
 void ListSession::saveListSnapshot(const QString& fileName) {
     try {
-        WriteSnapshotFile(fileName, list_.table(), list_.rows());
+        WriteSnapshotFile(fileName, list_.table(), list_.rows(), runId_);
     } catch (const DbError& e) {
         // An older snapshot must not stand in for this one.
         QFile::remove(fileName);
@@ -207,10 +207,13 @@ void ListSession::saveUndoSnapshot(const QString& fileName) {
     }
 }
 
-void ListSession::restoreSnapshot(const QString& fileName) {
+void ListSession::restoreSnapshot(const QString& fileName, bool thisRunOnly) {
     Snapshot snapshot = ReadSnapshotFile(fileName);
     if (snapshot.classifierKey != list_.table()) {
         throw DbError(fileName + ": the snapshot is not one of " + list_.table());
+    }
+    if (thisRunOnly && snapshot.run != runId_) {
+        throw DbError(fileName + ": the snapshot was written by another run of the program");
     }
     if (snapshot.rows.columns() != list_.database().columnNames(list_.table())) {
         throw DbError(fileName + ": the snapshot's columns are not those of " + list_.table());
@@ -234,7 +237,7 @@ void ListSession::undo() {
     // removed.
     if (undoSnapshotWritten_ && QFile::exists(file)) {
         try {
-            restoreSnapshot(file);
+            restoreSnapshot(file, true);
             restored = true;
         } catch (const DbError& e) {
             host_.logFailure(e.message());

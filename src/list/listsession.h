@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 #include <functional>
 
 class Prompts;
@@ -75,14 +76,17 @@ class ListSession {
     // command is disabled and the failure logged once until a write succeeds again.
     void saveListSnapshot(const QString& fileName);
     void saveUndoSnapshot(const QString& fileName);
-    // Throws DbError for a snapshot of another classifier or another table layout.
-    void restoreSnapshot(const QString& fileName);
+    // Throws DbError for a snapshot of another classifier or another table layout, and with
+    // thisRunOnly (undo) for one that another run of the program wrote.
+    void restoreSnapshot(const QString& fileName, bool thisRunOnly = false);
     void undo();
 
     // SQL pieces over the classifier table: codes are bound as JSON arrays.
     QString inCodes() const;  // " K_O_D IN (SELECT value FROM json_each(?))"
 
   private:
+    // Names the snapshots this run writes: another copy's undo is never taken for its own.
+    const QString runId_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
     WorkingList& list_;
     ListHost& host_;
     Prompts& prompts_;

@@ -15,7 +15,7 @@ QString quoted(const QString& name) {
 }  // namespace
 
 PendingSnapshot::PendingSnapshot(const QString& fileName, const QString& classifierKey,
-                                 const RowSet& rows)
+                                 const RowSet& rows, const QString& run)
     : fileName_(fileName) {
     QFileInfo target(fileName);
     QTemporaryFile temp(target.absoluteDir().filePath(target.fileName() + ".XXXXXX"));
@@ -39,9 +39,9 @@ PendingSnapshot::PendingSnapshot(const QString& fileName, const QString& classif
             marks << "?";
         }
         db.exec("BEGIN");
-        db.exec("CREATE TABLE Snapshot (Classifier TEXT)");
-        Statement tag(db, "INSERT INTO Snapshot VALUES (?)");
-        tag.bind(1, classifierKey).run();
+        db.exec("CREATE TABLE Snapshot (Classifier TEXT, Run TEXT)");
+        Statement tag(db, "INSERT INTO Snapshot VALUES (?, ?)");
+        tag.bind(1, classifierKey).bind(2, run).run();
         db.exec("CREATE TABLE Rows (" + defs.join(", ") + ")");
         Statement insert(db, "INSERT INTO Rows VALUES (" + marks.join(",") + ")");
         for (int r = 0; r < rows.size(); ++r) {
@@ -74,16 +74,23 @@ void PendingSnapshot::commit() {
     temp_.clear();
 }
 
-void WriteSnapshotFile(const QString& fileName, const QString& classifierKey, const RowSet& rows) {
-    PendingSnapshot(fileName, classifierKey, rows).commit();
+void WriteSnapshotFile(const QString& fileName, const QString& classifierKey, const RowSet& rows,
+                       const QString& run) {
+    PendingSnapshot(fileName, classifierKey, rows, run).commit();
 }
 
 Snapshot ReadSnapshotFile(const QString& fileName) {
     Database db(fileName, Database::Mode::ReadOnly);
     Snapshot s;
     if (db.hasTable("Snapshot")) {
-        Statement tag(db, "SELECT Classifier FROM Snapshot");
-        s.classifierKey = tag.next() ? tag.text(0) : QString();
+        // Files written before runs were named hold the classifier only.
+        const bool named = db.columnNames("Snapshot").contains("Run");
+        Statement tag(
+            db, named ? "SELECT Classifier, Run FROM Snapshot" : "SELECT Classifier FROM Snapshot");
+        if (tag.next()) {
+            s.classifierKey = tag.text(0);
+            s.run = named ? tag.text(1) : QString();
+        }
     }
     Statement q(db, "SELECT * FROM Rows ORDER BY rowid");
     s.rows = RowSet::read(q);

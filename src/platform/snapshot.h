@@ -9,6 +9,7 @@
 // "Snapshot" naming the classifier the rows belong to.
 struct Snapshot {
     QString classifierKey;  // empty for a file that names none
+    QString run;            // the run that wrote it; empty for a file that names none
     RowSet rows;
 };
 
@@ -16,9 +17,9 @@ struct Snapshot {
 // other writes first and give up cleanly when one fails.
 class PendingSnapshot {
   public:
-    PendingSnapshot(const QString& fileName, const QString& classifierKey,
-                    const RowSet& rows);  // throws DbError
-    ~PendingSnapshot();                   // a snapshot never committed leaves no file
+    PendingSnapshot(const QString& fileName, const QString& classifierKey, const RowSet& rows,
+                    const QString& run = {});  // throws DbError
+    ~PendingSnapshot();                        // a snapshot never committed leaves no file
     PendingSnapshot(const PendingSnapshot&) = delete;
     PendingSnapshot& operator=(const PendingSnapshot&) = delete;
 
@@ -30,5 +31,6 @@ class PendingSnapshot {
 };
 
 // Writes the snapshot whole or not at all; throws DbError.
-void WriteSnapshotFile(const QString& fileName, const QString& classifierKey, const RowSet& rows);
+void WriteSnapshotFile(const QString& fileName, const QString& classifierKey, const RowSet& rows,
+                       const QString& run = {});
 Snapshot ReadSnapshotFile(const QString& fileName);  // throws DbError
