@@ -3,9 +3,11 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <vector>
 
 #include "reportview.h"
+#include "rtfreader.h"
 #include "rtfwriter.h"
 #include "support.h"
 
@@ -49,6 +51,47 @@ void BM_ShowReport1Mb(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(rtf.size());
 }
 BENCHMARK(BM_ShowReport1Mb)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+
+// Documents from elsewhere, shaped to hurt a reader: each repeats one piece up to `bytes`.
+QByteArray hostileDocument(int shape, qsizetype bytes) {
+    static const char* const pieces[] = {
+        "{\\b a}{\\i b}{\\ul c}{\\fs30 d}",                    // one paragraph of format changes
+        "\\par x",                                             // millions of paragraphs
+        "\\intbl x\\cell y\\cell\\row",                        // a table of many rows
+        "{{{{{{{{x}}}}}}}}",                                   // nesting
+        "{\\f1\\fnil Arial;}",                                 // a font table that never ends
+        "abcdefghij ",                                         // plain text
+        "\\u1060?\\u1061?",                                    // Unicode escapes
+        "{\\*\\unknown xyz}",                                  // destinations nobody reads
+        "\\'e0\\'e1\\'e2",                                     // code-page bytes
+        "\\trowd\\cellx1000\\cellx2000 a\\cell b\\cell\\row",  // row definitions each time
+    };
+    QByteArray head = shape == 4 ? "{\\rtf1\\ansi{\\fonttbl" : "{\\rtf1\\ansi\\ansicpg1251 ";
+    const QByteArray piece(pieces[shape]);
+    QByteArray doc = head;
+    doc.reserve(bytes + 64);
+    while (doc.size() < bytes) {
+        doc += piece;
+    }
+    return doc + (shape == 4 ? "}}" : "}");
+}
+
+// Reading and laying out each shape; the sizes grow until the reader shows its curve.
+void BM_HostileDocument(benchmark::State& state) {
+    const int shape = int(state.range(0));
+    const QByteArray rtf = hostileDocument(shape, state.range(1) << 20);
+    for (auto _ : state) {
+        QTextDocument doc;
+        doc.setUndoRedoEnabled(false);
+        ReadRtf(rtf, doc, nullptr);
+        benchmark::DoNotOptimize(doc.documentLayout()->documentSize());
+    }
+    state.counters["MB"] = double(rtf.size()) / (1 << 20);
+}
+BENCHMARK(BM_HostileDocument)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 9, 1), {1, 4}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "rtfbuilder.h"
 
 #include <QStringDecoder>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
 #include <cctype>
@@ -575,7 +576,14 @@ bool ReadRtf(const QByteArray& data, QTextDocument& doc, QString* error) {
     const bool undo = doc.isUndoRedoEnabled();
     doc.setUndoRedoEnabled(false);
     Reader reader(data, doc);
-    reader.read();
+    {
+        // One edit block: the document is laid out once at its end, not after every insertion
+        // (a paragraph of many format changes would cost the square of their number).
+        QTextCursor block(&doc);
+        block.beginEditBlock();
+        reader.read();
+        block.endEditBlock();
+    }
     doc.setUndoRedoEnabled(undo);
     if (!reader.closed() && doc.isEmpty()) {
         if (error) {
