@@ -339,8 +339,10 @@ TEST(Options, FontReachesGridsNamesAndViewersAndIsKept) {
     EXPECT_EQ(entriesAfter,
               std::min(w.list().count() - w.list().current(), f.namesPanel_->entriesPerScreen()));
 
-    // Codes show whole in the bigger font.
+    // Codes show whole in the bigger font, and the list panel holds the column.
     EXPECT_GE(f.listGrid_->columnWidth(0), f.listGrid_->fontMetrics().horizontalAdvance("10079"));
+    QCoreApplication::processEvents();  // the splitter and layouts follow
+    EXPECT_GE(f.listGrid_->viewport()->width(), f.listGrid_->columnWidth(0));
 
     restart(w);
     EXPECT_EQ(w.form->namesPanel_->font(), big);

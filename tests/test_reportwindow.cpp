@@ -332,7 +332,7 @@ TEST(ReportSettingsWindow, SpreadsheetGoesToTheReportsDirectoryAndOpens) {
     EXPECT_EQ(opened, QStringList{w.fx.path("reports/" + files[0])});
     EXPECT_TRUE(w.prompts.errors.isEmpty() && w.prompts.messages.isEmpty());
     // Where it went stays on view, and "Открыть папку отчетов" shows the folder.
-    EXPECT_EQ(w.status(2), kReportWrittenTo + w.fx.path("reports/" + files[0]));
+    EXPECT_EQ(w.status(2), kReportWrittenTo + files[0]);
     EXPECT_EQ(w.form->progressBar_->value(), 0);
     QStringList folders;
     w.form->openFolder = [&folders](const QString& dir) {

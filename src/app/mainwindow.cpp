@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -228,10 +229,11 @@ void MainWindow::CreatePanels() {
 void MainWindow::CreateStatusBar() {
     statusBar_ = statusBar();
     // Each panel is as wide as the longest text it takes, in the font in use.
-    const QStringList widest[3] = {{"Кодов: 999999"},
-                                   {"Выделено: 999999"},
-                                   {"Сохранение списка. Ждите...", "Формируется список. Ждите...",
-                                    "Откат списка. Ждите...", "Построение дерева"}};
+    const QStringList widest[3] = {
+        {"Кодов: 999999"},
+        {"Выделено: 999999"},
+        {"Сохранение списка. Ждите...", "Формируется список. Ждите...", "Откат списка. Ждите...",
+         "Построение дерева", "Отчет записан в файл report-20261231-235959-2.xlsx"}};
     for (int i = 0; i < 3; ++i) {
         auto* panel = new QLabel(statusBar_);
         panel->setFrameShape(QFrame::Panel);
@@ -287,6 +289,10 @@ void MainWindow::FitPanelColumns() {
     const QStringList longest = LongestCodes(*classifierDb_, BaseName, 50);
     hierarchyGrid_->fitColumn(1, longest, d.hierarchyCol1);
     listGrid_->fitCodeColumn(longest);
+    // The list panel is never narrower than its code column: the splitter keeps the minimum.
+    listGrid_->setMinimumWidth(listGrid_->verticalHeader()->width() + listGrid_->columnWidth(0) +
+                               2 * listGrid_->frameWidth() +
+                               listGrid_->verticalScrollBar()->sizeHint().width());
     QStringList labels;
     for (const DetailRow& row : d.detailRows) {
         labels << row.label;

@@ -113,9 +113,10 @@ bool Prompts::print(QPrinter&, const std::function<void(QPrinter*)>&) {
 bool WidgetPrompts::print(QPrinter& printer, const std::function<void(QPrinter*)>& paint) {
     // Without a printer Qt offers a PDF without a file, which prints nowhere: propose one.
     if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty()) {
-        printer.setOutputFileName(
-            QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                .filePath(printer.docName() + ".pdf"));
+        const QString documents =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QDir dir(QFileInfo(documents).isDir() ? documents : QDir::homePath());
+        printer.setOutputFileName(dir.filePath(printer.docName() + ".pdf"));
     }
     QPrintPreviewDialog preview(&printer, parent_);
     preview.setWindowTitle("Печать: " + printer.docName());

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
@@ -409,7 +410,7 @@ bool ReportSettingsWindow::toSpreadsheet(const QString& text) {
     }
     PruneReportWorkbooks(env_.reportsDir);
     // Where the report went stays on view: "Отчет" opens the folder.
-    env_.session.host().setStatusText(2, kReportWrittenTo + QDir::toNativeSeparators(path));
+    env_.session.host().setStatusText(2, kReportWrittenTo + QFileInfo(path).fileName());
     if (!openWorkbook(path)) {
         env_.prompts.error(kReportNoSpreadsheet + "\n" + kReportWrittenTo + path);
         return false;
