@@ -342,7 +342,9 @@ TEST(Options, FontReachesGridsNamesAndViewersAndIsKept) {
     // Codes show whole in the bigger font, and the list panel holds the column.
     EXPECT_GE(f.listGrid_->columnWidth(0), f.listGrid_->fontMetrics().horizontalAdvance("10079"));
     QCoreApplication::processEvents();  // the splitter and layouts follow
-    EXPECT_GE(f.listGrid_->viewport()->width(), f.listGrid_->columnWidth(0));
+    const int codeWidth = f.listGrid_->fontMetrics().horizontalAdvance("10079");
+    EXPECT_GE(f.listGrid_->viewport()->width(), codeWidth);
+    EXPECT_LT(f.listGrid_->minimumWidth(), 4 * codeWidth);  // no wider than the codes need
 
     restart(w);
     EXPECT_EQ(w.form->namesPanel_->font(), big);

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
-#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -289,10 +288,6 @@ void MainWindow::FitPanelColumns() {
     const QStringList longest = LongestCodes(*classifierDb_, BaseName, 50);
     hierarchyGrid_->fitColumn(1, longest, d.hierarchyCol1);
     listGrid_->fitCodeColumn(longest);
-    // The list panel is never narrower than its code column: the splitter keeps the minimum.
-    listGrid_->setMinimumWidth(listGrid_->verticalHeader()->width() + listGrid_->columnWidth(0) +
-                               2 * listGrid_->frameWidth() +
-                               listGrid_->verticalScrollBar()->sizeHint().width());
     QStringList labels;
     for (const DetailRow& row : d.detailRows) {
         labels << row.label;

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 
 #include "workinglist.h"
 
@@ -47,6 +48,9 @@ void ListGrid::fitCodeColumn(const QStringList& codes) {
         width = std::max(width, fontMetrics().horizontalAdvance(code) + 12);
     }
     setColumnWidth(0, width);
+    // The column may be the stretched last one: the minimum comes from the width wanted.
+    setMinimumWidth(verticalHeader()->width() + width + 2 * frameWidth() +
+                    verticalScrollBar()->sizeHint().width());
 }
 
 void ListGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

@@ -14,7 +14,7 @@ class ListGrid : public QTableView {
     explicit ListGrid(QWidget* parent = nullptr);
     void setList(WorkingList* list);
     // The code column as wide as the widest of codes in the grid's font, at least its design
-    // width.
+    // width; the grid is never made narrower than that column.
     void fitCodeColumn(const QStringList& codes);
 
     // While one is alive the rows stay where they are on screen, wherever the current row goes.
