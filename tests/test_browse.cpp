@@ -9,6 +9,7 @@
 #include "hierarchy.h"
 #include "installation.h"
 #include "markcommands.h"
+#include "namespanel.h"
 #include "navigation.h"
 #include "textviewer.h"
 #include "window.h"
@@ -291,4 +292,19 @@ TEST(Hierarchy, EveryLevelOfTheDataWithItsName) {
     EXPECT_EQ(t.form->windowTitle(), Classifier(TNVD).fullName);
     EXPECT_EQ(t.hierarchy(0, 0), "Раздел");
     EXPECT_EQ(t.hierarchy(0, 1), "VIII");
+}
+
+// A name far longer than any real one is cut in the names panel; the text viewer has it whole.
+TEST(NamesPanel, AHugeNameIsCut) {
+    Window w;
+    const QString huge(100000, QChar(0x430));
+    w.fx.import("OKVED", "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\nA," + huge.toUtf8() +
+                             ",,1\r\nB,Короткое,,1\r\n");
+    w.start();
+    w.show();
+    const QString shown = w.form->namesPanel_->toPlainText();
+    EXPECT_TRUE(shown.contains(QString(kShownNameLength, QChar(0x430)) + "…"));
+    EXPECT_FALSE(shown.contains(QString(kShownNameLength + 1, QChar(0x430))));
+    EXPECT_TRUE(shown.contains("Короткое"));
+    EXPECT_EQ(w.list().rows().name(0), huge);
 }

@@ -33,6 +33,17 @@ int codeLineOf(const QTextDocument* doc, const QString& code) {
 
 }  // namespace
 
+QString ShownName(const QString& name) {
+    if (name.size() <= kShownNameLength) {
+        return name;
+    }
+    qsizetype n = kShownNameLength;
+    if (name[n - 1].isHighSurrogate()) {
+        --n;
+    }
+    return name.left(n) + QStringLiteral("…");
+}
+
 NamesPanel::NamesPanel(QWidget* parent) : QTextEdit(parent) {
     setReadOnly(true);
     setUndoRedoEnabled(false);
@@ -74,7 +85,7 @@ void NamesPanel::fill(const WorkingList& list, bool quick,
         }
         cursor.insertText(codeLine(list.code(r)), red);
         cursor.insertBlock();
-        cursor.insertText("   " + list.rows().name(r), plain);
+        cursor.insertText("   " + ShownName(list.rows().name(r)), plain);
         if (progress && !quick) {
             const int percent = int(qint64(i + 1) * 100 / count);
             if (percent != lastPercent) {

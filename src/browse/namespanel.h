@@ -7,6 +7,12 @@ class WorkingList;
 
 // The names of the codes of the working list: for each code a red code line and the name
 // below it. Quick mode shows a screenful from the current code; full mode every code.
+// A name as the panel shows it: one far longer than any real name (a damaged or hostile file)
+// is cut, since laying out an unbroken text costs the square of its length. The text viewers
+// show it whole.
+constexpr qsizetype kShownNameLength = 4000;
+QString ShownName(const QString& name);
+
 class NamesPanel : public QTextEdit {
     Q_OBJECT
   public:
