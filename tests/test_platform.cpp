@@ -188,6 +188,48 @@ TEST(Snapshot, RoundTripKeepsColumnsRowsAndOrder) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"Undo.db"}));
 }
 
+// Whatever an existing file holds, a value written reads back as written, or the write is
+// refused naming the file and the file stays as it was.
+TEST(IniFile, WrittenValuesReadBackOrTheWriteIsRefused) {
+    const QByteArray files[] = {
+        "[Work]\nBase=OKP\n[Other] ; note\nList=('x')\n",
+        "[Work]\nBase=OKP\n[Work]\nList=('x')\n",
+        "[\n[Work]\nList=('x')\n",
+        "[Work]\nList=('x')\n[Other]\nA=1\0B=2\n",
+        "[Work]\rBase=OKP\rList=('x')\r",
+        "; comment only",
+        "[Work] ; comment\nList=('x')\n",
+        "List=('outside')\n[Work]\nList=('x')\n",
+        "",
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Morvel.ini");
+    for (const QByteArray& original : files) {
+        SCOPED_TRACE(original.toStdString());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(original);
+        f.close();
+        IniFile ini;
+        ini.load(path);
+        ini.setValue("Work", "Base", "OKVED");
+        ini.setValue("Work", "List", "('A','B')");
+        ini.removeSection("Kept OKVED");
+        QString error;
+        if (ini.save(path, &error)) {
+            IniFile again;
+            again.load(path);
+            EXPECT_EQ(again.value("Work", "Base"), "OKVED");
+            EXPECT_EQ(again.value("Work", "List"), "('A','B')");
+        } else {
+            EXPECT_TRUE(error.startsWith(path)) << error.toStdString();
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), original);
+            f.close();
+        }
+    }
+}
+
 TEST(IniFile, RewritingChangesOnlyTheKeysWritten) {
     QTemporaryDir dir;
     const QString path = dir.filePath("a.lst");

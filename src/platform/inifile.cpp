@@ -239,7 +239,42 @@ bool IniFile::save(const QString& path, QString* error) const {
     for (const Edit& e : d_->edits) {
         patch.apply(e);
     }
-    return WriteFileWhole(path, patch.text(), error);
+    const QByteArray text = patch.text();
+    // A malformed file (a header followed by a comment, stray brackets, a NUL byte, bare CR
+    // line ends) may read otherwise than the lines were patched: what is written must read
+    // back as the program set it, or nothing is written.
+    if (!readsBackAsSet(text)) {
+        if (error) {
+            *error = path +
+                     ": the file is not laid out so that the program's values can be written "
+                     "into it and read back; it was left as it was";
+        }
+        return false;
+    }
+    return WriteFileWhole(path, text, error);
+}
+
+bool IniFile::readsBackAsSet(const QByteArray& text) const {
+    CSimpleIniA check(true, false, false);
+    if (text.contains('\0') || check.LoadData(text.constData(), size_t(text.size())) < 0) {
+        return false;
+    }
+    for (const Edit& e : d_->edits) {
+        const char* section = e.section.constData();
+        if (e.kind == Edit::Set) {
+            const char* want = d_->ini.GetValue(section, e.key.constData());
+            const char* got = check.GetValue(section, e.key.constData());
+            if (!want != !got || (want && qstrcmp(want, got) != 0)) {
+                return false;
+            }
+        } else if (e.kind == Edit::RemoveSection && !d_->ini.GetSection(section)) {
+            const auto* keys = check.GetSection(section);
+            if (keys && !keys->empty()) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 QString ReadLongIniValue(const QString& fileName, const QString& key) {

@@ -32,6 +32,7 @@ class IniFile {
     bool save(const QString& path, QString* error = nullptr) const;
 
   private:
+    bool readsBackAsSet(const QByteArray& text) const;
     struct Impl;
     std::unique_ptr<Impl> d_;
 };
