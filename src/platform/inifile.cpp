@@ -264,7 +264,9 @@ bool IniFile::readsBackAsSet(const QByteArray& text) const {
         if (e.kind == Edit::Set) {
             const char* want = d_->ini.GetValue(section, e.key.constData());
             const char* got = check.GetValue(section, e.key.constData());
-            if (!want != !got || (want && qstrcmp(want, got) != 0)) {
+            // Reading trims the blanks around a value, as it always did.
+            if (!want != !got ||
+                (want && QByteArray(want).trimmed() != QByteArray(got).trimmed())) {
                 return false;
             }
         } else if (e.kind == Edit::RemoveSection && !d_->ini.GetSection(section)) {
