@@ -285,9 +285,12 @@ void MainWindow::FitPanelColumns() {
         grid->setRowHeightFromFont();
     }
     hierarchyGrid_->fitColumn(0, traits_->levelNames(), d.hierarchyCol0);
-    const QStringList longest = LongestCodes(*classifierDb_, BaseName, 50);
-    hierarchyGrid_->fitColumn(1, longest, d.hierarchyCol1);
-    listGrid_->fitCodeColumn(longest);
+    // Read once: a font change refits the columns without scanning the table again.
+    if (longestCodes_.isEmpty()) {
+        longestCodes_ = LongestCodes(*classifierDb_, BaseName, 50);
+    }
+    hierarchyGrid_->fitColumn(1, longestCodes_, d.hierarchyCol1);
+    listGrid_->fitCodeColumn(longestCodes_);
     QStringList labels;
     for (const DetailRow& row : d.detailRows) {
         labels << row.label;

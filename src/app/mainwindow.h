@@ -266,7 +266,8 @@ class MainWindow : public QMainWindow, private ListHost {
     void OfferClassifierChoice(WorkSettings& settings);
     void FillClassifierMenu();
     QMenu* MClassifierMenu = nullptr;
-    bool switched_ = false;  // the list was dealt with for a switch: closing asks nothing
+    bool switched_ = false;     // the list was dealt with for a switch: closing asks nothing
+    QStringList longestCodes_;  // the widest codes of the classifier, to size code columns
     void KeepListForNextRun();
 
     std::unique_ptr<Prompts> ownPrompts_;

@@ -56,13 +56,14 @@ void MainWindow::FillClassifierMenu() {
         QAction* a = MClassifierMenu->addAction(i == ClassifierIndex ? traits_->title()
                                                                      : Classifier(i).title);
         a->setCheckable(true);
+        a->setData(key);
         a->setChecked(i == ClassifierIndex);
         group->addAction(a);
         connect(a, &QAction::triggered, this, [this, key, group] {
             runCommand([this, key] { switchClassifier(key); });
             // Still on this classifier (cancelled or refused): its item stays checked.
             for (QAction* item : group->actions()) {
-                item->setChecked(item->text() == traits_->title());
+                item->setChecked(item->data().toString() == BaseName);
             }
         });
     }
