@@ -156,6 +156,7 @@ TEST(Navigation, RefusalsAndTheReentryGuard) {
     // At the deepest level no query of the children is made.
     w.session().savedListCodes = "('A 01.11')";
     w.session().requeryList();
+    w.list().currentLevel();  // the row itself is read once, as any move reads it
     const long long before = queries(w);
     nav.next();
     EXPECT_EQ(queries(w), before);
@@ -306,5 +307,5 @@ TEST(NamesPanel, AHugeNameIsCut) {
     EXPECT_TRUE(shown.contains(QString(kShownNameLength, QChar(0x430)) + "…"));
     EXPECT_FALSE(shown.contains(QString(kShownNameLength + 1, QChar(0x430))));
     EXPECT_TRUE(shown.contains("Короткое"));
-    EXPECT_EQ(w.list().rows().name(0), huge);
+    EXPECT_EQ(w.list().names({0}).value(0), huge);
 }

@@ -151,8 +151,7 @@ TEST(UndoSnapshot, OneOfAnotherClassifierOrRunIsNeverRestored) {
     Window w;
     w.fx.import("OKVED", kSmallOkved);
     const QString undo = w.fx.path("work/Undo.db");
-    RowSet alien({"K_O_D", "INTERPRET", "REL_KOD", "NUM_UR", "GROUP_NAME", "ISKL"});
-    alien.append({"01.1", "Чужой код", "", "1", "", ""});
+    const SnapshotList alien{{"01.1"}, {0}, true, "01.1"};
     WriteSnapshotFile(undo, "OKDP_VD", alien);
     w.start();
     EXPECT_FALSE(QFile::exists(undo));  // left by an earlier run
@@ -166,9 +165,7 @@ TEST(UndoSnapshot, OneOfAnotherClassifierOrRunIsNeverRestored) {
     EXPECT_TRUE(w.fx.readErrorLog().contains("OKVED"));
 
     // One of this classifier that an earlier run left where it cannot be removed.
-    RowSet earlier(alien.columns());
-    earlier.append({"B", "РЫБОЛОВСТВО", "", "1", "", ""});
-    WriteSnapshotFile(undo, "OKVED", earlier);
+    WriteSnapshotFile(undo, "OKVED", SnapshotList{{"B"}, {0}, true, "B"});
     UnwritableDir locked(w.fx.path("work"));
     ASSERT_TRUE(locked.ok());
     w.start();
@@ -189,9 +186,8 @@ TEST(UndoSnapshot, OneOfAnotherRunPutInItsPlaceIsRefused) {
     w.show();
     w.key(Qt::Key_Delete);  // A goes; this run's snapshot holds A, B, C
     ASSERT_EQ(w.codes(), QStringList({"B", "C"}));
-    RowSet other({"K_O_D", "INTERPRET", "REL_KOD", "NUM_UR", "GROUP_NAME", "ISKL"});
-    other.append({"C", "ДОБЫЧА", "", "1", "", ""});
-    WriteSnapshotFile(w.fx.path("work/Undo.db"), "OKVED", other, "another run");
+    WriteSnapshotFile(w.fx.path("work/Undo.db"), "OKVED", SnapshotList{{"C"}, {0}, true, "C"},
+                      "another run");
     w.form->MUndo->trigger();
     EXPECT_NE(w.codes(), QStringList({"C"}));
     EXPECT_TRUE(w.fx.readErrorLog().contains("another run")) << w.fx.readErrorLog().toStdString();

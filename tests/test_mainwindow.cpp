@@ -119,13 +119,15 @@ TEST(MainWindow, RestoresALongListWithItsMarks) {
     Window w;
     w.fx.import("OKVED", wideClassifier(700));
     MainWindow& f = w.start();
-    // A list of the odd codes with every third of them marked, kept by an earlier exit.
-    RowSet rows(f.classifierDatabase()->columnNames("OKVED"));
+    // A list of the odd codes with most of them marked, kept by an earlier version's exit:
+    // whole rows in the snapshot, the marks in the settings file.
+    Q_UNUSED(f);
+    QStringList rows;
     QString select = "(";
     int marks = 0;
     for (int r = 0; r < w.list().count(); ++r) {
         if (r % 2 == 1) {
-            rows.append(w.list().rows().row(r));
+            rows << "('" + w.list().code(r) + "', 'имя')";
             if (r % 7 != 0) {
                 select += "'" + w.list().code(r) + "',";
                 ++marks;
@@ -134,7 +136,13 @@ TEST(MainWindow, RestoresALongListWithItsMarks) {
     }
     select.back() = ')';
     ASSERT_GT(select.size(), 2047);
-    WriteSnapshotFile(w.fx.path("work/Exit.db"), "OKVED", rows);
+    {
+        Database db(w.fx.path("work/Exit.db"), Database::Mode::Create);
+        db.exec("CREATE TABLE Snapshot (Classifier TEXT)");
+        db.exec("INSERT INTO Snapshot VALUES ('OKVED')");
+        db.exec("CREATE TABLE Rows (K_O_D TEXT, INTERPRET TEXT)");
+        db.exec("INSERT INTO Rows VALUES " + rows.join(','));
+    }
     QFile ini(w.fx.path("Morvel.ini"));
     ini.open(QIODevice::WriteOnly);
     ini.write(("[Work]\r\nBase=OKVED\r\nList=\r\nSelect=" + select + "\r\n").toUtf8());
@@ -160,16 +168,20 @@ TEST(MainWindow, StartUpFailuresAreLoggedNotShown) {
         EXPECT_TRUE(w.prompts.messages.isEmpty() && w.prompts.errors.isEmpty());
     }
     {
-        // A snapshot of another table's columns counts as absent too.
+        // An older snapshot of rows without codes counts as absent too.
         Window w;
         w.fx.import("OKVED", kSmallOkved);
-        RowSet alien({"K_O_D", "X"});
-        alien.append({"A", "x"});
-        WriteSnapshotFile(w.fx.path("work/Exit.db"), "OKVED", alien);
+        {
+            Database db(w.fx.path("work/Exit.db"), Database::Mode::Create);
+            db.exec("CREATE TABLE Snapshot (Classifier TEXT)");
+            db.exec("INSERT INTO Snapshot VALUES ('OKVED')");
+            db.exec("CREATE TABLE Rows (X TEXT)");
+            db.exec("INSERT INTO Rows VALUES ('A')");
+        }
         w.fx.writeFile("Morvel.ini", "[Work]\nBase=OKVED\n");
         w.start();
         EXPECT_EQ(w.codes(), QStringList({"A", "B", "C"}));
-        EXPECT_TRUE(w.fx.readErrorLog().contains("columns"));
+        EXPECT_TRUE(w.fx.readErrorLog().contains("K_O_D"));
     }
     {
         // A failure that ends the start-up half-way: a table without levels.

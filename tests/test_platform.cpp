@@ -166,26 +166,61 @@ TEST(ErrorLog, AppendsTwoCrLfLinesAndSurvivesAnUnwritableLog) {
     EXPECT_FALSE(AppendErrorLog(dir.filePath("no/such/dir/Error.log"), "lost"));
 }
 
-TEST(Snapshot, RoundTripKeepsColumnsRowsAndOrder) {
+TEST(Snapshot, RoundTripKeepsCodesMarksAndCurrent) {
     QTemporaryDir dir;
-    RowSet rows({"K_O_D", "INTERPRET", "REL_KOD", "NUM_UR", "NB1"});
-    rows.append({"02", "Второй 'с кавычкой'", "", "1", "  текст  "});
-    rows.append({"01", "Первый", "", "1", ""});
+    const SnapshotList list{{"02", "01 'с кавычкой'", QString(), QString(QChar(0)) + "\n,"},
+                            {1, 0, 1, 0},
+                            true,
+                            "01 'с кавычкой'"};
     const QString path = dir.filePath("Undo.db");
-    WriteSnapshotFile(path, "OKP", rows);
-    WriteSnapshotFile(path, "OKP", rows);  // replaces an existing file
+    WriteSnapshotFile(path, "OKP", list, "run");
+    WriteSnapshotFile(path, "OKP", list, "run");  // replaces an existing file
     const Snapshot snapshot = ReadSnapshotFile(path);
     EXPECT_EQ(snapshot.classifierKey, "OKP");
-    const RowSet& back = snapshot.rows;
-    EXPECT_EQ(back.columns(), rows.columns());
-    ASSERT_EQ(back.size(), 2);
-    EXPECT_EQ(back.row(0), rows.row(0));
-    EXPECT_EQ(back.row(1), rows.row(1));
+    EXPECT_EQ(snapshot.run, "run");
+    EXPECT_EQ(snapshot.list.codes, list.codes);
+    EXPECT_EQ(snapshot.list.marks, list.marks);
+    EXPECT_TRUE(snapshot.list.hasMarks);
+    EXPECT_EQ(snapshot.list.current, list.current);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"Undo.db"}));
 
-    { PendingSnapshot abandoned(path, "OKVED", RowSet(rows.columns())); }
+    { PendingSnapshot abandoned(path, "OKVED", SnapshotList{}); }
     EXPECT_EQ(ReadSnapshotFile(path).classifierKey, "OKP");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"Undo.db"}));
+}
+
+// Files of older versions keep whole rows: their codes are read, in order, without marks.
+TEST(Snapshot, OlderFileOfRowsReadsAsItsCodes) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Exit.db");
+    {
+        Database db(path, Database::Mode::Create);
+        db.exec("CREATE TABLE Snapshot (Classifier TEXT)");
+        db.exec("INSERT INTO Snapshot VALUES ('OKP')");
+        db.exec("CREATE TABLE Rows (INTERPRET TEXT, K_O_D TEXT)");
+        db.exec("INSERT INTO Rows VALUES ('Второй', '02'), ('Первый', '01')");
+    }
+    const Snapshot snapshot = ReadSnapshotFile(path);
+    EXPECT_EQ(snapshot.classifierKey, "OKP");
+    EXPECT_EQ(snapshot.list.codes, std::vector<QString>({"02", "01"}));
+    EXPECT_FALSE(snapshot.list.hasMarks);
+}
+
+// A damaged list is refused, never read as a shorter one.
+TEST(Snapshot, DamagedListIsRefused) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Exit.db");
+    WriteSnapshotFile(path, "OKP", SnapshotList{{"01", "02"}, {0, 1}, true, "01"});
+    {
+        Database db(path, Database::Mode::ReadWrite);
+        db.exec("UPDATE List SET Codes = substr(Codes, 1, length(Codes) - 3)");
+    }
+    EXPECT_THROW(ReadSnapshotFile(path), DbError);
+    {
+        Database db(path, Database::Mode::ReadWrite);
+        db.exec("UPDATE List SET Codes = x'7fffffff', Marks = x''");
+    }
+    EXPECT_THROW(ReadSnapshotFile(path), DbError);
 }
 
 // Whatever an existing file holds, a value written reads back as written, or the write is

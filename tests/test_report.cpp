@@ -28,6 +28,11 @@
 
 namespace {
 
+// The working list's rows as a report reads them.
+WorkingRows given(const RowSet& rows) {
+    return [rows] { return rows; };
+}
+
 const QString kSelectOkved = "SELECT * FROM OKVED WHERE ";
 const QString kInList = "(K_O_D IN (SELECT value FROM json_each(?))) and ";
 
@@ -226,7 +231,7 @@ TEST_F(ReportDb, OkpdNinthLevelUncheckedKeepsTheEighth) {
     std::vector<bool> checked = AllChecked(OKPD);
     checked[8] = false;
     const RowSet working = rows("SELECT * FROM OKPD");
-    const ReportQuery q = OpenReportQuery(*db_, Settings(OKPD, "OKPD", checked), working,
+    const ReportQuery q = OpenReportQuery(*db_, Settings(OKPD, "OKPD", checked), given(working),
                                           "('01.11.11.111')", "('01.11.11.11','01.11.11.112')");
     EXPECT_FALSE(q.refused());
     ASSERT_EQ(q.count(), 1);
@@ -236,15 +241,15 @@ TEST_F(ReportDb, OkpdNinthLevelUncheckedKeepsTheEighth) {
 TEST_F(ReportDb, AllCodesAllLevelsIsTheWorkingListInItsOrder) {
     const RowSet working = rows("SELECT * FROM OKPD ORDER BY K_O_D DESC");
     const ReportQuery q =
-        OpenReportQuery(*db_, Settings(OKPD, "OKPD", AllChecked(OKPD)), working, "", "");
-    EXPECT_EQ(&q.rows(), &working);
+        OpenReportQuery(*db_, Settings(OKPD, "OKPD", AllChecked(OKPD)), given(working), "", "");
+    ASSERT_EQ(q.count(), working.size());
     EXPECT_EQ(q.rows().code(0), "01.11.11.112");
 }
 
 TEST_F(ReportDb, MarkedCodesSortedByCode) {
     const ReportQuery q =
         OpenReportQuery(*db_, Settings(OKPD, "OKPD", AllChecked(OKPD), ReportCodes::Marked),
-                        RowSet(), "('01.11.11.112','01.11.11.11')", "");
+                        given({}), "('01.11.11.112','01.11.11.11')", "");
     ASSERT_EQ(q.count(), 2);
     EXPECT_EQ(q.rows().code(0), "01.11.11.11");
     EXPECT_EQ(q.rows().code(1), "01.11.11.112");
@@ -255,7 +260,7 @@ TEST_F(ReportDb, EmptySelectionsAndRefusalGiveTheirNotices) {
     const RowSet working = rows("SELECT * FROM OKPD");
     using Notices = std::vector<std::pair<bool, QString>>;
     auto notices = [&](const ReportSettings& s, const QString& marked, const QString& unmarked) {
-        const ReportBuild b = BuildReport(*db_, s, working, marked, unmarked);
+        const ReportBuild b = BuildReport(*db_, s, given(working), marked, unmarked);
         Notices out;
         for (const auto& n : b.notices) {
             out.emplace_back(n.error, n.text);
@@ -284,7 +289,7 @@ TEST_F(ReportDb, NullFieldsAreEmptyAndLineBreaksInValuesBecomeBlanks) {
     s.parameters =
         QStringList{"Наименование группировки", "Код", "Описание группировки", "Исключения"};
     s.titles = QStringList{"Имя", "Код", "Описание", "Искл"};
-    const ReportBuild b = BuildReport(*db_, s, rows("SELECT * FROM OKVED"), "", "");
+    const ReportBuild b = BuildReport(*db_, s, given(rows("SELECT * FROM OKVED")), "", "");
     ASSERT_TRUE(b.ready());
     EXPECT_EQ(b.rowCount, 1);
     EXPECT_EQ(b.text, "Имя\tКод\tОписание\tИскл\r\n -Растениеводство\t01\t\tиск лючения\r\n");
@@ -309,11 +314,11 @@ TEST(ReportSelection, MarkedCodesOnLevelsBeyondTheTable) {
     EXPECT_EQ(s.profile.levelItems.size(), 5);
     s.checked.assign(size_t(s.profile.itemCount()), true);
     s.codes = ReportCodes::Marked;
-    const ReportQuery all = OpenReportQuery(db, s, RowSet(), "('01 1111','01 1000')", "");
+    const ReportQuery all = OpenReportQuery(db, s, given({}), "('01 1111','01 1000')", "");
     ASSERT_EQ(all.count(), 2);
     EXPECT_EQ(all.rows().code(1), "01 1111");
     s.checked[4] = false;  // the fifth level unticked: only then is its code left out
-    EXPECT_EQ(OpenReportQuery(db, s, RowSet(), "('01 1111','01 1000')", "").count(), 1);
+    EXPECT_EQ(OpenReportQuery(db, s, given({}), "('01 1111','01 1000')", "").count(), 1);
 }
 
 // The program's own workbooks beyond the newest twenty go; other files stay.
@@ -407,11 +412,11 @@ TEST(ReportText, RowLimit) {
     for (int i = 0; i < 65534; ++i) {
         working.append({QString::number(i), "имя", "", "1"});
     }
-    const ReportBuild accepted = BuildReport(db, s, working, "", "");
+    const ReportBuild accepted = BuildReport(db, s, given(working), "", "");
     ASSERT_TRUE(accepted.ready());
     EXPECT_EQ(accepted.text.count("\r\n"), 65535);
     working.append({"last", "имя", "", "1"});
-    const ReportBuild refused = BuildReport(db, s, working, "", "");
+    const ReportBuild refused = BuildReport(db, s, given(working), "", "");
     ASSERT_EQ(refused.notices.size(), 1u);
     EXPECT_TRUE(refused.notices[0].error);
     EXPECT_EQ(refused.notices[0].text, kReportTooManyRows);

@@ -311,8 +311,8 @@ TEST(NameSearch, RealNamesInCapitalsAreFoundByLowerCaseWords) {
     int tried = 0;
     for (int r = 0; r < w.list().count() && tried < 12; ++r) {
         const QStringList words = w.list()
-                                      .rows()
-                                      .name(r)
+                                      .names({r})
+                                      .value(0)
                                       .split(' ', Qt::SkipEmptyParts)
                                       .filter(QRegularExpression("^[А-ЯЁ]{5,}$"));
         if (words.isEmpty()) {
@@ -322,8 +322,7 @@ TEST(NameSearch, RealNamesInCapitalsAreFoundByLowerCaseWords) {
         ++tried;
         answer(w, word);
         w.form->MFindName->trigger();
-        EXPECT_TRUE(w.list().rows().name(w.list().current()).toLower().contains(word))
-            << word.toStdString();
+        EXPECT_TRUE(w.list().currentName().toLower().contains(word)) << word.toStdString();
         w.form->MTop->trigger();
     }
     EXPECT_GT(tried, 5);

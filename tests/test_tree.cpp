@@ -42,11 +42,7 @@ QStringList topTexts(const QTreeWidget* tree) {
 
 QStringList snapshotCodes(const QString& file) {
     const Snapshot s = ReadSnapshotFile(file);
-    QStringList out;
-    for (int r = 0; r < s.rows.size(); ++r) {
-        out << s.rows.code(r);
-    }
-    return out;
+    return QStringList(s.list.codes.begin(), s.list.codes.end());
 }
 
 // The small OKVED (A with A 01 > A 01.1 > three codes of level 4, and A 02; B > B 05; C) with

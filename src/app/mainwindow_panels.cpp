@@ -134,7 +134,7 @@ void MainWindow::ShowDescription() {
         const WorkingList& list = *workingList_;
         const QStringList texts = list.current() < 0
                                       ? QStringList()
-                                      : description_->texts(list.rows().row(list.current()));
+                                      : description_->texts(list.rowValues(list.current()));
         for (int r = 0; r < descriptionGrid_->rowCount(); ++r) {
             setCell(descriptionGrid_, r, 1, texts.value(r));
         }

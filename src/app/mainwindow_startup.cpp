@@ -196,8 +196,11 @@ void MainWindow::RestoreWorkingList() {
     const QString exitFile = session_->exitFile();
     if (settingsNameClassifier_ && QFile::exists(exitFile)) {
         try {
-            session_->restoreSnapshot(exitFile);
-            session_->restoreMarks();
+            if (session_->restoreSnapshot(exitFile)) {
+                session_->takeCodesFromList();
+            } else {
+                session_->restoreMarks();
+            }
             return;
         } catch (const DbError& e) {
             LogException(e.message());
@@ -286,11 +289,13 @@ bool MainWindow::SaveOnExit(const QString& goOnQuestion) {
 // is put in place only after the settings were written, and a failure to put it in place
 // writes the earlier settings back. Throws, saying why, on failure.
 void MainWindow::KeepListForNextRun() {
-    session_->collectMarkedCodes();
+    session_->takeCodesFromList();
     std::optional<PendingSnapshot> snapshot;
     {
         WaitCursor wait;
-        snapshot.emplace(session_->exitFile(), BaseName, workingList_->rows());
+        const WorkingList& list = *workingList_;
+        snapshot.emplace(session_->exitFile(), BaseName,
+                         SnapshotList{list.codes(), list.marks(), true, list.currentCode()});
     }
     QFile old(IniFileName);
     const bool existed = old.open(QIODevice::ReadOnly);

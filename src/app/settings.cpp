@@ -168,7 +168,9 @@ bool WriteSettings(const QString& iniFileName, const WorkSettings& settings, QSt
     ini.load(iniFileName);
     ini.removeSection("Work");
     ini.setValue("Work", "Base", settings.baseName);
-    ini.setValue("Work", "List", settings.listCodes);
-    ini.setValue("Work", "Select", settings.markedCodes);
+    const bool fits =
+        settings.listCodes.size() + settings.markedCodes.size() <= kListInSettingsLimit;
+    ini.setValue("Work", "List", fits ? settings.listCodes : QString());
+    ini.setValue("Work", "Select", fits ? settings.markedCodes : QString());
     return ini.save(iniFileName, error);
 }

@@ -47,7 +47,14 @@ QString KeptSnapshotFile(const QString& workDir, const QString& key);
 // saying why; the files are then as they were.
 void MakeCurrentClassifier(const QString& iniFileName, const QString& workDir, const QString& key);
 
-// Rewrites the section Work; other content of the file is kept. False, with the reason in
-// error, when it cannot be written; the file is then as it was.
+// The longest code lists (in characters, both together) the section Work keeps. The exit
+// snapshot holds the list whatever its size; the values are for older versions, which read
+// ordinary lists from them, and are left empty for a bigger list rather than making the file
+// megabytes long.
+constexpr qsizetype kListInSettingsLimit = 200000;
+
+// Rewrites the section Work; other content of the file is kept (the code lists only up to the
+// limit above). False, with the reason in error, when it cannot be written; the file is then
+// as it was.
 bool WriteSettings(const QString& iniFileName, const WorkSettings& settings,
                    QString* error = nullptr);

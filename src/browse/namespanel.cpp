@@ -75,6 +75,11 @@ void NamesPanel::fill(const WorkingList& list, bool quick,
     red.setForeground(Qt::red);
     QTextCharFormat plain;
     plain.setForeground(palette().color(QPalette::Text));
+    std::vector<int> rows(size_t(std::max(0, count)));
+    for (int i = 0; i < count; ++i) {
+        rows[size_t(i)] = first + i;
+    }
+    const QStringList names = list.names(rows);
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     int lastPercent = -1;
@@ -85,7 +90,7 @@ void NamesPanel::fill(const WorkingList& list, bool quick,
         }
         cursor.insertText(codeLine(list.code(r)), red);
         cursor.insertBlock();
-        cursor.insertText("   " + ShownName(list.rows().name(r)), plain);
+        cursor.insertText("   " + ShownName(names[i]), plain);
         if (progress && !quick) {
             const int percent = int(qint64(i + 1) * 100 / count);
             if (percent != lastPercent) {

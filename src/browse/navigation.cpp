@@ -72,7 +72,7 @@ void LevelNavigation::moveTo(const QString& parent, const QString& focus) {
     s_.collectMarkedCodes();
     s_.saveUndoSnapshot(s_.undoFile());
     s_.savedListCodes.clear();
-    QString sql = "SELECT * FROM " + list.table() + " WHERE REL_KOD = ?";
+    QString sql = "SELECT K_O_D FROM " + list.table() + " WHERE REL_KOD = ?";
     QStringList values{parent};
     if (!s_.savedMarkedCodes.isEmpty()) {
         sql += "\n or" + s_.inCodes();

@@ -20,20 +20,24 @@ QSet<QString> SetOf(const QStringList& codes) {
     return QSet<QString>(codes.begin(), codes.end());
 }
 
-RowSet ReadBranch(const WorkingList& list, const ClassifierTraits& traits, const QString& code,
-                  int level) {
+std::vector<QString> ReadBranch(const WorkingList& list, const ClassifierTraits& traits,
+                                const QString& code, int level) {
     const SubtreeStatement q = SubtreeQuery(traits, code, level);
     Statement query(list.database(), q.sql);
     for (int i = 0; i < q.values.size(); ++i) {
         query.bind(i + 1, q.values[i]);
     }
-    return RowSet::read(query);
+    std::vector<QString> codes;
+    while (query.next()) {
+        codes.push_back(query.text(0));
+    }
+    return codes;
 }
 }  // namespace
 
 SubtreeStatement SubtreeQuery(const ClassifierTraits& traits, const QString& code, int level) {
     const BoundCondition branch = traits.branch(code, level);
-    return {"SELECT * FROM " + traits.key() + "\n WHERE " + branch.sql + "\n ORDER BY K_O_D",
+    return {"SELECT K_O_D FROM " + traits.key() + "\n WHERE " + branch.sql + "\n ORDER BY K_O_D",
             branch.values};
 }
 
@@ -118,14 +122,10 @@ void DescendCommands::DescendAll(Mode mode) const {
         WaitCursor wait;
         host.setStatusText(2, kBuilding);
         auto clear = qScopeGuard([&host] { host.setStatusText(2, QString()); });
-        RowSet branch = ReadBranch(list, traits_, code, level);
+        std::vector<QString> branch = ReadBranch(list, traits_, code, level);
         if (branch.size() > 1) {
             if (keep) {
-                QStringList codes;
-                codes.reserve(branch.size());
-                for (int r = 0; r < branch.size(); ++r) {
-                    codes << branch.code(r);
-                }
+                const QStringList codes(branch.begin(), branch.end());
                 if (mode == Mode::Mark) {
                     MarkBranch(codes, s_.savedListCodes, s_.savedMarkedCodes);
                 } else {
@@ -138,7 +138,7 @@ void DescendCommands::DescendAll(Mode mode) const {
                 s_.savedListCodes.clear();
                 s_.savedMarkedCodes.clear();
                 RepaintSuspended still(host.listGrid());
-                list.replaceRows(std::move(branch));
+                list.replace(std::move(branch));
             }
             s_.restoreMarks();
             // The code that was current stays current; the branch starts an output list.

@@ -11,8 +11,7 @@ struct SubtreeStatement {
     QString sql;
     QStringList values;  // bound in order
 };
-// The rows of the branch of a code (the code and every code below it), every column, ordered
-// by code.
+// The codes of the branch of a code (the code and every code below it), in code order.
 SubtreeStatement SubtreeQuery(const ClassifierTraits& traits, const QString& code, int level);
 
 // Every code of the branch leaves listCodes and joins markedCodes.

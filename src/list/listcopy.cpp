@@ -5,16 +5,20 @@
 #include "workinglist.h"
 
 QString CopiedCodesText(const WorkingList& list) {
-    const RowSet& rows = list.rows();
-    auto line = [&rows](int r) { return rows.code(r) + '\t' + rows.name(r); };
-    QStringList lines;
+    std::vector<int> rows;
     for (int r = 0; r < list.count(); ++r) {
         if (list.isMarked(r)) {
-            lines << line(r);
+            rows.push_back(r);
         }
     }
-    if (lines.isEmpty() && list.current() >= 0) {
-        lines << line(list.current());
+    if (rows.empty() && list.current() >= 0) {
+        rows.push_back(list.current());
+    }
+    const QStringList names = list.names(rows);
+    QStringList lines;
+    lines.reserve(names.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        lines << list.code(rows[i]) + '\t' + names[qsizetype(i)];
     }
     return lines.join('\n');
 }

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QScopeGuard>
+#include <algorithm>
 
 #include "codelist.h"
 #include "database.h"
@@ -49,7 +50,18 @@ void ListSession::setMarkedCount(int count) {
 
 void ListSession::openTopLevel() {
     setMarkedCount(0);
-    list_.open("SELECT * FROM " + list_.table() + " WHERE NUM_UR = 1\n ORDER BY K_O_D");
+    list_.open("SELECT K_O_D FROM " + list_.table() + " WHERE NUM_UR = 1\n ORDER BY K_O_D");
+}
+
+void ListSession::takeCodesFromList() {
+    CodeListBuilder unmarked;
+    CodeListBuilder marked;
+    const int n = list_.count();
+    for (int r = 0; r < n; ++r) {
+        (list_.isMarked(r) ? marked : unmarked).add(list_.code(r));
+    }
+    savedListCodes = unmarked.finish();
+    savedMarkedCodes = marked.finish();
 }
 
 void ListSession::captureListCodes() {
@@ -58,14 +70,7 @@ void ListSession::captureListCodes() {
         savedMarkedCodes.clear();
     } else {
         RowWalk walk(host_, undoEnabled);
-        CodeListBuilder unmarked;
-        CodeListBuilder marked;
-        const int n = list_.count();
-        for (int r = 0; r < n; ++r) {
-            (list_.isMarked(r) ? marked : unmarked).add(list_.code(r));
-        }
-        savedListCodes = unmarked.finish();
-        savedMarkedCodes = marked.finish();
+        takeCodesFromList();
     }
     host_.setUndoCommandEnabled(undoEnabled);
     undoListCodes = savedListCodes;
@@ -111,7 +116,7 @@ bool ListSession::openList(const QString& sql, const QStringList& values,
 }
 
 bool ListSession::requeryList() {
-    const QString head = "SELECT * FROM " + list_.table() + " WHERE";
+    const QString head = "SELECT K_O_D FROM " + list_.table() + " WHERE";
     QString sql;
     QStringList values;
     if (!savedMarkedCodes.isEmpty()) {
@@ -125,7 +130,7 @@ bool ListSession::requeryList() {
         sql = head + "\n" + inCodes();
         values << jsonStringArray(CodesOf(savedListCodes));
     } else {
-        sql = "SELECT * FROM " + list_.table() + " WHERE NUM_UR = 1";
+        sql = "SELECT K_O_D FROM " + list_.table() + " WHERE NUM_UR = 1";
     }
     sql += "\n ORDER BY K_O_D";
     return openList(sql, values, kListTooLong);
@@ -181,7 +186,8 @@ void ListSession::tolerate(const std::function<void()>& step) {
 
 void ListSession::saveListSnapshot(const QString& fileName) {
     try {
-        WriteSnapshotFile(fileName, list_.table(), list_.rows(), runId_);
+        WriteSnapshotFile(fileName, list_.table(),
+                          {list_.codes(), list_.marks(), true, list_.currentCode()}, runId_);
     } catch (const DbError& e) {
         // An older snapshot must not stand in for this one.
         QFile::remove(fileName);
@@ -207,7 +213,7 @@ void ListSession::saveUndoSnapshot(const QString& fileName) {
     }
 }
 
-void ListSession::restoreSnapshot(const QString& fileName, bool thisRunOnly) {
+bool ListSession::restoreSnapshot(const QString& fileName, bool thisRunOnly) {
     Snapshot snapshot = ReadSnapshotFile(fileName);
     if (snapshot.classifierKey != list_.table()) {
         throw DbError(fileName + ": the snapshot is not one of " + list_.table());
@@ -215,10 +221,17 @@ void ListSession::restoreSnapshot(const QString& fileName, bool thisRunOnly) {
     if (thisRunOnly && snapshot.run != runId_) {
         throw DbError(fileName + ": the snapshot was written by another run of the program");
     }
-    if (snapshot.rows.columns() != list_.database().columnNames(list_.table())) {
-        throw DbError(fileName + ": the snapshot's columns are not those of " + list_.table());
+    SnapshotList& kept = snapshot.list;
+    kept.marks.resize(kept.codes.size(), 0);
+    InCodeOrder(kept.codes, kept.marks);
+    const auto at = std::lower_bound(kept.codes.begin(), kept.codes.end(), kept.current, CodeLess);
+    const int current =
+        at != kept.codes.end() && *at == kept.current ? int(at - kept.codes.begin()) : 0;
+    list_.replace(std::move(kept.codes), std::move(kept.marks), current);
+    if (kept.hasMarks) {
+        setMarkedCount(int(std::count(list_.marks().begin(), list_.marks().end(), 1)));
     }
-    list_.replaceRows(std::move(snapshot.rows));
+    return kept.hasMarks;
 }
 
 void ListSession::undo() {
@@ -235,9 +248,10 @@ void ListSession::undo() {
     bool restored = false;
     // Only a snapshot this run wrote: one left by an earlier run may linger where it cannot be
     // removed.
+    bool marked = false;
     if (undoSnapshotWritten_ && QFile::exists(file)) {
         try {
-            restoreSnapshot(file, true);
+            marked = restoreSnapshot(file, true);
             restored = true;
         } catch (const DbError& e) {
             host_.logFailure(e.message());
@@ -248,7 +262,9 @@ void ListSession::undo() {
     if (!restored) {
         requeryList();
     }
-    restoreMarks();
+    if (!marked) {
+        restoreMarks();
+    }
     refreshPanels();
     host_.setUndoCommandEnabled(false);
     host_.focusListGrid();

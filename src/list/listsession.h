@@ -54,6 +54,9 @@ class ListSession {
     void setMarkedCount(int count);
 
     void openTopLevel();
+    // The two strings made from the list's rows and marks.
+    void takeCodesFromList();
+    // The same, also kept as the strings an undo without a snapshot goes back to.
     void captureListCodes();
     void collectAllCodes();
     void collectMarkedCodes();
@@ -76,9 +79,10 @@ class ListSession {
     // command is disabled and the failure logged once until a write succeeds again.
     void saveListSnapshot(const QString& fileName);
     void saveUndoSnapshot(const QString& fileName);
-    // Throws DbError for a snapshot of another classifier or another table layout, and with
-    // thisRunOnly (undo) for one that another run of the program wrote.
-    void restoreSnapshot(const QString& fileName, bool thisRunOnly = false);
+    // Puts the snapshot's list in place, with its marks and current code when it keeps them
+    // (then true: the marked count is set too). Throws DbError for a snapshot of another
+    // classifier, and with thisRunOnly (undo) for one that another run of the program wrote.
+    bool restoreSnapshot(const QString& fileName, bool thisRunOnly = false);
     void undo();
 
     // SQL pieces over the classifier table: codes are bound as JSON arrays.

@@ -1,5 +1,7 @@
 #include "markcommands.h"
 
+#include <algorithm>
+
 #include "codelist.h"
 #include "guards.h"
 #include "listsession.h"
@@ -45,15 +47,21 @@ void MarkCommands::rangeMark() {
         rangeAnchor = r;
         return;
     }
+    // Every row of the range is toggled, the two ends included: one pass over the flags, then
+    // the marked codes made once from them.
     WaitCursor wait;
-    RepaintSuspended still(s_.host().listGrid());
-    toggleMark(false);
     const int from = std::min(r, rangeAnchor);
     const int to = std::max(r, rangeAnchor);
-    for (int n = from + 1; n < to; ++n) {
-        list.setCurrent(n - 1);
-        toggleMark(false);
+    std::vector<char> marks = list.marks();
+    for (int row = from - 1; row < to; ++row) {
+        // The anchor row was toggled by the first press already.
+        if (row != rangeAnchor - 1) {
+            marks[size_t(row)] = marks[size_t(row)] ? 0 : 1;
+        }
     }
+    list.setMarks(std::move(marks));
+    s_.collectMarkedCodes();
+    s_.setMarkedCount(int(std::count(list.marks().begin(), list.marks().end(), 1)));
     list.setCurrent(to - 1);
     rangeAnchor = -1;
 }
@@ -109,11 +117,8 @@ void MarkCommands::deleteCurrentCode() {
     } else {
         RemoveCodeFromList(s_.savedListCodes, code);
     }
-    WaitCursor wait;
-    if (!s_.requeryList()) {
-        return;  // rolled back
-    }
-    s_.restoreMarks();
+    // The one row goes; the others keep their places and marks, as a rebuild would give.
+    list.removeRow(n);
     list.setCurrent(wasLast ? list.count() - 1 : n);
     s_.tolerate([this] { s_.host().showHierarchy(); });
     s_.host().trimNamesPanel(code);

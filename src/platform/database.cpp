@@ -303,6 +303,20 @@ Statement& Statement::bindNull(int index) {
     return *this;
 }
 
+Statement& Statement::bindBlob(int index, const QByteArray& value) {
+    if (sqlite3_bind_blob64(stmt_, index, value.constData(), sqlite3_uint64(value.size()),
+                            SQLITE_TRANSIENT) != SQLITE_OK) {
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(db_.db_)));
+    }
+    return *this;
+}
+
+QByteArray Statement::blob(int col) const {
+    const void* data = sqlite3_column_blob(stmt_, col);
+    return data ? QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(stmt_, col))
+                : QByteArray();
+}
+
 bool Statement::next() {
     int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) {

@@ -58,6 +58,7 @@ class Statement {
     Statement& bind(int index, const QString& value);  // index counts from 1
     Statement& bind(int index, qint64 value);
     Statement& bindNull(int index);
+    Statement& bindBlob(int index, const QByteArray& value);
 
     bool next();   // steps to the next row; false at the end; throws DbError
     void run();    // runs to completion
@@ -68,6 +69,7 @@ class Statement {
     QString text(int col) const;
     qint64 integer(int col) const;
     bool isNull(int col) const;
+    QByteArray blob(int col) const;
 
   private:
     Database& db_;

@@ -1,5 +1,6 @@
 #include "snapshot.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,13 +10,50 @@
 #include "database.h"
 
 namespace {
-QString quoted(const QString& name) {
-    return '"' + QString(name).replace('"', "\"\"") + '"';
+QByteArray packCodes(const std::vector<QString>& codes) {
+    QByteArray packed;
+    QDataStream out(&packed, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << quint32(codes.size());
+    for (const QString& c : codes) {
+        out << c;
+    }
+    return packed;
+}
+
+std::vector<QString> unpackCodes(const QByteArray& packed, const QString& fileName) {
+    QDataStream in(packed);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint32 n = 0;
+    in >> n;
+    std::vector<QString> codes;
+    // Each code takes at least its four-byte length: a count beyond that is damage.
+    codes.reserve(std::min<size_t>(n, size_t(packed.size()) / 4));
+    for (quint32 i = 0; i < n && in.status() == QDataStream::Ok; ++i) {
+        QString c;
+        in >> c;
+        codes.push_back(std::move(c));
+    }
+    if (in.status() != QDataStream::Ok || codes.size() != n) {
+        throw DbError(fileName + ": the snapshot's list is damaged");
+    }
+    return codes;
+}
+
+SnapshotList readRows(Database& db) {
+    // Files of older versions: whole rows, the code first.
+    SnapshotList list;
+    list.hasMarks = false;
+    Statement q(db, "SELECT K_O_D FROM Rows ORDER BY rowid");
+    while (q.next()) {
+        list.codes.push_back(q.text(0));
+    }
+    return list;
 }
 }  // namespace
 
 PendingSnapshot::PendingSnapshot(const QString& fileName, const QString& classifierKey,
-                                 const RowSet& rows, const QString& run)
+                                 const SnapshotList& list, const QString& run)
     : fileName_(fileName) {
     QFileInfo target(fileName);
     QTemporaryFile temp(target.absoluteDir().filePath(target.fileName() + ".XXXXXX"));
@@ -32,26 +70,18 @@ PendingSnapshot::PendingSnapshot(const QString& fileName, const QString& classif
         db.exec("PRAGMA synchronous = OFF");
         db.exec("PRAGMA page_size = 65536");
         db.exec("PRAGMA locking_mode = EXCLUSIVE");
-        QStringList defs;
-        QStringList marks;
-        for (const QString& c : rows.columns()) {
-            defs << quoted(c) + " TEXT";
-            marks << "?";
-        }
         db.exec("BEGIN");
         db.exec("CREATE TABLE Snapshot (Classifier TEXT, Run TEXT)");
         Statement tag(db, "INSERT INTO Snapshot VALUES (?, ?)");
         tag.bind(1, classifierKey).bind(2, run).run();
-        db.exec("CREATE TABLE Rows (" + defs.join(", ") + ")");
-        Statement insert(db, "INSERT INTO Rows VALUES (" + marks.join(",") + ")");
-        for (int r = 0; r < rows.size(); ++r) {
-            const QStringList& values = rows.row(r);
-            for (int c = 0; c < values.size(); ++c) {
-                insert.bind(c + 1, values[c]);
-            }
-            insert.run();
-            insert.reset();
-        }
+        db.exec("CREATE TABLE List (Codes BLOB, Marks BLOB, Current TEXT)");
+        std::vector<char> marks = list.marks;
+        marks.resize(list.codes.size(), 0);
+        Statement insert(db, "INSERT INTO List VALUES (?, ?, ?)");
+        insert.bindBlob(1, packCodes(list.codes))
+            .bindBlob(2, QByteArray(marks.data(), qsizetype(marks.size())))
+            .bind(3, list.current)
+            .run();
         db.exec("COMMIT");
     } catch (...) {
         QFile::remove(temp_);
@@ -74,9 +104,9 @@ void PendingSnapshot::commit() {
     temp_.clear();
 }
 
-void WriteSnapshotFile(const QString& fileName, const QString& classifierKey, const RowSet& rows,
-                       const QString& run) {
-    PendingSnapshot(fileName, classifierKey, rows, run).commit();
+void WriteSnapshotFile(const QString& fileName, const QString& classifierKey,
+                       const SnapshotList& list, const QString& run) {
+    PendingSnapshot(fileName, classifierKey, list, run).commit();
 }
 
 Snapshot ReadSnapshotFile(const QString& fileName) {
@@ -92,7 +122,20 @@ Snapshot ReadSnapshotFile(const QString& fileName) {
             s.run = named ? tag.text(1) : QString();
         }
     }
-    Statement q(db, "SELECT * FROM Rows ORDER BY rowid");
-    s.rows = RowSet::read(q);
+    if (!db.hasTable("List")) {
+        s.list = readRows(db);
+        return s;
+    }
+    Statement q(db, "SELECT Codes, Marks, Current FROM List");
+    if (!q.next()) {
+        throw DbError(fileName + ": the snapshot holds no list");
+    }
+    s.list.codes = unpackCodes(q.blob(0), fileName);
+    const QByteArray marks = q.blob(1);
+    if (size_t(marks.size()) != s.list.codes.size()) {
+        throw DbError(fileName + ": the snapshot's marks do not match its codes");
+    }
+    s.list.marks.assign(marks.begin(), marks.end());
+    s.list.current = q.text(2);
     return s;
 }

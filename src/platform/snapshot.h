@@ -1,23 +1,31 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
-#include "rowset.h"
+// A list as a snapshot keeps it: codes in list order, one mark flag per code, the current code.
+struct SnapshotList {
+    std::vector<QString> codes;
+    std::vector<char> marks;  // one per code; empty with hasMarks false for older files
+    bool hasMarks = true;
+    QString current;  // empty when none is kept
+};
 
-// A list snapshot file: an SQLite file with a table "Rows" holding the rows of the working
-// list (every column of the classifier table in order, rows in list order) and a table
-// "Snapshot" naming the classifier the rows belong to.
+// A list snapshot file: an SQLite file with a table "Snapshot" naming the classifier and the
+// run that wrote it and a table "List" holding the list in one row (codes and marks packed,
+// so that a million codes write in one go). Files of older versions hold a table "Rows" of
+// whole rows instead; they are read as their codes without marks.
 struct Snapshot {
     QString classifierKey;  // empty for a file that names none
     QString run;            // the run that wrote it; empty for a file that names none
-    RowSet rows;
+    SnapshotList list;
 };
 
 // A snapshot written beside its file name but not yet in place, so that a caller can make
 // other writes first and give up cleanly when one fails.
 class PendingSnapshot {
   public:
-    PendingSnapshot(const QString& fileName, const QString& classifierKey, const RowSet& rows,
+    PendingSnapshot(const QString& fileName, const QString& classifierKey, const SnapshotList& list,
                     const QString& run = {});  // throws DbError
     ~PendingSnapshot();                        // a snapshot never committed leaves no file
     PendingSnapshot(const PendingSnapshot&) = delete;
@@ -31,6 +39,6 @@ class PendingSnapshot {
 };
 
 // Writes the snapshot whole or not at all; throws DbError.
-void WriteSnapshotFile(const QString& fileName, const QString& classifierKey, const RowSet& rows,
-                       const QString& run = {});
+void WriteSnapshotFile(const QString& fileName, const QString& classifierKey,
+                       const SnapshotList& list, const QString& run = {});
 Snapshot ReadSnapshotFile(const QString& fileName);  // throws DbError

@@ -368,9 +368,10 @@ bool ReportSettingsWindow::runReport() {
     {
         const WaitCursor wait;
         const RunIndicators indicators(env_.session.host(), env_.setProgress);
-        build = BuildReport(env_.classifier, settings(), env_.session.list().rows(),
-                            env_.session.savedMarkedCodes, env_.session.savedListCodes,
-                            env_.setProgress);
+        const WorkingList& list = env_.session.list();
+        build = BuildReport(
+            env_.classifier, settings(), [&list] { return list.readRows(); },
+            env_.session.savedMarkedCodes, env_.session.savedListCodes, env_.setProgress);
     }
     if (build.rowCount > 0) {
         ReportRowCount = build.rowCount;

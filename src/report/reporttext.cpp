@@ -107,12 +107,17 @@ std::optional<ReportStatement> ReportSelection(const ReportSettings& settings,
     return st;
 }
 
-ReportQuery OpenReportQuery(Database& db, const ReportSettings& settings, const RowSet& workingList,
-                            const QString& markedCodes, const QString& unmarkedCodes) {
+ReportQuery OpenReportQuery(Database& db, const ReportSettings& settings,
+                            const WorkingRows& workingList, const QString& markedCodes,
+                            const QString& unmarkedCodes) {
     ReportQuery query;
     const auto statement = ReportSelection(settings, markedCodes, unmarkedCodes);
     if (!statement) {
-        query.shared_ = &workingList;
+        try {
+            query.rows_ = workingList();
+        } catch (const DbError&) {
+            query.refused_ = true;
+        }
         return query;
     }
     try {
@@ -120,9 +125,9 @@ ReportQuery OpenReportQuery(Database& db, const ReportSettings& settings, const 
         for (int i = 0; i < statement->values.size(); ++i) {
             st.bind(i + 1, statement->values[i]);
         }
-        query.own_ = RowSet::read(st);
+        query.rows_ = RowSet::read(st);
     } catch (const DbError&) {
-        query.own_ = RowSet();
+        query.rows_ = RowSet();
         query.refused_ = true;
     }
     return query;
@@ -222,9 +227,9 @@ QString BuildReportText(const ReportSettings& settings, const RowSet& rows,
     return out;
 }
 
-ReportBuild BuildReport(Database& db, const ReportSettings& settings, const RowSet& workingList,
-                        const QString& markedCodes, const QString& unmarkedCodes,
-                        const std::function<void(int)>& progress) {
+ReportBuild BuildReport(Database& db, const ReportSettings& settings,
+                        const WorkingRows& workingList, const QString& markedCodes,
+                        const QString& unmarkedCodes, const std::function<void(int)>& progress) {
     ReportBuild build;
     const ReportQuery query =
         OpenReportQuery(db, settings, workingList, markedCodes, unmarkedCodes);

@@ -64,25 +64,27 @@ std::optional<ReportStatement> ReportSelection(const ReportSettings& settings,
                                                const QString& markedCodes,
                                                const QString& unmarkedCodes);
 
-// The rows of a report: the working list as it stands (not copied, so it must outlive the
-// query), or the rows the statement found.
+// The rows of the working list as it stands, read only when a report is the whole list.
+using WorkingRows = std::function<RowSet()>;
+
+// The rows of a report: the working list's, or the rows the statement found.
 class ReportQuery {
   public:
-    const RowSet& rows() const { return shared_ ? *shared_ : own_; }
-    int count() const { return rows().size(); }
+    const RowSet& rows() const { return rows_; }
+    int count() const { return rows_.size(); }
     bool refused() const { return refused_; }  // the engine could not run the statement
 
   private:
-    friend ReportQuery OpenReportQuery(Database&, const ReportSettings&, const RowSet&,
+    friend ReportQuery OpenReportQuery(Database&, const ReportSettings&, const WorkingRows&,
                                        const QString&, const QString&);
-    const RowSet* shared_ = nullptr;
-    RowSet own_;
+    RowSet rows_;
     bool refused_ = false;
 };
 
 // Fills the report rows; a statement the engine refuses gives no rows and refused().
-ReportQuery OpenReportQuery(Database& db, const ReportSettings& settings, const RowSet& workingList,
-                            const QString& markedCodes, const QString& unmarkedCodes);
+ReportQuery OpenReportQuery(Database& db, const ReportSettings& settings,
+                            const WorkingRows& workingList, const QString& markedCodes,
+                            const QString& unmarkedCodes);
 
 // The header line: the titles separated by TAB, ending with CR LF.
 QString ReportHeader(const QStringList& titles);
@@ -130,6 +132,7 @@ struct ReportBuild {
     QString text;
     bool ready() const { return notices.empty(); }
 };
-ReportBuild BuildReport(Database& db, const ReportSettings& settings, const RowSet& workingList,
-                        const QString& markedCodes, const QString& unmarkedCodes,
+ReportBuild BuildReport(Database& db, const ReportSettings& settings,
+                        const WorkingRows& workingList, const QString& markedCodes,
+                        const QString& unmarkedCodes,
                         const std::function<void(int)>& progress = {});

@@ -141,13 +141,12 @@ void Search::ShowFoundCode(const QString& code) {
     // The list gains the one row at its place in code order; the rows and marks it holds stay,
     // which is what rebuilding it from the code lists would give, without reading it again.
     if (list.find(code) < 0) {
-        Statement q(list.database(), "SELECT * FROM " + list.table() + " WHERE K_O_D = ?");
+        Statement q(list.database(), "SELECT K_O_D FROM " + list.table() + " WHERE K_O_D = ?");
         q.bind(1, code);
-        RowSet row = RowSet::read(q);
-        if (row.empty()) {
+        if (!q.next()) {
             return;
         }
-        list.insertSorted(row.row(0));
+        list.insertSorted(q.text(0));
     }
     s_.tolerate([this] { s_.host().fillNamesPanel(); });
     makeCurrent(code);
