@@ -102,7 +102,7 @@ void MainWindow::FillNamesPanel() {
 }
 
 void MainWindow::ScrollNamesToCode(const QString& code) {
-    namesPanel_->scrollToCode(code);
+    namesPanel_->scrollToRow(workingList_->find(code), code);
 }
 
 void MainWindow::undoList() {

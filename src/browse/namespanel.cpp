@@ -44,10 +44,10 @@ QString ShownName(const QString& name) {
     return name.left(n) + QStringLiteral("…");
 }
 
-NamesPanel::NamesPanel(QWidget* parent) : QTextEdit(parent) {
+NamesPanel::NamesPanel(QWidget* parent) : QPlainTextEdit(parent) {
     setReadOnly(true);
     setUndoRedoEnabled(false);
-    setLineWrapMode(QTextEdit::WidgetWidth);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
     QFont f("MS Sans Serif");
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(12);
@@ -71,6 +71,7 @@ void NamesPanel::fill(const WorkingList& list, bool quick,
         first = std::max(0, list.current());
         count = std::min(list.count() - first, entriesPerScreen());
     }
+    first_ = first;
     QTextCharFormat red;
     red.setForeground(Qt::red);
     QTextCharFormat plain;
@@ -103,17 +104,23 @@ void NamesPanel::fill(const WorkingList& list, bool quick,
     setTextCursor(QTextCursor(document()));
 }
 
-void NamesPanel::scrollToCode(const QString& code) {
-    QTextCursor found = document()->find(
-        code, 0, QTextDocument::FindWholeWords | QTextDocument::FindCaseSensitively);
-    if (!found.isNull()) {
-        QTextCursor caret(document());
-        caret.setPosition(found.selectionStart());
-        setTextCursor(caret);
+void NamesPanel::scrollToRow(int row, const QString& code) {
+    const QTextBlock entry = document()->findBlockByNumber(2 * (row - first_));
+    if (row >= first_ && entry.isValid() && entry.text() == codeLine(code)) {
+        scrollToBlock(entry.blockNumber());
+        return;
     }
-    const QRect line = cursorRect(textCursor());
+    const QTextCursor found = document()->find(
+        code, 0, QTextDocument::FindWholeWords | QTextDocument::FindCaseSensitively);
+    scrollToBlock(found.isNull() ? textCursor().blockNumber() : found.block().blockNumber());
+}
+
+void NamesPanel::scrollToBlock(int block) {
+    QTextCursor caret(document()->findBlockByNumber(block));
+    setTextCursor(caret);
+    // A plain text pane scrolls by blocks: the block goes to the top as far as it can.
     QScrollBar* bar = verticalScrollBar();
-    bar->setValue(bar->value() + line.top());  // as far as the pane can scroll
+    bar->setValue(std::min(block, bar->maximum()));
 }
 
 void NamesPanel::removeEntry(const QString& deleted, const QString& current) {
