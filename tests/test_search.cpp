@@ -381,3 +381,102 @@ TEST(CodeSearch, EveryCodeOfTheRealFiles) {
         GTEST_SKIP() << "shared classifier data not present";
     }
 }
+
+namespace {
+
+// The rows a name search from the top finds by scanning the table, as it did before the index.
+std::vector<std::pair<QString, QString>> scanned(Window& w, const QString& words) {
+    Statement q(*w.form->classifierDatabase(),
+                "SELECT K_O_D, INTERPRET FROM " + w.list().table() + " WHERE INTERPRET LIKE ?");
+    q.bind(1, '%' + words + '%');
+    std::vector<std::pair<QString, QString>> rows;
+    while (q.next()) {
+        rows.emplace_back(q.text(0), q.text(1));
+    }
+    return rows;
+}
+
+std::vector<std::pair<QString, QString>> searched(Window& w, const QString& words) {
+    Search& search = *w.form->search();
+    search.QueryNames(words, true);
+    std::vector<std::pair<QString, QString>> rows;
+    for (int r = 0; r < search.result.size(); ++r) {
+        rows.emplace_back(search.result.row(r).code, search.result.row(r).name);
+    }
+    return rows;
+}
+
+}  // namespace
+
+// The word index only narrows: a name search finds exactly the rows, in the order, that the
+// scan finds, for hostile texts over names folded in every odd way and for random pieces of
+// real names.
+TEST(NameSearch, TheWordIndexFindsWhatTheScanFinds) {
+    Window w;
+    w.fx.import("OKVED",
+                "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\n"
+                "01,ΟΔΟΣ and ὈΔΌΣ σς,,1\r\n"
+                "02,Straße STRASSE ſtraſſe,,1\r\n"
+                "03,\"\"\"Кавычки\"\" \"\"\"\"двойные\"\"\"\" 'и' одинарные\",,1\r\n"
+                "04,KELVIN Kelvin İstanbul ıstanbul,,1\r\n"
+                "05,ЁЛКА ёлка елка Хлеб и ХЛЕБОБУЛОЧНЫЕ изделия,,1\r\n"
+                "06,Проценты 100% и подчёркивание_знак 😀😀😀,,1\r\n"
+                "07,-,,1\r\n");
+    w.start();
+    const QStringList texts = {"σς",
+                               "ΟΔΟΣ",
+                               "όσ σ",
+                               "STRASSE",
+                               "ſtr",
+                               "trasse",
+                               "\"\"дв",
+                               "\"",
+                               "\" \"",
+                               "'и'",
+                               "kelvin",
+                               "İst",
+                               "ISTANBUL",
+                               "ёлк",
+                               "ЕЛКА",
+                               "хлеб",
+                               "хлебобулочные изделия",
+                               "0% и",
+                               "_зн",
+                               "😀😀😀",
+                               "😀",
+                               "   ",
+                               "а",
+                               "ки\" ",
+                               "OR",
+                               "NEAR",
+                               "\"a\" OR \"b\"",
+                               "*",
+                               "^хлеб",
+                               "хлеб*"};
+    for (const QString& text : texts) {
+        EXPECT_EQ(searched(w, text), scanned(w, text)) << text.toStdString();
+    }
+    const QString okp = Fixture::sharedData("okp.csv");
+    if (okp.isEmpty()) {
+        GTEST_SKIP() << "okp.csv is not there";
+    }
+    Window real;
+    ImportClassifier(real.fx.home(), "OKP", okp);
+    real.start();
+    Statement names(*real.form->classifierDatabase(),
+                    "SELECT INTERPRET FROM OKP ORDER BY random() LIMIT 150");
+    QRandomGenerator random(5);
+    while (names.next()) {
+        const QString name = names.text(0);
+        if (name.size() < 4) {
+            continue;
+        }
+        const int from = int(random.bounded(name.size() - 3));
+        const int length = 3 + int(random.bounded(std::min<qsizetype>(12, name.size() - from - 2)));
+        QString piece = name.mid(from, length);
+        if (random.bounded(2)) {
+            piece = piece.toLower();
+        }
+        EXPECT_EQ(searched(real, piece), scanned(real, piece)) << piece.toStdString();
+    }
+}

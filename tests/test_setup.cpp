@@ -396,7 +396,10 @@ TEST(Setup, EveryLookUpTableOfTheClassifierIsCreated) {
             fx.writeFile(c.key + ".csv", "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\n01,Первый,,1\r\n");
         const ImportResult r = ImportClassifier(fx.home(), c.key, csv, c.aux);
         QStringList tables = schemaNames(r.databasePath, "table");
-        // Beside the facts of the data.
+        // Beside the facts of the data and the word index with the tables it keeps.
+        const QString words = c.key + "_NAMES";
+        EXPECT_TRUE(tables.contains(words)) << c.key.toStdString();
+        tables.removeIf([&words](const QString& t) { return t.startsWith(words); });
         EXPECT_EQ(tables.mid(0, 2), QStringList({"ClassifierFacts", "ClassifierLevels"}));
         ASSERT_EQ(tables.mid(2), c.tables) << c.key.toStdString();
         const QStringList indexes = schemaNames(r.databasePath, "index");

@@ -65,3 +65,12 @@ QString BranchWalk(const QString& table);
 // index of the table (kCompactCodeColumn) holds it.
 QString CompactCode(const QString& code);
 inline const QString kCompactCodeColumn = QStringLiteral("upper(replace(K_O_D, ' ', ''))");
+
+// The word index of a classifier table: an FTS5 trigram table over the names folded as like()
+// folds them (casefold), one row per table row under the same rowid. It only narrows a name
+// search to candidates; like() still decides each row. Databases imported before it have none.
+inline QString NameIndexTable(const QString& key) {
+    return key + QStringLiteral("_NAMES");
+}
+// The shortest search text (in characters) the index can narrow: it indexes character triples.
+constexpr int kNameIndexShortest = 3;

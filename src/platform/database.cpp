@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace {
@@ -140,6 +141,29 @@ void deleteLikePattern(void* p) {
     delete static_cast<LikePattern*>(p);
 }
 
+// casefold(X): X with every code point folded as like() folds it, so that an index over
+// folded names finds exactly the rows like() can match.
+void sqlCaseFold(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const auto* s = sqlite3_value_text(argv[0]);
+    if (!s) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const int32_t len = sqlite3_value_bytes(argv[0]);
+    const UChar32* fold = foldTable();
+    std::string out;
+    out.reserve(size_t(len));
+    for (int32_t i = 0; i < len;) {
+        const UChar32 c = nextFolded(fold, s, i, len);
+        // Folding gives valid code points only (an ill-formed sequence reads as U+FFFD).
+        char buf[U8_MAX_LENGTH];
+        int32_t n = 0;
+        U8_APPEND_UNSAFE(buf, n, c);
+        out.append(buf, size_t(n));
+    }
+    sqlite3_result_text64(ctx, out.data(), out.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
 // like(pattern, value[, escape]) folding case per code point; the compiled pattern is kept with
 // argument 0 for as long as SQLite keeps it constant (a literal or a bound value).
 void sqlLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -220,6 +244,7 @@ Database::Database(const QString& path, Mode mode) : path_(path) {
     int enc = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function(db_, "like", 2, enc, nullptr, sqlLike, nullptr, nullptr);
     sqlite3_create_function(db_, "like", 3, enc, nullptr, sqlLike, nullptr, nullptr);
+    sqlite3_create_function(db_, "casefold", 1, enc, nullptr, sqlCaseFold, nullptr, nullptr);
     // SQLite opens lazily: read the schema now so that a file that is not a database fails here.
     try {
         exec("SELECT count(*) FROM sqlite_master");

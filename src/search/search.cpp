@@ -169,8 +169,24 @@ bool Search::NextCodePartMatch(const QString& fragment) {
 
 bool Search::QueryNames(const QString& words, bool fromTop) {
     const WorkingList& list = s_.list();
+    const QString pattern = '%' + words + '%';
+    if (fromTop && nameIndexNarrows(words)) {
+        // The same rows as the scan below, in the same (table) order: the index gives the
+        // candidates, like() decides.
+        const QString index = NameIndexTable(list.table());
+        try {
+            fill("SELECT K_O_D, INTERPRET\n FROM " + list.table() +
+                     "\n WHERE rowid IN (SELECT rowid FROM " + index + " WHERE " + index +
+                     " MATCH '\"' || replace(casefold(?), '\"', '\"\"') || '\"')" +
+                     "\n and INTERPRET LIKE ?\n ORDER BY rowid",
+                 {words, pattern}, true);
+            return !result.empty();
+        } catch (const DbError& e) {
+            s_.host().logFailure(e.message());  // a damaged index: the scan answers
+        }
+    }
     QString sql = "SELECT K_O_D, INTERPRET\n FROM " + list.table() + "\n WHERE INTERPRET LIKE ?";
-    QStringList values{'%' + words + '%'};
+    QStringList values{pattern};
     if (!fromTop) {
         const int level = list.currentLevel();
         const QString code = list.currentCode();
@@ -180,6 +196,15 @@ bool Search::QueryNames(const QString& words, bool fromTop) {
     }
     fill(sql, values, true);
     return !result.empty();
+}
+
+bool Search::nameIndexNarrows(const QString& words) {
+    if (!hasNameIndex_) {
+        hasNameIndex_ = s_.list().database().hasTable(NameIndexTable(s_.list().table()));
+    }
+    // '%' and '_' are wildcards of the pattern, which an index of substrings cannot follow.
+    return *hasNameIndex_ && !words.contains('%') && !words.contains('_') &&
+           words.toUcs4().size() >= kNameIndexShortest;
 }
 
 bool Search::NextNameMatch(const QString& words) {

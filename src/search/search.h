@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class ClassifierTraits;
@@ -98,10 +99,13 @@ class Search {
     // Brings the code of the current result row into the list and moves past it.
     void bringInCurrentRow();
     void fill(const QString& sql, const QStringList& values, bool withNames);
+    // Whether the word index of the table can narrow a name search for words.
+    bool nameIndexNarrows(const QString& words);
     bool makeCurrent(const QString& code);
     void makeRowCurrent(int row);
 
     ListSession& s_;
     const ClassifierTraits& traits_;
     AskSearchText ask_;
+    std::optional<bool> hasNameIndex_;
 };
