@@ -7,11 +7,13 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTextBlock>
 #include <QWheelEvent>
 #include <functional>
 
 #include "classifiers.h"
 #include "database.h"
+#include "namespanel.h"
 #include "textviewer.h"
 #include "window.h"
 
@@ -363,4 +365,22 @@ TEST(StatusPanels, HoldTheirLongestTexts) {
             EXPECT_TRUE(label->isVisible()) << text;
         }
     }
+}
+
+// Filling the full names panel (turning it on, an undo, a start) leaves the current row where it
+// was: the list, the hierarchy and the names panel show the same code.
+TEST(NamesPanel, AFullFillKeepsTheCurrentRow) {
+    Window w;
+    MainWindow& f = w.startDemo("OKVED");
+    w.show();
+    w.session().namesQuickMode = false;
+    w.click(3, Qt::LeftButton);
+    const QString code = w.list().currentCode();
+    w.key(Qt::Key_Delete);
+    f.MUndo->trigger();  // the list as it was, the deleted code current again
+    EXPECT_EQ(w.list().currentCode(), code);
+    EXPECT_EQ(w.hierarchy(0, 1), code);
+    f.FillNamesPanel();
+    EXPECT_EQ(w.list().currentCode(), code);
+    EXPECT_EQ(f.namesPanel_->textCursor().block().text().trimmed(), "•  " + code);
 }

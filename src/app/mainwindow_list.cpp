@@ -94,11 +94,13 @@ void MainWindow::FillNamesPanel() {
             progressBar_->setValue(percent);
             progressBar_->repaint();
         });
-        if (!session_->namesQuickMode) {
-            list.setCurrent(0);
-        }
     }
     progressBar_->setValue(0);
+    // A full pane shows the current code's entry; the current row stays where it is, so the
+    // list, the hierarchy and the names agree.
+    if (!session_->namesQuickMode && list.current() >= 0) {
+        namesPanel_->scrollToRow(list.current(), list.currentCode());
+    }
 }
 
 void MainWindow::ScrollNamesToCode(const QString& code) {
