@@ -5,28 +5,12 @@
 
 #include "catalogue.h"
 #include "cataloguewindow.h"
-#include "codelist.h"
 #include "database.h"
 #include "listsession.h"
 #include "support.h"
 #include "workinglist.h"
 
 namespace {
-
-// Runs the catalogue window's own dialogs: act inside it, then closes it.
-class CataloguePrompts : public SilentPrompts {
-  public:
-    std::function<void(CatalogueWindow&)> act;
-    int runDialog(QDialog& dialog) override {
-        if (auto* catalogue = qobject_cast<CatalogueWindow*>(&dialog)) {
-            catalogue->show();
-            act(*catalogue);
-            catalogue->hide();
-            return 0;
-        }
-        return SilentPrompts::runDialog(dialog);
-    }
-};
 
 void BM_OpenCatalogueOf10000(benchmark::State& state) {
     Installation* inst = install(true);
@@ -66,21 +50,7 @@ void BM_IntersectSaved100kWith100k(benchmark::State& state) {
     Installation* inst = install(true);
     CataloguePrompts prompts;
     auto form = openForm(inst, prompts);
-    const QString file = QDir(inst->dir.path()).filePath("big.lst");
-    {
-        Statement q(form->workingList()->database(),
-                    "SELECT K_O_D FROM OKVED ORDER BY K_O_D LIMIT 100000 OFFSET 50000");
-        CodeListBuilder codes;
-        while (q.next()) {
-            codes.add(q.text(0));
-        }
-        WriteListFile(file, "OKVED", "", codes.finish(), "");
-        Database cat(QDir(inst->dir.path()).filePath("Catalog.db"), Database::Mode::ReadWrite);
-        cat.exec("DELETE FROM Catalogue");
-        const FileNameParts parts = SplitFileName(file);
-        RegisterEntry(cat,
-                      {"OKVED", parts.name, parts.ext, parts.path, "", 100000, 0, "List", {}, {}});
-    }
+    catalogueSavedList(inst, *form, 100000, 50000);
     prompts.act = [](CatalogueWindow& c) {
         c.setCombineMode(CatalogueWindow::IntersectMode);
         c.openEntry();

@@ -6,10 +6,7 @@
 #include <QFile>
 #include <QTest>
 
-#include "catalogue.h"
 #include "cataloguewindow.h"
-#include "codelist.h"
-#include "database.h"
 #include "listgrid.h"
 #include "listsession.h"
 #include "markcommands.h"
@@ -94,41 +91,16 @@ BENCHMARK(BM_FindNameIntoWholeList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecon
 
 // The catalogue's "Заменить" and "Объединить" with a saved list of 100 000 codes, the whole
 // command from the catalogue's list command on.
-class CataloguePrompts : public SilentPrompts {
-  public:
-    int mode = CatalogueWindow::ReplaceMode;
-    int runDialog(QDialog& dialog) override {
-        if (auto* catalogue = qobject_cast<CatalogueWindow*>(&dialog)) {
-            catalogue->show();
-            catalogue->setCombineMode(mode);
-            catalogue->openEntry();
-            catalogue->hide();
-            return 0;
-        }
-        return SilentPrompts::runDialog(dialog);
-    }
-};
-
 void BM_CatalogueCombine(benchmark::State& state) {
     Installation* inst = install(true);
     CataloguePrompts prompts;
-    prompts.mode = state.range(0) ? CatalogueWindow::UnionMode : CatalogueWindow::ReplaceMode;
+    const int mode = state.range(0) ? CatalogueWindow::UnionMode : CatalogueWindow::ReplaceMode;
+    prompts.act = [mode](CatalogueWindow& c) {
+        c.setCombineMode(mode);
+        c.openEntry();
+    };
     auto form = wholeList(inst, prompts);
-    const QString file = QDir(inst->dir.path()).filePath("saved100k.lst");
-    {
-        Statement q(form->workingList()->database(),
-                    "SELECT K_O_D FROM OKVED ORDER BY K_O_D LIMIT 100000 OFFSET 150000");
-        CodeListBuilder codes;
-        while (q.next()) {
-            codes.add(q.text(0));
-        }
-        WriteListFile(file, "OKVED", "", codes.finish(), "");
-        Database cat(QDir(inst->dir.path()).filePath("Catalog.db"), Database::Mode::ReadWrite);
-        cat.exec("DELETE FROM Catalogue");
-        const FileNameParts parts = SplitFileName(file);
-        RegisterEntry(cat,
-                      {"OKVED", parts.name, parts.ext, parts.path, "", 100000, 0, "List", {}, {}});
-    }
+    catalogueSavedList(inst, *form, 100000, 150000);
     for (auto _ : state) {
         state.PauseTiming();
         loadList(*form, kWhole, true);

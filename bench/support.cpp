@@ -1,9 +1,12 @@
 #include "support.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "catalogue.h"
+#include "cataloguewindow.h"
 #include "codelist.h"
 #include "database.h"
 #include "installation.h"
@@ -19,6 +22,16 @@ int SilentPrompts::runDialog(QDialog& dialog) {
     search->textEdit_->setText(searchText);
     search->findButton_->click();
     return search->result();
+}
+
+int CataloguePrompts::runDialog(QDialog& dialog) {
+    if (auto* catalogue = qobject_cast<CatalogueWindow*>(&dialog)) {
+        catalogue->show();
+        act(*catalogue);
+        catalogue->hide();
+        return 0;
+    }
+    return SilentPrompts::runDialog(dialog);
 }
 
 namespace {
@@ -97,4 +110,20 @@ void loadList(MainWindow& form, int n, bool markHalf) {
         }
         list.setMarks(marks);
     }
+}
+
+void catalogueSavedList(Installation* inst, MainWindow& form, int count, int offset) {
+    const QString file = QDir(inst->dir.path()).filePath("saved.lst");
+    Statement q(form.workingList()->database(),
+                "SELECT K_O_D FROM OKVED ORDER BY K_O_D LIMIT ? OFFSET ?");
+    q.bind(1, qint64(count)).bind(2, qint64(offset));
+    CodeListBuilder codes;
+    while (q.next()) {
+        codes.add(q.text(0));
+    }
+    WriteListFile(file, "OKVED", "", codes.finish(), "");
+    Database cat(QDir(inst->dir.path()).filePath("Catalog.db"), Database::Mode::ReadWrite);
+    cat.exec("DELETE FROM Catalogue");
+    const FileNameParts parts = SplitFileName(file);
+    RegisterEntry(cat, {"OKVED", parts.name, parts.ext, parts.path, "", count, 0, "List", {}, {}});
 }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 #include "mainwindow.h"
@@ -25,6 +26,15 @@ class SilentPrompts : public Prompts {
     void beep() override {}
 };
 
+class CatalogueWindow;
+
+// Runs the catalogue window's own dialogs: act inside it, then closes it.
+class CataloguePrompts : public SilentPrompts {
+  public:
+    std::function<void(CatalogueWindow&)> act;
+    int runDialog(QDialog& dialog) override;
+};
+
 struct Installation {
     QTemporaryDir dir;
     QString key;
@@ -37,6 +47,9 @@ Installation* install(bool synthetic);
 std::unique_ptr<MainWindow> openForm(Installation* inst, Prompts& prompts);
 // The working list holding the first n codes of the classifier, every second one marked.
 void loadList(MainWindow& form, int n, bool markHalf);
+// A list file of count codes of the synthetic classifier from the offset-th on, none marked,
+// as the only entry of the catalogue.
+void catalogueSavedList(Installation* inst, MainWindow& form, int count, int offset);
 
 #define SKIP_WITHOUT(inst)                                    \
     if (!(inst)) {                                            \

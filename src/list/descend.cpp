@@ -145,10 +145,6 @@ void DescendCommands::DescendAll(Mode mode) const {
             const int row = keep ? list.find(code) : 0;
             list.setCurrent(row);
             s_.tolerate([&host] { host.fillNamesPanel(); });
-            list.setCurrent(row);  // a full names panel starts from the top
-            if (!s_.namesQuickMode) {
-                s_.tolerate([&host, &list] { host.scrollNamesToCode(list.currentCode()); });
-            }
             built = true;
         }
     }

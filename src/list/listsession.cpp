@@ -262,7 +262,9 @@ void ListSession::undo() {
     if (!restored) {
         requeryList();
     }
-    if (!marked) {
+    if (marked) {
+        takeCodesFromList();  // the strings of the list as it now stands
+    } else {
         restoreMarks();
     }
     refreshPanels();

@@ -48,7 +48,7 @@ void MarkCommands::rangeMark() {
         return;
     }
     // Every row of the range is toggled, the two ends included: one pass over the flags, then
-    // the marked codes made once from them.
+    // the code lists made once from them.
     WaitCursor wait;
     const int from = std::min(r, rangeAnchor);
     const int to = std::max(r, rangeAnchor);
@@ -60,7 +60,7 @@ void MarkCommands::rangeMark() {
         }
     }
     list.setMarks(std::move(marks));
-    s_.collectMarkedCodes();
+    s_.takeCodesFromList();
     s_.setMarkedCount(int(std::count(list.marks().begin(), list.marks().end(), 1)));
     list.setCurrent(to - 1);
     rangeAnchor = -1;

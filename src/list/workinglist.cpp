@@ -60,6 +60,7 @@ void InCodeOrder(std::vector<QString>& codes, std::vector<char>& marks) {
 WorkingList::WorkingList(Database& db, QString table, QObject* parent)
     : QAbstractTableModel(parent), db_(db), table_(std::move(table)) {
     columns_ = db_.columnNames(table_);
+    codeColumn_ = std::max(0, int(columns_.indexOf("K_O_D")));
     nameColumn_ = int(columns_.indexOf("INTERPRET"));
     parentColumn_ = int(columns_.indexOf("REL_KOD"));
     levelColumn_ = int(columns_.indexOf("NUM_UR"));
@@ -98,7 +99,27 @@ void WorkingList::dropPages() {
     pages_.clear();
 }
 
-const QStringList& WorkingList::row(int r) const {
+QHash<QString, QStringList> WorkingList::readByCode(const QStringList& codes,
+                                                    bool allColumns) const {
+    Statement q(db_, (allColumns ? "SELECT * FROM " : "SELECT K_O_D, INTERPRET FROM ") + table_ +
+                         " WHERE K_O_D IN (SELECT value FROM json_each(?))");
+    q.bind(1, jsonStringArray(codes));
+    const int n = q.columnCount();
+    const int key = allColumns ? codeColumn_ : 0;
+    QHash<QString, QStringList> byCode;
+    byCode.reserve(codes.size());
+    while (q.next()) {
+        QStringList values;
+        values.reserve(n);
+        for (int c = 0; c < n; ++c) {
+            values << q.text(c);
+        }
+        byCode.insert(values[key], std::move(values));
+    }
+    return byCode;
+}
+
+const QStringList& WorkingList::rowValues(int r) const {
     if (r < 0 || r >= count()) {
         return noRow_;
     }
@@ -113,25 +134,14 @@ const QStringList& WorkingList::row(int r) const {
         for (int i = 0; i < n; ++i) {
             codes << code(first + i);
         }
-        Statement q(db_,
-                    "SELECT * FROM " + table_ + " WHERE K_O_D IN (SELECT value FROM json_each(?))");
-        q.bind(1, jsonStringArray(codes));
-        const int kod = std::max(0, int(columns_.indexOf("K_O_D")));
-        QHash<QString, QStringList> byCode;
-        while (q.next()) {
-            QStringList values;
-            for (int c = 0; c < columns_.size(); ++c) {
-                values << q.text(c);
-            }
-            byCode.insert(values[kod], std::move(values));
-        }
+        const QHash<QString, QStringList> byCode = readByCode(codes, true);
         page.rows.reserve(size_t(n));
         for (const QString& c : codes) {
             QStringList values = byCode.value(c);
             if (values.isEmpty()) {
                 // A code the table no longer holds: shown with its code alone.
                 for (int i = 0; i < columns_.size(); ++i) {
-                    values << (i == kod ? c : QString());
+                    values << (i == codeColumn_ ? c : QString());
                 }
             }
             page.rows.push_back(std::move(values));
@@ -148,10 +158,6 @@ const QStringList& WorkingList::row(int r) const {
     return at->rows[size_t(r - first)];
 }
 
-QStringList WorkingList::rowValues(int r) const {
-    return row(r);
-}
-
 RowSet WorkingList::readRows() const {
     Statement q(db_, "SELECT * FROM " + table_ +
                          " WHERE K_O_D IN (SELECT value FROM json_each(?)) ORDER BY K_O_D");
@@ -162,15 +168,10 @@ RowSet WorkingList::readRows() const {
 QStringList WorkingList::names(const std::vector<int>& rows) const {
     QStringList out;
     out.reserve(qsizetype(rows.size()));
-    if (nameColumn_ < 0) {
-        for (size_t i = 0; i < rows.size(); ++i) {
-            out << QString();
-        }
-        return out;
-    }
     if (rows.size() <= size_t(kPageRows)) {
+        // A screenful: from the pages, which the cursor's moves read anyway.
         for (int r : rows) {
-            out << row(r).value(nameColumn_);
+            out << rowValues(r).value(nameColumn_);
         }
         return out;
     }
@@ -179,22 +180,16 @@ QStringList WorkingList::names(const std::vector<int>& rows) const {
     for (int r : rows) {
         codes << code(r);
     }
-    Statement q(db_, "SELECT K_O_D, INTERPRET FROM " + table_ +
-                         " WHERE K_O_D IN (SELECT value FROM json_each(?))");
-    q.bind(1, jsonStringArray(codes));
-    QHash<QString, QString> byCode;
-    byCode.reserve(codes.size());
-    while (q.next()) {
-        byCode.insert(q.text(0), q.text(1));
-    }
+    const QHash<QString, QStringList> byCode =
+        nameColumn_ < 0 ? QHash<QString, QStringList>() : readByCode(codes, false);
     for (const QString& c : codes) {
-        out << byCode.value(c);
+        out << byCode.value(c).value(1);
     }
     return out;
 }
 
 const QStringList& WorkingList::currentRow() const {
-    return row(current_);
+    return rowValues(current_);
 }
 
 QString WorkingList::currentName() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QStringList>
 #include <vector>
 
@@ -33,7 +34,7 @@ class WorkingList : public QAbstractTableModel {
 
     // Every column of the classifier table for a row, in the table's order; empty values
     // for a code the table no longer holds.
-    QStringList rowValues(int row) const;
+    const QStringList& rowValues(int row) const;
     // Every row with every column, in list order.
     RowSet readRows() const;
     // The names of the given rows, in the order given.
@@ -82,12 +83,14 @@ class WorkingList : public QAbstractTableModel {
   private:
     void notifyRows(int first, int last);
     void dropPages();
-    const QStringList& row(int row) const;
+    // The rows of the table holding codes, by code: every column, or the code and the name.
+    QHash<QString, QStringList> readByCode(const QStringList& codes, bool allColumns) const;
     const QStringList& currentRow() const;
 
     Database& db_;
     QString table_;
     QStringList columns_;
+    int codeColumn_ = 0;
     int nameColumn_ = -1;
     int parentColumn_ = -1;
     int levelColumn_ = -1;

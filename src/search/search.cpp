@@ -182,7 +182,9 @@ bool Search::QueryNames(const QString& words, bool fromTop) {
                  {words, pattern}, true);
             return !result.empty();
         } catch (const DbError& e) {
-            s_.host().logFailure(e.message());  // a damaged index: the scan answers
+            // A damaged index: logged once, and the scan answers from now on.
+            s_.host().logFailure(e.message());
+            hasNameIndex_ = false;
         }
     }
     QString sql = "SELECT K_O_D, INTERPRET\n FROM " + list.table() + "\n WHERE INTERPRET LIKE ?";
