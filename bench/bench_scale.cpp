@@ -10,6 +10,7 @@
 #include "listgrid.h"
 #include "listsession.h"
 #include "markcommands.h"
+#include "namespanel.h"
 #include "support.h"
 #include "workinglist.h"
 
@@ -121,6 +122,7 @@ void BM_FullNamesPanel(benchmark::State& state) {
     form->session()->namesQuickMode = false;
     for (auto _ : state) {
         form->FillNamesPanel();
+        form->namesPanel_->viewport()->repaint();  // what the user sees, laid out and drawn
     }
     state.counters["rows"] = form->workingList()->count();
 }
@@ -139,10 +141,17 @@ void BM_FullNamesPanelFollowsTheCursor(benchmark::State& state) {
     for (auto _ : state) {
         row = row + 1 < list.count() ? row + 1 : 0;
         list.setCurrent(row);
-        s.followCurrentCode();
+        if (state.range(1)) {
+            s.followCurrentCode();  // the hierarchy panel too
+        } else {
+            form->ScrollNamesToCode(list.currentCode());
+        }
+        form->namesPanel_->viewport()->repaint();
     }
 }
-BENCHMARK(BM_FullNamesPanelFollowsTheCursor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullNamesPanelFollowsTheCursor)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // Answers Yes to keeping the list at exit.
 class KeepingPrompts : public SilentPrompts {

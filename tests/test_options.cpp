@@ -236,7 +236,7 @@ TEST(Options, AllClearedHidesEveryPanelNowAndAfterARestart) {
         EXPECT_FALSE(w.session().undoEnabled);
         EXPECT_FALSE(g.ReportAllCodes);
         // Full mode holds every code of the list.
-        EXPECT_EQ(g.namesPanel_->document()->blockCount(), 2 * w.list().count());
+        EXPECT_EQ(g.namesPanel_->entryCount(), w.list().count());
         restart(w);
     }
 }
@@ -312,7 +312,7 @@ TEST(Options, FontReachesGridsNamesAndViewersAndIsKept) {
     MainWindow& f = w.start();
     w.show();
     const QFont design = f.namesPanel_->font();
-    const int entriesBefore = f.namesPanel_->document()->blockCount() / 2;
+    const int entriesBefore = f.namesPanel_->entryCount();
     const int rowBefore = f.hierarchyGrid_->verticalHeader()->defaultSectionSize();
 
     f.MFont->trigger();  // cancelled
@@ -334,7 +334,7 @@ TEST(Options, FontReachesGridsNamesAndViewersAndIsKept) {
     EXPECT_GE(f.listGrid_->verticalHeader()->defaultSectionSize(),
               f.listGrid_->fontMetrics().height());
     // The names panel was refilled for the bigger font: fewer entries fit.
-    const int entriesAfter = f.namesPanel_->document()->blockCount() / 2;
+    const int entriesAfter = f.namesPanel_->entryCount();
     EXPECT_LT(entriesAfter, entriesBefore);
     EXPECT_EQ(entriesAfter,
               std::min(w.list().count() - w.list().current(), f.namesPanel_->entriesPerScreen()));

@@ -2,12 +2,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
-#include <QTextBlock>
 #include <QWheelEvent>
 #include <functional>
 
@@ -382,5 +382,23 @@ TEST(NamesPanel, AFullFillKeepsTheCurrentRow) {
     EXPECT_EQ(w.hierarchy(0, 1), code);
     f.FillNamesPanel();
     EXPECT_EQ(w.list().currentCode(), code);
-    EXPECT_EQ(f.namesPanel_->textCursor().block().text().trimmed(), "•  " + code);
+    EXPECT_EQ(f.namesPanel_->topRow(), w.list().current());
+}
+
+// Entries of the names panel are chosen with the mouse, Shift extending the choice, and copied
+// with Ctrl+C as the pane shows them.
+TEST(NamesPanel, ChosenEntriesAreCopied) {
+    Window w;
+    MainWindow& f = w.startDemo("OKVED");
+    w.show();
+    NamesPanel& names = *f.namesPanel_;
+    const int entry = 2 * names.fontMetrics().height();
+    QWidget* pane = names.viewport();
+    QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(20, 4 + entry / 4));
+    QTest::mouseClick(pane, Qt::LeftButton, Qt::ShiftModifier, QPoint(20, 4 + entry + entry / 4));
+    QGuiApplication::clipboard()->setText("before");
+    names.setFocus();
+    QTest::keyClick(&names, Qt::Key_C, Qt::ControlModifier);
+    const QStringList lines = names.toPlainText().split('\n');
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), lines.mid(0, 4).join('\n'));
 }

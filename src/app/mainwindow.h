@@ -146,7 +146,6 @@ class MainWindow : public QMainWindow, private ListHost {
     void SwitchDescriptionPanel();
     void saveList();
     void SaveListAs(const QString& unmarked, int markedCount, int codeCount, const QString& marked);
-    void TrimNamesPanel(const QString& deletedCode);
     void SwitchTreePanel();
     void ShowOpenTextViewers(bool visible);
     // Opens the help file at topic N (0: its contents); gives the help window.
@@ -194,7 +193,6 @@ class MainWindow : public QMainWindow, private ListHost {
     void showHierarchy() override { ShowHierarchy(); }
     void fillNamesPanel() override { FillNamesPanel(); }
     void scrollNamesToCode(const QString& code) override { ScrollNamesToCode(code); }
-    void trimNamesPanel(const QString& deletedCode) override { TrimNamesPanel(deletedCode); }
     bool listGridHasFocus() const override;
     void logFailure(const QString& message) override { LogException(message); }
     void WireCommands();

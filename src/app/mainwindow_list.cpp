@@ -82,29 +82,21 @@ void MainWindow::UpdateLevelCommands() {
 }
 
 void MainWindow::FillNamesPanel() {
-    WorkingList& list = *workingList_;
+    const WorkingList& list = *workingList_;
     setStatusText(0, "Кодов: " + QString::number(list.count()));
-    {
-        std::optional<WaitCursor> wait;
-        if (!session_->namesQuickMode) {
-            wait.emplace();
-        }
-        RepaintSuspended still(listGrid_);
-        namesPanel_->fill(list, session_->namesQuickMode, [this](int percent) {
-            progressBar_->setValue(percent);
-            progressBar_->repaint();
-        });
-    }
-    progressBar_->setValue(0);
+    namesPanel_->fill(list, session_->namesQuickMode);
     // A full pane shows the current code's entry; the current row stays where it is, so the
     // list, the hierarchy and the names agree.
     if (!session_->namesQuickMode && list.current() >= 0) {
-        namesPanel_->scrollToRow(list.current(), list.currentCode());
+        namesPanel_->scrollToRow(list.current());
     }
 }
 
 void MainWindow::ScrollNamesToCode(const QString& code) {
-    namesPanel_->scrollToRow(workingList_->find(code), code);
+    const int row = workingList_->find(code);
+    if (row >= 0) {
+        namesPanel_->scrollToRow(row);
+    }
 }
 
 void MainWindow::undoList() {
@@ -193,16 +185,6 @@ void MainWindow::WireSearch() {
 
 bool MainWindow::listGridHasFocus() const {
     return listGrid_->hasFocus();
-}
-
-void MainWindow::TrimNamesPanel(const QString& deletedCode) {
-    namesPanel_->removeEntry(deletedCode, workingList_->currentCode());
-    if (session_->namesQuickMode) {
-        FillNamesPanel();
-    } else {
-        ScrollNamesToCode(workingList_->currentCode());
-    }
-    setStatusText(0, "Кодов: " + QString::number(workingList_->count()));
 }
 
 void MainWindow::handleListKeyDown(int key, Qt::KeyboardModifiers modifiers) {

@@ -108,7 +108,7 @@ void MainWindow::leaveReportView() {
     showReportLayout(false);
     SendToWordWindow(ReportFileName);
     reportView_->discard();
-    namesPanel_->update();
+    namesPanel_->viewport()->update();
     ShowOpenTextViewers(true);
     focusListGrid();
 }
@@ -147,7 +147,7 @@ void MainWindow::MRSaveClick() {
 }
 
 void MainWindow::TBPrintClick() {
-    if (!PrintDocument(*namesPanel_->document(), traits_->title(), *prompts_)) {
+    if (!PrintDocument(*namesPanel_->toDocument(), traits_->title(), *prompts_)) {
         prompts_->error("Ошибка принтера");
     }
 }

@@ -1,35 +1,20 @@
 #include "namespanel.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QScrollBar>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "guards.h"
 #include "workinglist.h"
 
 namespace {
 
 const QString kBullet = QStringLiteral("  •  ");
-
-QString codeLine(const QString& code) {
-    return kBullet + code;
-}
-
-// The block index of the code line of an entry; -1 when the pane shows none.
-int codeLineOf(const QTextDocument* doc, const QString& code) {
-    const QString line = codeLine(code);
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        if (b.text() == line) {
-            return b.blockNumber();
-        }
-        b = b.next();  // skip the name line
-        if (!b.isValid()) {
-            break;
-        }
-    }
-    return -1;
-}
+const QString kNameIndent = QStringLiteral("   ");
+constexpr int kMargin = 4;
 
 }  // namespace
 
@@ -44,14 +29,15 @@ QString ShownName(const QString& name) {
     return name.left(n) + QStringLiteral("…");
 }
 
-NamesPanel::NamesPanel(QWidget* parent) : QPlainTextEdit(parent) {
-    setReadOnly(true);
-    setUndoRedoEnabled(false);
-    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+NamesPanel::NamesPanel(QWidget* parent) : QAbstractScrollArea(parent) {
     QFont f("MS Sans Serif");
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(12);
     setFont(f);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    verticalScrollBar()->setSingleStep(1);
 }
 
 int NamesPanel::entriesPerScreen() const {
@@ -61,87 +47,219 @@ int NamesPanel::entriesPerScreen() const {
     return k / 2;
 }
 
-void NamesPanel::fill(const WorkingList& list, bool quick,
-                      const std::function<void(int)>& progress) {
-    RepaintSuspended still(this);
-    clear();
-    int first = 0;
-    int count = list.count();
-    if (quick) {
-        first = std::max(0, list.current());
-        count = std::min(list.count() - first, entriesPerScreen());
+int NamesPanel::entryCount() const {
+    if (!list_) {
+        return 0;
     }
-    first_ = first;
+    const int rest = std::max(0, list_->count() - first_);
+    return quick_ ? std::min(rest, entriesPerScreen()) : rest;
+}
+
+void NamesPanel::fill(const WorkingList& list, bool quick) {
+    list_ = &list;
+    quick_ = quick;
+    first_ = quick ? std::max(0, list.current()) : 0;
+    anchor_ = end_ = -1;
+    updateRange();
+    verticalScrollBar()->setValue(0);
+    viewport()->update();
+}
+
+void NamesPanel::scrollToRow(int row) {
+    verticalScrollBar()->setValue(row - first_);  // clamped to how far the pane scrolls
+    viewport()->update();
+}
+
+int NamesPanel::entryHeight(const QString& name) const {
+    const QFontMetrics fm(font());
+    const int width = std::max(1, viewport()->width() - 2 * kMargin);
+    const QRect r = fm.boundingRect(QRect(0, 0, width, INT_MAX), Qt::TextWordWrap,
+                                    kNameIndent + ShownName(name));
+    return fm.height() + std::max(fm.height(), r.height());
+}
+
+QString NamesPanel::entryText(int row, const QString& name) const {
+    return kBullet + list_->code(row) + '\n' + kNameIndent + ShownName(name);
+}
+
+std::vector<NamesPanel::Laid> NamesPanel::layOut(QStringList* names) const {
+    std::vector<Laid> laid;
+    const int count = entryCount();
+    const int from = first_ + verticalScrollBar()->value();
+    const int to = first_ + count;
+    // Every entry is at least two lines high: read no more names than can show.
+    const int fit = viewport()->height() / std::max(1, 2 * QFontMetrics(font()).height()) + 1;
+    std::vector<int> rows;
+    for (int r = from; r < to && int(rows.size()) < fit; ++r) {
+        rows.push_back(r);
+    }
+    const QStringList read = list_ ? list_->names(rows) : QStringList();
+    int y = kMargin;
+    for (size_t i = 0; i < rows.size() && y < viewport()->height(); ++i) {
+        const int h = entryHeight(read[qsizetype(i)]);
+        laid.push_back({rows[i], y, h});
+        if (names) {
+            *names << read[qsizetype(i)];
+        }
+        y += h;
+    }
+    return laid;
+}
+
+void NamesPanel::updateRange() {
+    // The last entries fill the pane when scrolled to the end, as a text pane scrolls.
+    const int count = entryCount();
+    int last = count;
+    if (list_ && count > 0) {
+        int room = viewport()->height() - 2 * kMargin;
+        const int fit = room / std::max(1, 2 * QFontMetrics(font()).height()) + 1;
+        std::vector<int> rows;
+        for (int r = first_ + count - 1; r >= first_ && int(rows.size()) < fit; --r) {
+            rows.push_back(r);
+        }
+        const QStringList names = list_->names(rows);
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            room -= entryHeight(names[i]);
+            if (room < 0) {
+                break;
+            }
+            --last;
+        }
+    }
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, std::max(0, std::min(last, count - 1)));
+    bar->setPageStep(std::max(1, entriesPerScreen()));
+}
+
+void NamesPanel::paintEvent(QPaintEvent*) {
+    QPainter p(viewport());
+    QStringList names;
+    const std::vector<Laid> laid = layOut(&names);
+    const QFontMetrics fm(font());
+    const int width = viewport()->width() - 2 * kMargin;
+    const int low = std::min(anchor_, end_);
+    const int high = std::max(anchor_, end_);
+    for (size_t i = 0; i < laid.size(); ++i) {
+        const Laid& e = laid[i];
+        const bool chosen = anchor_ >= 0 && e.row >= low && e.row <= high;
+        if (chosen) {
+            p.fillRect(QRect(0, e.top, viewport()->width(), e.height),
+                       palette().brush(QPalette::Highlight));
+        }
+        p.setPen(chosen ? palette().color(QPalette::HighlightedText) : QColor(Qt::red));
+        p.drawText(QRect(kMargin, e.top, width, fm.height()), Qt::AlignLeft | Qt::TextSingleLine,
+                   kBullet + list_->code(e.row));
+        p.setPen(palette().color(chosen ? QPalette::HighlightedText : QPalette::Text));
+        p.drawText(QRect(kMargin, e.top + fm.height(), width, e.height - fm.height()),
+                   Qt::TextWordWrap, kNameIndent + ShownName(names[qsizetype(i)]));
+    }
+}
+
+void NamesPanel::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    updateRange();
+}
+
+void NamesPanel::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        updateRange();
+        viewport()->update();
+    }
+}
+
+void NamesPanel::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        copySelection();
+        return;
+    }
+    QScrollBar* bar = verticalScrollBar();
+    switch (event->key()) {
+        case Qt::Key_Home:
+            bar->setValue(0);
+            return;
+        case Qt::Key_End:
+            bar->setValue(bar->maximum());
+            return;
+        case Qt::Key_PageDown:
+            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            return;
+        case Qt::Key_PageUp:
+            bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+            return;
+        default:
+            QAbstractScrollArea::keyPressEvent(event);
+    }
+}
+
+void NamesPanel::mousePressEvent(QMouseEvent* event) {
+    const int y = event->position().toPoint().y();
+    for (const Laid& e : layOut()) {
+        if (y >= e.top && y < e.top + e.height) {
+            end_ = e.row;
+            if (!(event->modifiers() & Qt::ShiftModifier) || anchor_ < 0) {
+                anchor_ = e.row;
+            }
+            viewport()->update();
+            return;
+        }
+    }
+    anchor_ = end_ = -1;
+    viewport()->update();
+}
+
+void NamesPanel::copySelection() const {
+    if (anchor_ < 0 || !list_) {
+        return;
+    }
+    std::vector<int> rows;
+    for (int r = std::min(anchor_, end_); r <= std::max(anchor_, end_) && r < list_->count(); ++r) {
+        rows.push_back(r);
+    }
+    const QStringList names = list_->names(rows);
+    QStringList entries;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        entries << entryText(rows[i], names[qsizetype(i)]);
+    }
+    QGuiApplication::clipboard()->setText(entries.join('\n'));
+}
+
+QString NamesPanel::toPlainText() const {
+    std::vector<int> rows;
+    for (int i = 0; i < entryCount(); ++i) {
+        rows.push_back(first_ + i);
+    }
+    const QStringList names = list_ ? list_->names(rows) : QStringList();
+    QStringList entries;
+    entries.reserve(names.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        entries << entryText(rows[i], names[qsizetype(i)]);
+    }
+    return entries.join('\n');
+}
+
+std::unique_ptr<QTextDocument> NamesPanel::toDocument() const {
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setDefaultFont(font());
+    std::vector<int> rows;
+    for (int i = 0; i < entryCount(); ++i) {
+        rows.push_back(first_ + i);
+    }
+    const QStringList names = list_ ? list_->names(rows) : QStringList();
     QTextCharFormat red;
     red.setForeground(Qt::red);
     QTextCharFormat plain;
-    plain.setForeground(palette().color(QPalette::Text));
-    std::vector<int> rows(size_t(std::max(0, count)));
-    for (int i = 0; i < count; ++i) {
-        rows[size_t(i)] = first + i;
-    }
-    const QStringList names = list.names(rows);
-    QTextCursor cursor(document());
+    plain.setForeground(Qt::black);
+    QTextCursor cursor(doc.get());
     cursor.beginEditBlock();
-    int lastPercent = -1;
-    for (int i = 0; i < count; ++i) {
-        const int r = first + i;
+    for (size_t i = 0; i < rows.size(); ++i) {
         if (i > 0) {
             cursor.insertBlock();
         }
-        cursor.insertText(codeLine(list.code(r)), red);
+        cursor.insertText(kBullet + list_->code(rows[i]), red);
         cursor.insertBlock();
-        cursor.insertText("   " + ShownName(names[i]), plain);
-        if (progress && !quick) {
-            const int percent = int(qint64(i + 1) * 100 / count);
-            if (percent != lastPercent) {
-                progress(percent);
-                lastPercent = percent;
-            }
-        }
+        cursor.insertText(kNameIndent + ShownName(names[qsizetype(i)]), plain);
     }
     cursor.endEditBlock();
-    setTextCursor(QTextCursor(document()));
-}
-
-void NamesPanel::scrollToRow(int row, const QString& code) {
-    const QTextBlock entry = document()->findBlockByNumber(2 * (row - first_));
-    if (row >= first_ && entry.isValid() && entry.text() == codeLine(code)) {
-        scrollToBlock(entry.blockNumber());
-        return;
-    }
-    const QTextCursor found = document()->find(
-        code, 0, QTextDocument::FindWholeWords | QTextDocument::FindCaseSensitively);
-    scrollToBlock(found.isNull() ? textCursor().blockNumber() : found.block().blockNumber());
-}
-
-void NamesPanel::scrollToBlock(int block) {
-    QTextCursor caret(document()->findBlockByNumber(block));
-    setTextCursor(caret);
-    // A plain text pane scrolls by blocks: the block goes to the top as far as it can.
-    QScrollBar* bar = verticalScrollBar();
-    bar->setValue(std::min(block, bar->maximum()));
-}
-
-void NamesPanel::removeEntry(const QString& deleted, const QString& current) {
-    const int a = codeLineOf(document(), deleted);
-    if (a < 0) {
-        return;
-    }
-    int b = codeLineOf(document(), current);
-    if (b < a) {
-        b = document()->blockCount();
-    }
-    QTextCursor c(document()->findBlockByNumber(a));
-    if (b >= document()->blockCount()) {
-        // Removing through the end also takes the line break before the entry.
-        if (a > 0) {
-            c.setPosition(document()->findBlockByNumber(a - 1).position() +
-                          document()->findBlockByNumber(a - 1).length() - 1);
-        }
-        c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-    } else {
-        c.setPosition(document()->findBlockByNumber(b).position(), QTextCursor::KeepAnchor);
-    }
-    c.removeSelectedText();
+    return doc;
 }

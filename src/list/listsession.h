@@ -21,8 +21,6 @@ class ListHost {
     virtual void showHierarchy() = 0;
     virtual void fillNamesPanel() = 0;
     virtual void scrollNamesToCode(const QString& code) = 0;
-    // After a single deletion: drops the deleted code's entry from the names panel.
-    virtual void trimNamesPanel(const QString& deletedCode) = 0;
     virtual bool listGridHasFocus() const = 0;
     // A failure the user need not see: it goes to the error log.
     virtual void logFailure(const QString& message) = 0;

@@ -121,7 +121,7 @@ void MarkCommands::deleteCurrentCode() {
     list.removeRow(n);
     list.setCurrent(wasLast ? list.count() - 1 : n);
     s_.tolerate([this] { s_.host().showHierarchy(); });
-    s_.host().trimNamesPanel(code);
+    s_.tolerate([this] { s_.host().fillNamesPanel(); });
 }
 
 void MarkCommands::rebuildAfterDeletion() {
