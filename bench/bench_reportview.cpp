@@ -13,12 +13,11 @@
 
 namespace {
 
-// A four-column report of about 1 MB as the program writes them.
-QByteArray report1Mb() {
-    constexpr int kRows = 1000;
+// A four-column report of about 1 KB a row as the program writes them.
+QByteArray report(int count) {
     std::vector<QStringList> rows;
-    rows.reserve(kRows);
-    for (int n = 0; n < kRows; ++n) {
+    rows.reserve(size_t(count));
+    for (int n = 0; n < count; ++n) {
         rows.push_back({QString("%1.%2.%3").arg(n / 1000).arg(n / 100 % 10).arg(n % 100),
                         QString("Услуги по ремонту и техническому обслуживанию, группа %1").arg(n),
                         QString::number(n % 9), "усл. ед."});
@@ -31,7 +30,7 @@ void BM_ShowReport1Mb(benchmark::State& state) {
     QTemporaryDir dir;
     const QString file = dir.filePath("report.rtf");
     QFile out(file);
-    const QByteArray rtf = report1Mb();
+    const QByteArray rtf = report(int(state.range(0)));
     if (!out.open(QIODevice::WriteOnly) || out.write(rtf) != rtf.size() || !out.flush()) {
         state.SkipWithError("cannot write the report file");
         return;
@@ -50,7 +49,42 @@ void BM_ShowReport1Mb(benchmark::State& state) {
     }
     state.counters["bytes"] = static_cast<double>(rtf.size());
 }
-BENCHMARK(BM_ShowReport1Mb)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+BENCHMARK(BM_ShowReport1Mb)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(3);
+
+// A report of the largest size a spreadsheet takes (65 534 rows, about 60 MB) and one of
+// 20 000 rows: from the load to the first screen painted. The rest is laid out as the view
+// scrolls or idles.
+void BM_ShowLargeReportFirstScreen(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("report.rtf");
+    QFile out(file);
+    const QByteArray rtf = report(int(state.range(0)));
+    if (!out.open(QIODevice::WriteOnly) || out.write(rtf) != rtf.size() || !out.flush()) {
+        state.SkipWithError("cannot write the report file");
+        return;
+    }
+    out.close();
+    ReportView view;
+    view.resize(1000, 700);
+    view.show();
+    for (auto _ : state) {
+        if (!view.load(file)) {
+            state.SkipWithError("not shown");
+            break;
+        }
+        view.viewport()->repaint();
+    }
+    state.counters["MB"] = double(rtf.size()) / (1 << 20);
+}
+BENCHMARK(BM_ShowLargeReportFirstScreen)
+    ->Arg(20000)
+    ->Arg(65534)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // Documents from elsewhere, shaped to hurt a reader: each repeats one piece up to `bytes`.
 QByteArray hostileDocument(int shape, qsizetype bytes) {

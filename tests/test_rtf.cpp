@@ -92,6 +92,34 @@ TEST(RtfWriter, TableReadsBack) {
     EXPECT_EQ(bodyCell.charFormat().fontFamilies().toStringList(), QStringList{"Arial"});
 }
 
+// A long table reads as tables of a few hundred rows one under another, every row kept in
+// order with its columns, so that a view lays out only what it shows.
+TEST(RtfWriter, LongTableReadsBackInParts) {
+    std::vector<QStringList> rows;
+    for (int n = 0; n < 450; ++n) {
+        rows.push_back({QString::number(n), "имя " + QString::number(n)});
+    }
+    QTextDocument doc;
+    ASSERT_TRUE(ReadRtf(WriteRtfTable("", {"Код", "Имя"}, rows, {60, 300}), doc));
+    QStringList codes;
+    int parts = 0;
+    for (QTextFrame* frame : doc.rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(table->columns(), 2);
+        ++parts;
+        for (int r = 0; r < table->rows(); ++r) {
+            codes << cellText(table, r, 0);
+            EXPECT_EQ(cellText(table, r, 1), r == 0 && parts == 1 ? "Имя" : "имя " + codes.last());
+        }
+    }
+    EXPECT_GT(parts, 1);
+    ASSERT_EQ(codes.size(), 451);
+    for (int n = 0; n < 450; ++n) {
+        EXPECT_EQ(codes[n + 1], QString::number(n));
+    }
+}
+
 TEST(RtfWriter, FallbackIsTheCp1251Byte) {
     EXPECT_EQ(RtfEscape("Яа€∑"), "\\u1071\\'df\\u1072\\'e0\\u8364\\'88\\u8721?");
     EXPECT_EQ(RtfEscape(QString(QChar(0xF000))), "\\u-4096?");

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPrinter>
 
+#include "guards.h"
 #include "rtfreader.h"
 
 ReportView::ReportView(QWidget* parent) : QTextEdit(parent) {
@@ -19,6 +20,7 @@ ReportView::ReportView(QWidget* parent) : QTextEdit(parent) {
 bool ReportView::load(const QString& fileName) {
     // Built apart and then put on view: a document on view lays a table out again on every
     // insertion, which takes minutes for a large report.
+    const WaitCursor wait;
     auto doc = std::make_unique<QTextDocument>();
     doc->setDefaultFont(font());
     doc->setUndoRedoEnabled(false);

@@ -8,6 +8,10 @@ namespace {
 
 // Each table also costs a frame; counted as this many cells against kMaxTableCells.
 constexpr qsizetype kTableCost = 100;
+// A long table goes into the document as tables of this many rows one under another: a view
+// lays out a table whole, but a run of tables only as far as it is scrolled, so a report of
+// 65 000 rows shows at once instead of after minutes.
+constexpr size_t kRowsPerPart = 200;
 
 // Drops what QTextDocument reserves for itself (frame marks, object replacement) and control
 // characters, and unpaired surrogates.
@@ -101,6 +105,7 @@ void RtfBuilder::flushTable() {
     tableFormat.setBorderCollapse(true);
     tableFormat.setCellSpacing(0);
     tableFormat.setCellPadding(3);
+    tableFormat.setMargin(0);
     if (tableEdges_.size() == columns) {
         QList<QTextLength> widths;
         long long left = 0;  // edges may be anything; their difference must not overflow
@@ -112,12 +117,22 @@ void RtfBuilder::flushTable() {
         }
         tableFormat.setColumnWidthConstraints(widths);
     }
-    QTextTable* table = cursor_.insertTable(static_cast<int>(rows_.size()), columns, tableFormat);
-    for (size_t r = 0; r < rows_.size(); ++r) {
-        for (size_t c = 0; c < rows_[r].size(); ++c) {
-            QTextCursor cell =
-                table->cellAt(static_cast<int>(r), static_cast<int>(c)).firstCursorPosition();
-            writeRuns(cell, rows_[r][c]);
+    for (size_t first = 0; first < rows_.size(); first += kRowsPerPart) {
+        const size_t n = std::min(kRowsPerPart, rows_.size() - first);
+        if (first > 0) {
+            // The paragraph between two parts as low as it can be.
+            cursor_.movePosition(QTextCursor::End);
+            QTextBlockFormat seam;
+            seam.setLineHeight(0, QTextBlockFormat::FixedHeight);
+            cursor_.setBlockFormat(seam);
+        }
+        QTextTable* table = cursor_.insertTable(static_cast<int>(n), columns, tableFormat);
+        for (size_t r = 0; r < n; ++r) {
+            for (size_t c = 0; c < rows_[first + r].size(); ++c) {
+                QTextCursor cell =
+                    table->cellAt(static_cast<int>(r), static_cast<int>(c)).firstCursorPosition();
+                writeRuns(cell, rows_[first + r][c]);
+            }
         }
     }
     cellsWritten_ += kTableCost + qsizetype(rows_.size()) * columns;
