@@ -15,6 +15,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTextFrame>
 #include <QTextTable>
 #include <QToolBar>
@@ -356,4 +357,71 @@ TEST(ReportView, NewReportLeavesTheViewFirst) {
     r.form->MReport->trigger();
     EXPECT_FALSE(viewShownAtSettings);
     EXPECT_TRUE(r.form->listPanel_->isVisible());
+}
+
+namespace {
+
+// The rows of the tables of a document, by their first cell.
+QStringList firstCells(QTextDocument* doc) {
+    QStringList out;
+    for (QTextFrame* frame : doc->rootFrame()->childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(frame)) {
+            for (int r = 0; r < table->rows(); ++r) {
+                QTextCursor c = table->cellAt(r, 0).firstCursorPosition();
+                c.setPosition(table->cellAt(r, 0).lastCursorPosition().position(),
+                              QTextCursor::KeepAnchor);
+                out << c.selectedText();
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// A large report shows its beginning at once and is read whole while the window goes on; Esc
+// stops the reading and shows what was read, saying so.
+TEST(ReportView, ALargeReportShowsAtOnceAndReadsOnOrStops) {
+    QTemporaryDir dir;
+    std::vector<QStringList> rows;
+    for (int n = 0; n < 6000; ++n) {
+        rows.push_back(
+            {QString::number(n), QString("Наименование группировки номер %1 ").repeated(4)});
+    }
+    const QString file = dir.filePath("big.rtf");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(WriteRtfTable("Отчет", {"Код", "Имя"}, rows, {60, 400}));
+    }
+    ASSERT_GT(QFileInfo(file).size(), 2 << 20);
+    QStringList all{"Код"};
+    for (int n = 0; n < 6000; ++n) {
+        all << QString::number(n);
+    }
+
+    ReportView view;
+    view.resize(800, 600);
+    view.show();
+    ASSERT_TRUE(view.load(file));
+    EXPECT_TRUE(view.reading());
+    const QStringList preview = firstCells(view.document());
+    EXPECT_GT(preview.size(), 10);
+    EXPECT_LT(preview.size(), 6001);
+    EXPECT_EQ(preview, all.mid(0, preview.size()));
+    QTRY_VERIFY_WITH_TIMEOUT(!view.reading(), 20000);
+    EXPECT_EQ(firstCells(view.document()), all);
+
+    ASSERT_TRUE(view.load(file));
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_FALSE(view.reading());
+    const QStringList part = firstCells(view.document());
+    EXPECT_GE(part.size(), preview.size());
+    EXPECT_EQ(part, all.mid(0, part.size()));
+    EXPECT_TRUE(view.document()->lastBlock().text().startsWith("Чтение документа остановлено"));
+
+    ASSERT_TRUE(view.load(file));
+    view.discard();  // leaving the view ends the reading
+    EXPECT_FALSE(view.reading());
+    EXPECT_TRUE(view.document()->isEmpty());
 }

@@ -51,6 +51,7 @@ void MainWindow::WireReportView() {
     onCommand(MRSave, [this] { MRSaveClick(); });
     onCommand(TBPrint, [this] { TBPrintClick(); });
     onCommand(MRPrint, [this] {
+        reportView_->finishReading();  // the whole document, not what shows of it so far
         if (!PrintDocument(*reportView_->document(), QFileInfo(ReportFileName).fileName(),
                            *prompts_)) {
             prompts_->error("Ошибка принтера");

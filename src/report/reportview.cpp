@@ -2,12 +2,37 @@
 
 #include "prompts.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QTimer>
+#include <limits>
 
 #include "guards.h"
 #include "rtfreader.h"
+
+namespace {
+// Documents up to this size are read before they are shown; a larger one shows the document
+// made from its first kPreviewBytes at once and is read whole in slices of kSliceTime.
+constexpr qsizetype kReadAtOnce = 2 << 20;
+constexpr qsizetype kPreviewBytes = 256 << 10;
+constexpr int kSliceTime = 40;              // milliseconds
+constexpr qsizetype kSliceStep = 64 << 10;  // bytes read between looks at the clock
+}  // namespace
+
+// A document being read apart from the one on view.
+struct ReportView::Reading {
+    Reading(const QByteArray& data, std::unique_ptr<QTextDocument> target)
+        : doc(std::move(target)), rtf(data, *doc) {}
+    std::unique_ptr<QTextDocument> doc;
+    RtfReading rtf;
+};
 
 ReportView::ReportView(QWidget* parent) : QTextEdit(parent) {
     setReadOnly(true);
@@ -15,15 +40,31 @@ ReportView::ReportView(QWidget* parent) : QTextEdit(parent) {
     setContextMenuPolicy(Qt::PreventContextMenu);
     viewport()->setContextMenuPolicy(Qt::PreventContextMenu);
     setUndoRedoEnabled(false);
+    slices_ = new QTimer(this);
+    slices_->setInterval(0);
+    connect(slices_, &QTimer::timeout, this, &ReportView::readSlice);
+    progressRow_ = new QWidget(this);
+    auto* row = new QHBoxLayout(progressRow_);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->addWidget(new QLabel("Документ отчета читается (Esc — остановить):", progressRow_));
+    progress_ = new QProgressBar(progressRow_);
+    progress_->setRange(0, 100);
+    row->addWidget(progress_, 1);
+    progressRow_->hide();
 }
 
-bool ReportView::load(const QString& fileName) {
-    // Built apart and then put on view: a document on view lays a table out again on every
-    // insertion, which takes minutes for a large report.
-    const WaitCursor wait;
+ReportView::~ReportView() = default;
+
+std::unique_ptr<QTextDocument> ReportView::newDocument() const {
     auto doc = std::make_unique<QTextDocument>();
     doc->setDefaultFont(font());
     doc->setUndoRedoEnabled(false);
+    return doc;
+}
+
+bool ReportView::load(const QString& fileName) {
+    discard();
+    const WaitCursor wait;
     QString reason;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -32,18 +73,91 @@ bool ReportView::load(const QString& fileName) {
         const QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError) {
             reason = "файл не читается (" + file.errorString() + ")";
-        } else if (ReadRtf(bytes, *doc, &reason)) {
-            showDocument(doc.release());
-            return true;
+        } else {
+            // Built apart and then put on view: a document on view lays a table out again on
+            // every insertion.
+            auto doc = newDocument();
+            const bool large = bytes.size() > kReadAtOnce;
+            if (ReadRtf(large ? bytes.left(kPreviewBytes) : bytes, *doc, &reason)) {
+                showDocument(doc.release());
+                if (large) {
+                    reading_ = std::make_unique<Reading>(bytes, newDocument());
+                    progress_->setValue(0);
+                    progressRow_->show();
+                    placeProgress();
+                    slices_->start();
+                }
+                return true;
+            }
         }
     }
     // A blank view would look like an empty report: say what went wrong instead.
+    auto doc = std::make_unique<QTextDocument>();
     doc->setPlainText("Документ отчета " + fileName + " показать нельзя:\n" + reason);
     showDocument(doc.release());
     return false;
 }
 
+void ReportView::readSlice() {
+    if (!reading_) {
+        slices_->stop();
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    bool more = true;
+    while (more && clock.elapsed() < kSliceTime) {
+        more = reading_->rtf.step(kSliceStep);
+    }
+    progress_->setValue(reading_->rtf.percent());
+    if (!more) {
+        endReading(true);
+    }
+}
+
+void ReportView::finishReading() {
+    if (reading_) {
+        while (reading_->rtf.step(std::numeric_limits<qsizetype>::max())) {
+        }
+        endReading(true);
+    }
+}
+
+void ReportView::stopReading() {
+    if (reading_) {
+        endReading(false);
+    }
+}
+
+void ReportView::endReading(bool whole) {
+    slices_->stop();
+    progressRow_->hide();
+    setViewportMargins(0, 0, 0, 0);
+    std::unique_ptr<Reading> done = std::move(reading_);
+    const WaitCursor wait;
+    done->rtf.finish();
+    const int at = verticalScrollBar()->value();
+    if (!whole) {
+        // What was read, or the beginning on view when that is more.
+        QTextDocument* shown = own_;
+        if (shown && shown->characterCount() > done->doc->characterCount()) {
+            done->doc.reset(shown->clone());
+        }
+        QTextCursor end(done->doc.get());
+        end.movePosition(QTextCursor::End);
+        end.insertBlock();
+        end.insertText("Чтение документа остановлено: показана его часть.");
+    }
+    // The document read takes the beginning's place where the reader stands in it.
+    showDocument(done->doc.release());
+    verticalScrollBar()->setValue(at);
+}
+
 void ReportView::discard() {
+    slices_->stop();
+    reading_.reset();
+    progressRow_->hide();
+    setViewportMargins(0, 0, 0, 0);
     showDocument(new QTextDocument);
 }
 
@@ -53,6 +167,29 @@ void ReportView::showDocument(QTextDocument* doc) {
     delete own_;
     own_ = doc;
     moveCursor(QTextCursor::Start);
+}
+
+void ReportView::placeProgress() {
+    if (!progressRow_->isVisible()) {
+        return;
+    }
+    const int h = progressRow_->sizeHint().height();
+    setViewportMargins(0, 0, 0, h);
+    const QRect inside = contentsRect();
+    progressRow_->setGeometry(inside.left(), inside.bottom() - h + 1, inside.width(), h);
+}
+
+void ReportView::resizeEvent(QResizeEvent* event) {
+    QTextEdit::resizeEvent(event);
+    placeProgress();
+}
+
+void ReportView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && reading_) {
+        stopReading();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
 }
 
 void ReportView::mousePressEvent(QMouseEvent* event) {

@@ -7,6 +7,7 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <map>
 #include <string_view>
 #include <unordered_map>
@@ -55,9 +56,16 @@ int charsetCodepage(int charset) {
 class Reader {
   public:
     Reader(const QByteArray& data, QTextDocument& doc)
-        : p_(data.constData()), end_(data.constData() + data.size()), builder_(doc) {}
+        : p_(data.constData()),
+          end_(data.constData() + data.size()),
+          total_(end_ - p_),
+          builder_(doc) {}
 
-    void read();
+    // Reads up to bytes more of the input; false once it is all read.
+    bool read(qsizetype bytes);
+    // Puts what was read into the document.
+    void finish();
+    int percent() const { return total_ == 0 ? 100 : int((total_ - (end_ - p_)) * 100 / total_); }
     // Whether the document's outermost group was closed (else the file is cut short).
     bool closed() const { return closed_; }
 
@@ -77,6 +85,7 @@ class Reader {
 
     const char* p_;
     const char* end_;
+    qsizetype total_;
     RtfBuilder builder_;
     std::vector<GroupState> stack_{GroupState{}};
     int overflow_ = 0;  // groups opened beyond kMaxDepth
@@ -94,8 +103,9 @@ class Reader {
     bool closed_ = false;
 };
 
-void Reader::read() {
-    while (p_ < end_) {
+bool Reader::read(qsizetype bytes) {
+    const char* stop = end_ - p_ > bytes ? p_ + bytes : end_;
+    while (p_ < stop) {
         const char c = *p_++;
         switch (c) {
             case '{':
@@ -116,6 +126,10 @@ void Reader::read() {
                 textByte(c);
         }
     }
+    return p_ < end_;
+}
+
+void Reader::finish() {
     flushBytes();
     builder_.finish();
 }
@@ -564,32 +578,71 @@ bool isRtf(const QByteArray& data) {
 
 }  // namespace
 
-bool ReadRtf(const QByteArray& data, QTextDocument& doc, QString* error) {
+struct RtfReading::Impl {
+    Impl(const QByteArray& bytes, QTextDocument& target)
+        : data(bytes), doc(target), reader(data, doc), edit(&doc) {}
+    QByteArray data;
+    QTextDocument& doc;
+    Reader reader;
+    // One edit block: the document is laid out once at its end, not after every insertion
+    // (a paragraph of many format changes would cost the square of their number).
+    QTextCursor edit;
+    bool undo = false;
+};
+
+RtfReading::RtfReading(const QByteArray& data, QTextDocument& doc) {
     doc.clear();
     if (!isRtf(data)) {
+        return;
+    }
+    // Undo records of every insertion would only cost time and memory in a read-only view.
+    const bool undo = doc.isUndoRedoEnabled();
+    doc.setUndoRedoEnabled(false);
+    d_ = std::make_unique<Impl>(data, doc);
+    d_->undo = undo;
+    d_->edit.beginEditBlock();
+}
+
+RtfReading::~RtfReading() {
+    if (d_ && !finished_) {
+        d_->edit.endEditBlock();
+        d_->doc.setUndoRedoEnabled(d_->undo);
+    }
+}
+
+bool RtfReading::step(qsizetype bytes) {
+    return d_ && !finished_ && d_->reader.read(bytes);
+}
+
+int RtfReading::percent() const {
+    return d_ ? d_->reader.percent() : 100;
+}
+
+bool RtfReading::finish(QString* error) {
+    if (!d_) {
         if (error) {
             *error = QStringLiteral("Файл не является документом RTF или поврежден");
         }
         return false;
     }
-    // Undo records of every insertion would only cost time and memory in a read-only view.
-    const bool undo = doc.isUndoRedoEnabled();
-    doc.setUndoRedoEnabled(false);
-    Reader reader(data, doc);
-    {
-        // One edit block: the document is laid out once at its end, not after every insertion
-        // (a paragraph of many format changes would cost the square of their number).
-        QTextCursor block(&doc);
-        block.beginEditBlock();
-        reader.read();
-        block.endEditBlock();
+    if (!finished_) {
+        finished_ = true;
+        d_->reader.finish();
+        d_->edit.endEditBlock();
+        d_->doc.setUndoRedoEnabled(d_->undo);
     }
-    doc.setUndoRedoEnabled(undo);
-    if (!reader.closed() && doc.isEmpty()) {
+    if (!d_->reader.closed() && d_->doc.isEmpty()) {
         if (error) {
             *error = QStringLiteral("Документ RTF поврежден: в нем нет читаемого текста");
         }
         return false;
     }
     return true;
+}
+
+bool ReadRtf(const QByteArray& data, QTextDocument& doc, QString* error) {
+    RtfReading reading(data, doc);
+    while (reading.step(std::numeric_limits<qsizetype>::max())) {
+    }
+    return reading.finish(error);
 }

@@ -4,6 +4,7 @@
 // pages and \u escapes. Pictures, objects, headers and other destinations are left out.
 #include <QByteArray>
 #include <QString>
+#include <memory>
 
 class QTextDocument;
 
@@ -11,3 +12,25 @@ class QTextDocument;
 // the user in *error (when given), when data is not an RTF document; doc is then left empty.
 // Any input is safe: nesting, table sizes and numbers are capped, damaged parts are dropped.
 bool ReadRtf(const QByteArray& data, QTextDocument& doc, QString* error = nullptr);
+
+// The same reading a slice at a time, so that a caller can keep its window responsive, show
+// progress and stop: step() until it answers false (or stop early), then finish(), which puts
+// into the document what was read. The document must not change meanwhile.
+class RtfReading {
+  public:
+    RtfReading(const QByteArray& data, QTextDocument& doc);  // empties doc
+    ~RtfReading();
+    RtfReading(const RtfReading&) = delete;
+    RtfReading& operator=(const RtfReading&) = delete;
+
+    // Reads up to bytes more of the data; false once all of it is read (or it is no RTF).
+    bool step(qsizetype bytes);
+    int percent() const;  // of the data read so far
+    // As ReadRtf answers, for what was read.
+    bool finish(QString* error = nullptr);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+    bool finished_ = false;
+};
