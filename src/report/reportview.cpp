@@ -175,8 +175,9 @@ void ReportView::placeProgress() {
     }
     const int h = progressRow_->sizeHint().height();
     setViewportMargins(0, 0, 0, h);
-    const QRect inside = contentsRect();
-    progressRow_->setGeometry(inside.left(), inside.bottom() - h + 1, inside.width(), h);
+    // Under the text, beside the scroll bar.
+    const QRect text = viewport()->geometry();
+    progressRow_->setGeometry(text.left(), text.bottom() + 1, text.width(), h);
 }
 
 void ReportView::resizeEvent(QResizeEvent* event) {
