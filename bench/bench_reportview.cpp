@@ -127,6 +127,35 @@ BENCHMARK(BM_HostileDocument)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// What a user waits for with such a document in the report view: the whole file read (in the
+// view's slices) and the first screen painted; the rest is laid out as the view scrolls.
+void BM_HostileDocumentOnView(benchmark::State& state) {
+    const int shape = int(state.range(0));
+    QTemporaryDir dir;
+    const QString file = dir.filePath("hostile.rtf");
+    {
+        QFile out(file);
+        const QByteArray rtf = hostileDocument(shape, state.range(1) << 20);
+        if (!out.open(QIODevice::WriteOnly) || out.write(rtf) != rtf.size()) {
+            state.SkipWithError("cannot write the document");
+            return;
+        }
+    }
+    ReportView view;
+    view.resize(1000, 700);
+    view.show();
+    for (auto _ : state) {
+        view.load(file);
+        view.finishReading();
+        view.viewport()->repaint();
+    }
+    state.counters["MB"] = double(state.range(1));
+}
+BENCHMARK(BM_HostileDocumentOnView)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 9, 1), {50}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 }  // namespace
 
 BENCHMARK_MAIN_WITH_QT()

@@ -10,20 +10,24 @@
 namespace {
 
 // A word typed in lower case against names in capitals: "раздел" names ten codes of the
-// synthetic classifier; "молоко" a few dozen of okp.
+// synthetic classifiers (300 010 and 1 034 410 names); "молоко" a few dozen of okp.
 void BM_QueryNamesFromTop(benchmark::State& state) {
-    const bool synthetic = state.range(0);
-    Installation* inst = install(synthetic);
+    const int kind = int(state.range(0));
+    Installation* inst = install(kind);
     SKIP_WITHOUT(inst);
     SilentPrompts prompts;
     auto form = openForm(inst, prompts);
     Search& search = *form->search();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(search.QueryNames(synthetic ? "раздел" : "молоко", true));
+        benchmark::DoNotOptimize(search.QueryNames(kind != kOkp ? "раздел" : "молоко", true));
     }
     state.counters["found"] = search.result.size();
 }
-BENCHMARK(BM_QueryNamesFromTop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryNamesFromTop)
+    ->Arg(kOkp)
+    ->Arg(kSynthetic)
+    ->Arg(kMillion)
+    ->Unit(benchmark::kMillisecond);
 
 // F3 over a working list of 50 000 codes of which none matches, bringing in the next code of
 // the result.

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 #include "catalogue.h"
 #include "cataloguewindow.h"
@@ -36,14 +37,14 @@ int CataloguePrompts::runDialog(QDialog& dialog) {
 
 namespace {
 
-QString writeSynthetic(const QString& path) {
+QString writeSynthetic(const QString& path, int groups) {
     QFile f(path);
     f.open(QIODevice::WriteOnly);
     f.write("K_O_D,INTERPRET,REL_KOD,NUM_UR,GROUP_NAME,ISKL\r\n");
     for (int a = 0; a < 10; ++a) {
         const QString l1 = QString("%1").arg(a, 2, 10, QChar('0'));
         f.write(QString("%1,РАЗДЕЛ %1,,1,,\r\n").arg(l1).toUtf8());
-        for (int b = 0; b < 1000; ++b) {
+        for (int b = 0; b < groups; ++b) {
             const QString l2 = QString("%1.%2").arg(l1).arg(b, 4, 10, QChar('0'));
             f.write(QString("%1,Группировка %1 второго уровня,%2,2,,\r\n").arg(l2, l1).toUtf8());
             for (int c = 0; c < 29; ++c) {
@@ -59,12 +60,13 @@ QString writeSynthetic(const QString& path) {
 
 }  // namespace
 
-Installation* install(bool synthetic) {
-    static Installation* cache[2] = {nullptr, nullptr};
-    Installation*& inst = cache[synthetic ? 1 : 0];
+Installation* install(int kind) {
+    static Installation* cache[3] = {nullptr, nullptr, nullptr};
+    Installation*& inst = cache[std::clamp(kind, 0, 2)];
     if (inst) {
         return inst;
     }
+    const bool synthetic = kind != kOkp;
     QString csv = synthetic ? QString() : QString(MORVEL_SHARED_DATA "/okp.csv");
     if (!synthetic && !QFile::exists(csv)) {
         return nullptr;
@@ -72,7 +74,8 @@ Installation* install(bool synthetic) {
     inst = new Installation;
     InstallHome(inst->dir.path(), {});
     if (synthetic) {
-        csv = writeSynthetic(inst->dir.filePath("synthetic.csv"));
+        // 10 sections of groups of 29: 300 010 codes, or 1 034 410.
+        csv = writeSynthetic(inst->dir.filePath("synthetic.csv"), kind == kMillion ? 3448 : 1000);
     }
     inst->key = synthetic ? "OKVED" : "OKP";
     ImportClassifier(inst->dir.path(), inst->key, csv);

@@ -40,10 +40,12 @@ struct Installation {
     QString key;
 };
 
-// The installation of okp.csv (null when absent), or of a synthetic OKVED-shaped classifier
-// of 300 010 codes: 10 codes of level 1, 1 000 children under each, 29 under each of those.
+// The installation of okp.csv (kOkp; null when absent), or of a synthetic OKVED-shaped
+// classifier: 10 codes of level 1, 1 000 children under each, 29 under each of those
+// (kSynthetic, 300 010 codes), or 3 448 children under each (kMillion, 1 034 410 codes).
 // Made once per program.
-Installation* install(bool synthetic);
+enum { kOkp = 0, kSynthetic = 1, kMillion = 2 };
+Installation* install(int kind);
 std::unique_ptr<MainWindow> openForm(Installation* inst, Prompts& prompts);
 // The working list holding the first n codes of the classifier, every second one marked.
 void loadList(MainWindow& form, int n, bool markHalf);
