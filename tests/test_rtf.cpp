@@ -120,6 +120,27 @@ TEST(RtfWriter, LongTableReadsBackInParts) {
     }
 }
 
+// A paragraph far longer than any real one (a hostile file of format changes) is read in
+// pieces, every character kept in order, so that showing it never lays out the whole of it.
+TEST(RtfReader, AHugeParagraphIsCutIntoPieces) {
+    QByteArray rtf = "{\\rtf1\\ansi ";
+    QString expected;
+    for (int i = 0; i < 3000; ++i) {
+        rtf += i % 2 ? "{\\b ab}" : "{\\i cd}";
+        expected += i % 2 ? "ab" : "cd";
+    }
+    rtf += "\\par end}";
+    QTextDocument doc;
+    ASSERT_TRUE(ReadRtf(rtf, doc));
+    EXPECT_GT(doc.blockCount(), 3);
+    int longest = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        longest = std::max(longest, b.length());
+    }
+    EXPECT_LE(longest, 2001);
+    EXPECT_EQ(doc.toPlainText().remove('\n'), expected + "end");
+}
+
 TEST(RtfWriter, FallbackIsTheCp1251Byte) {
     EXPECT_EQ(RtfEscape("Яа€∑"), "\\u1071\\'df\\u1072\\'e0\\u8364\\'88\\u8721?");
     EXPECT_EQ(RtfEscape(QString(QChar(0xF000))), "\\u-4096?");

@@ -12,6 +12,10 @@ constexpr qsizetype kTableCost = 100;
 // lays out a table whole, but a run of tables only as far as it is scrolled, so a report of
 // 65 000 rows shows at once instead of after minutes.
 constexpr size_t kRowsPerPart = 200;
+// A paragraph goes into the document in pieces of at most this many characters: laying out a
+// paragraph of many format changes costs far more than its length (a hostile 1 MB paragraph
+// took over a minute in a view), and no real paragraph comes near it.
+constexpr qsizetype kLongestParagraph = 2000;
 
 // Drops what QTextDocument reserves for itself (frame marks, object replacement) and control
 // characters, and unpaired surrogates.
@@ -166,8 +170,31 @@ QTextCharFormat RtfBuilder::format(const RtfCharProps& props) {
 }
 
 void RtfBuilder::writeRuns(QTextCursor& cursor, Runs& runs) {
+    qsizetype length = cursor.positionInBlock();  // of the paragraph being written
     for (const Run& run : runs) {
-        cursor.insertText(clean(run.text), format(run.props));
+        const QString text = clean(run.text);
+        const QTextCharFormat f = format(run.props);
+        qsizetype from = 0;
+        while (from < text.size()) {
+            const qsizetype lineEnd = text.indexOf('\n', from);
+            const qsizetype stop = lineEnd < 0 ? text.size() : lineEnd;
+            qsizetype room = std::max<qsizetype>(0, kLongestParagraph - length);
+            if (stop - from > room) {
+                // A paragraph no real document has: cut, so that no layout holds it whole.
+                if (room > 0 && text[from + room - 1].isHighSurrogate()) {
+                    --room;
+                }
+                cursor.insertText(text.mid(from, room), f);
+                cursor.insertBlock();
+                from += room;
+                length = 0;
+                continue;
+            }
+            const qsizetype end = lineEnd < 0 ? text.size() : lineEnd + 1;
+            cursor.insertText(text.mid(from, end - from), f);
+            length = lineEnd < 0 ? length + (end - from) : 0;
+            from = end;
+        }
     }
     runs.clear();
 }
