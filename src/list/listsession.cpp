@@ -116,21 +116,15 @@ bool ListSession::openList(const QString& sql, const QStringList& values,
 }
 
 bool ListSession::requeryList() {
-    const QString head = "SELECT K_O_D FROM " + list_.table() + " WHERE";
-    QString sql;
+    QString sql = "SELECT K_O_D FROM " + list_.table() + " WHERE";
     QStringList values;
-    if (!savedMarkedCodes.isEmpty()) {
-        sql = head + "\n" + inCodes();
-        values << jsonStringArray(CodesOf(savedMarkedCodes));
-        if (!savedListCodes.isEmpty()) {
-            sql += "\n or" + inCodes();
-            values << jsonStringArray(CodesOf(savedListCodes));
-        }
-    } else if (!savedListCodes.isEmpty()) {
-        sql = head + "\n" + inCodes();
-        values << jsonStringArray(CodesOf(savedListCodes));
+    if (savedMarkedCodes.isEmpty() && savedListCodes.isEmpty()) {
+        sql += " NUM_UR = 1";
     } else {
-        sql = "SELECT K_O_D FROM " + list_.table() + " WHERE NUM_UR = 1";
+        // Both lists as one operand: the engine then walks the code index in order, where two
+        // operands joined by "or" cost a sort of the whole result.
+        sql += "\n" + inCodes();
+        values << jsonStringArray(CodesOf(savedMarkedCodes) + CodesOf(savedListCodes));
     }
     sql += "\n ORDER BY K_O_D";
     return openList(sql, values, kListTooLong);
