@@ -99,6 +99,7 @@ void MainWindow::ShowReport(const QString& fileName, bool viewersAside) {
     }
     reportView_->discard();
     reportView_->load(fileName);
+    reportView_->setFocus();  // Esc stops a long reading
     ReportFileName = fileName;
     if (viewersAside) {
         ShowOpenTextViewers(false);

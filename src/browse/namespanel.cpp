@@ -72,9 +72,9 @@ void NamesPanel::scrollToRow(int row) {
 
 int NamesPanel::entryHeight(const QString& name) const {
     const QFontMetrics fm(font());
-    const int width = std::max(1, viewport()->width() - 2 * kMargin);
-    const QRect r = fm.boundingRect(QRect(0, 0, width, INT_MAX), Qt::TextWordWrap,
-                                    kNameIndent + ShownName(name));
+    const int indent = fm.horizontalAdvance(kNameIndent);
+    const int width = std::max(1, viewport()->width() - 2 * kMargin - indent);
+    const QRect r = fm.boundingRect(QRect(0, 0, width, INT_MAX), Qt::TextWordWrap, ShownName(name));
     return fm.height() + std::max(fm.height(), r.height());
 }
 
@@ -150,8 +150,11 @@ void NamesPanel::paintEvent(QPaintEvent*) {
         p.drawText(QRect(kMargin, e.top, width, fm.height()), Qt::AlignLeft | Qt::TextSingleLine,
                    kBullet + list_->code(e.row));
         p.setPen(palette().color(chosen ? QPalette::HighlightedText : QPalette::Text));
-        p.drawText(QRect(kMargin, e.top + fm.height(), width, e.height - fm.height()),
-                   Qt::TextWordWrap, kNameIndent + ShownName(names[qsizetype(i)]));
+        // Every line of a wrapped name keeps the indent of its first.
+        const int indent = fm.horizontalAdvance(kNameIndent);
+        p.drawText(
+            QRect(kMargin + indent, e.top + fm.height(), width - indent, e.height - fm.height()),
+            Qt::TextWordWrap, ShownName(names[qsizetype(i)]));
     }
 }
 
