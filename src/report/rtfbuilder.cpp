@@ -16,6 +16,9 @@ constexpr size_t kRowsPerPart = 200;
 // paragraph of many format changes costs far more than its length (a hostile 1 MB paragraph
 // took over a minute in a view), and no real paragraph comes near it.
 constexpr qsizetype kLongestParagraph = 2000;
+// And the document holds at most about this many paragraphs: each costs the document some
+// microseconds, and a report of 65 534 rows needs a few hundred thousand.
+constexpr int kMostParagraphs = 2'000'000;
 
 // Drops what QTextDocument reserves for itself (frame marks, object replacement) and control
 // characters, and unpaired surrogates.
@@ -172,14 +175,26 @@ QTextCharFormat RtfBuilder::format(const RtfCharProps& props) {
 void RtfBuilder::writeRuns(QTextCursor& cursor, Runs& runs) {
     qsizetype length = cursor.positionInBlock();  // of the paragraph being written
     for (const Run& run : runs) {
-        const QString text = clean(run.text);
+        QString text = clean(run.text);
         const QTextCharFormat f = format(run.props);
         qsizetype from = 0;
         while (from < text.size()) {
-            const qsizetype lineEnd = text.indexOf('\n', from);
-            const qsizetype stop = lineEnd < 0 ? text.size() : lineEnd;
             qsizetype room = std::max<qsizetype>(0, kLongestParagraph - length);
-            if (stop - from > room) {
+            // Only as far as the paragraph may reach: a long text is looked at once, not again
+            // for every piece.
+            const qsizetype rest = text.size() - from;
+            qsizetype lineEnd = QStringView(text).mid(from, std::min(rest, room + 1)).indexOf('\n');
+            if (lineEnd >= 0 && cursor.document()->blockCount() >= kMostParagraphs) {
+                // Beyond what any real document holds, paragraph ends join the text as blanks.
+                text = text.mid(from).replace('\n', ' ');
+                from = 0;
+                continue;
+            }
+            if (lineEnd >= 0) {
+                cursor.insertText(text.mid(from, lineEnd + 1), f);
+                from += lineEnd + 1;
+                length = 0;
+            } else if (rest > room) {
                 // A paragraph no real document has: cut, so that no layout holds it whole.
                 if (room > 0 && text[from + room - 1].isHighSurrogate()) {
                     --room;
@@ -188,12 +203,11 @@ void RtfBuilder::writeRuns(QTextCursor& cursor, Runs& runs) {
                 cursor.insertBlock();
                 from += room;
                 length = 0;
-                continue;
+            } else {
+                cursor.insertText(text.mid(from), f);
+                length += rest;
+                from = text.size();
             }
-            const qsizetype end = lineEnd < 0 ? text.size() : lineEnd + 1;
-            cursor.insertText(text.mid(from, end - from), f);
-            length = lineEnd < 0 ? length + (end - from) : 0;
-            from = end;
         }
     }
     runs.clear();
