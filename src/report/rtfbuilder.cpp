@@ -19,6 +19,8 @@ constexpr qsizetype kLongestParagraph = 2000;
 // And the document holds at most about this many paragraphs: each costs the document some
 // microseconds, and a report of 65 534 rows needs a few hundred thousand.
 constexpr int kMostParagraphs = 2'000'000;
+// Likewise runs of one format (a cell of a report is one or two).
+constexpr qsizetype kMostRuns = 2'000'000;
 
 // Drops what QTextDocument reserves for itself (frame marks, object replacement) and control
 // characters, and unpaired surrogates.
@@ -44,10 +46,13 @@ QString clean(const QString& text) {
 }  // namespace
 
 void RtfBuilder::appendRun(Runs& runs, const QString& text, const RtfCharProps& props) {
-    if (!runs.empty() && runs.back().props == props) {
+    // Beyond what any real document holds, format changes are ignored: each run costs the
+    // document some microseconds.
+    if (!runs.empty() && (runs.back().props == props || runsMade_ >= kMostRuns)) {
         runs.back().text += text;
     } else {
         runs.push_back({text, props});
+        ++runsMade_;
     }
 }
 

@@ -52,7 +52,7 @@ class RtfBuilder {
     };
     using Runs = std::vector<Run>;
 
-    static void appendRun(Runs& runs, const QString& text, const RtfCharProps& props);
+    void appendRun(Runs& runs, const QString& text, const RtfCharProps& props);
     void flushTable();
     void writeRuns(QTextCursor& cursor, Runs& runs);
     QTextCharFormat format(const RtfCharProps& props);
@@ -65,6 +65,7 @@ class RtfBuilder {
     QList<int> rowEdges_, tableEdges_;
     qsizetype tableColumns_ = 0;
     qsizetype cellsWritten_ = 0;
+    qsizetype runsMade_ = 0;
 
     bool haveFormat_ = false;
     RtfCharProps formatProps_;
