@@ -188,7 +188,8 @@ void RtfBuilder::writeRuns(QTextCursor& cursor, Runs& runs) {
             // Only as far as the paragraph may reach: a long text is looked at once, not again
             // for every piece.
             const qsizetype rest = text.size() - from;
-            qsizetype lineEnd = QStringView(text).mid(from, std::min(rest, room + 1)).indexOf('\n');
+            const qsizetype lineEnd =
+                QStringView(text).mid(from, std::min(rest, room + 1)).indexOf('\n');
             if (lineEnd >= 0 && cursor.document()->blockCount() >= kMostParagraphs) {
                 // Beyond what any real document holds, paragraph ends join the text as blanks.
                 text = text.mid(from).replace('\n', ' ');
