@@ -1,14 +1,14 @@
 // Speed of the list set operations on a working list and a saved list of 100 000 codes each,
-// about two thirds of them common, every tenth code of each list marked.
+// about two thirds of them common, every tenth code of each list marked; the look-up of the
+// classifier left out.
 #include <benchmark/benchmark.h>
 
-#include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <numeric>
 #include <random>
 #include <vector>
 
-#include "codelist.h"
 #include "operation.h"
 
 namespace {
@@ -17,8 +17,10 @@ constexpr int kCodes = 100000;
 constexpr int kCodeSpace = 150000;
 
 struct Lists {
-    QString unmarked;
-    QString marked;
+    std::vector<QString> codes;  // in code order
+    std::vector<char> marks;
+    QStringList unmarked;
+    QStringList marked;
 };
 
 // kCodes distinct codes drawn from kCodeSpace, in code order as the working list holds them.
@@ -29,16 +31,19 @@ Lists randomLists(unsigned seed) {
     std::shuffle(numbers.begin(), numbers.end(), random);
     numbers.resize(kCodes);
     std::sort(numbers.begin(), numbers.end());
-    CodeListBuilder unmarked, marked;
+    Lists lists;
     for (int i = 0; i < kCodes; ++i) {
         const int n = numbers[i];
         const QString code = QString("%1.%2.%3")
                                  .arg(n / 10000, 2, 10, QChar('0'))
                                  .arg(n / 100 % 100, 2, 10, QChar('0'))
                                  .arg(n % 100, 2, 10, QChar('0'));
-        (i % 10 == 0 ? marked : unmarked).add(code);
+        const bool marked = i % 10 == 0;
+        lists.codes.push_back(code);
+        lists.marks.push_back(marked);
+        (marked ? lists.marked : lists.unmarked) << code;
     }
-    return {unmarked.finish(), marked.finish()};
+    return lists;
 }
 
 const Lists& workingList() {
@@ -51,41 +56,31 @@ const Lists& savedList() {
     return lists;
 }
 
-enum class Mode { Union, Intersect, Exclude };
+// Every code is taken to be the classifier's: the look-up is the engine's, measured with the
+// whole command in bench_scale.
+std::vector<QString> allKnown(const QStringList& codes) {
+    return {codes.begin(), codes.end()};
+}
 
-// One combination as the catalogue window runs it, from the operands to the result strings.
+// One combination as the catalogue window runs it, from the operands to the resulting list.
 void BM_Combine(benchmark::State& state) {
-    const auto mode = static_cast<Mode>(state.range(0));
-    QString unmarked, marked;
+    const auto mode = static_cast<CombineMode>(state.range(0));
+    std::optional<CombinedList> result;
     for (auto _ : state) {
-        unmarked = workingList().unmarked;
-        marked = workingList().marked;
-        Operation operation(unmarked, marked);
-        bool done = false;
-        if (mode == Mode::Union) {
-            operation.SetCodes(savedList().unmarked);
-            operation.SetMarkedCodes(savedList().marked);
-            done = operation.Union();
-        } else {
-            operation.SetCodes(AllFileCodes(savedList().unmarked, savedList().marked));
-            operation.SetMarkedCodes(QString());
-            done = mode == Mode::Intersect ? operation.Intersect() : operation.Exclude();
-        }
-        benchmark::DoNotOptimize(done);
-        if (!done) {
+        result = CombineLists(mode, workingList().codes, workingList().marks, savedList().unmarked,
+                              savedList().marked, allKnown);
+        if (!result) {
             state.SkipWithError("empty result");
             return;
         }
     }
-    const char* names[] = {"union", "intersect", "exclude"};
+    const char* names[] = {"", "replace", "union", "intersect", "exclude"};
     state.SetLabel(names[state.range(0)]);
-    state.counters["unmarked"] = CodesOf(unmarked).size();
-    state.counters["marked"] = CodesOf(marked).size();
+    state.counters["codes"] = double(result->codes.size());
+    state.counters["marked"] = double(std::count(result->marks.begin(), result->marks.end(), 1));
 }
 BENCHMARK(BM_Combine)
-    ->Arg(static_cast<int>(Mode::Union))
-    ->Arg(static_cast<int>(Mode::Intersect))
-    ->Arg(static_cast<int>(Mode::Exclude))
+    ->DenseRange(int(CombineMode::Replace), int(CombineMode::Exclude))
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);

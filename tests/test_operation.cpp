@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QSet>
 #include <random>
 #include <string>
 #include <utility>
 
 #include "codelist.h"
 #include "operation.h"
+#include "stringoperation.h"
+#include "workinglist.h"
 
 namespace {
 
@@ -299,6 +302,67 @@ TEST(Operation, AgreesWithTheLiteralDefinitionsOnRandomLists) {
             ASSERT_EQ(fastCode.code, literalCode);
             ASSERT_EQ(fastCode.more, literalMore);
             more = literalMore;
+        }
+    }
+}
+
+// The typed combination against the definition: the strings combined, then the list rebuilt
+// from them as the classifier holds them (top level when both are empty), first row current.
+TEST(Operation, TheTypedCombinationAgreesWithTheDefinitionOnRandomLists) {
+    const QSet<QString> classifier = {"1", "12", "123", "2", "a"};  // "23" is not a code
+    const KnownCodes known = [&](const QStringList& codes) {
+        std::vector<QString> out;
+        for (const QString& c : codes) {
+            if (classifier.contains(c)) {
+                out.push_back(c);
+            }
+        }
+        std::sort(out.begin(), out.end(), CodeLess);
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return out;
+    };
+    std::mt19937 random(20261213);
+    for (int trial = 0; trial < 3000; ++trial) {
+        // A working list as the program holds it: codes of the classifier, each once.
+        std::vector<QString> codes;
+        std::vector<char> marks;
+        QString unmarked, marked;
+        for (const QString& c : QStringList{"1", "12", "123", "2", "a"}) {
+            if (random() % 2) {
+                codes.push_back(c);
+                marks.push_back(char(random() % 2));
+                AddCodeToList(marks.back() ? marked : unmarked, c);
+            }
+        }
+        const QString operand = RandomList(random);
+        const QString operandMarked = RandomList(random);
+        SCOPED_TRACE(QString("list %1 marked %2 operand %3 marked %4")
+                         .arg(unmarked, marked, operand, operandMarked)
+                         .toStdString());
+        for (Mode mode : {Mode::Replace, Mode::Union, Mode::Intersect, Mode::Exclude}) {
+            QString l = unmarked, m = marked;
+            Operation reference(l, m);
+            const bool done = Combine(reference, mode, operand, operandMarked);
+            const std::optional<CombinedList> typed =
+                CombineLists(CombineMode(int(mode) + 1), codes, marks, CodesOf(operand),
+                             CodesOf(operandMarked), known);
+            ASSERT_EQ(typed.has_value(), done) << int(mode);
+            if (!done) {
+                continue;
+            }
+            const bool topLevel = l.isEmpty() && m.isEmpty();
+            ASSERT_EQ(typed->topLevel, topLevel) << int(mode);
+            if (topLevel) {
+                continue;
+            }
+            const std::vector<QString> rebuilt = known(CodesOf(l) + CodesOf(m));
+            const QStringList markedNow = CodesOf(m);
+            std::vector<char> rebuiltMarks;
+            for (const QString& c : rebuilt) {
+                rebuiltMarks.push_back(markedNow.contains(c));
+            }
+            ASSERT_EQ(typed->codes, rebuilt) << int(mode);
+            ASSERT_EQ(typed->marks, rebuiltMarks) << int(mode);
         }
     }
 }

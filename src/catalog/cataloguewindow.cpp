@@ -298,17 +298,8 @@ void CatalogueWindow::ApplySavedList(const QString& fileName) {
     WaitCursor wait;
     session_.saveListSnapshot(session_.undoFile());
     ReadListFileOf(fileName);
-    Operation operation(session_.savedListCodes, session_.savedMarkedCodes);
-    if (CombineMode == ReplaceMode || CombineMode == UnionMode) {
-        operation.SetCodes(FileListCodes);
-        operation.SetMarkedCodes(FileMarkedCodes);
-        ResultNotEmpty = CombineMode == ReplaceMode ? operation.Replace() : operation.Union();
-    } else {
-        operation.SetCodes(AllFileCodes(FileListCodes, FileMarkedCodes));
-        operation.SetMarkedCodes({});
-        ResultNotEmpty = CombineMode == IntersectMode ? operation.Intersect() : operation.Exclude();
-    }
-    session_.refresh();
+    ResultNotEmpty = session_.combine(::CombineMode(CombineMode), CodesOf(FileListCodes),
+                                      CodesOf(FileMarkedCodes));
     close();
 }
 

@@ -165,6 +165,42 @@ void ListSession::refresh() {
     refreshPanels();
 }
 
+bool ListSession::combine(CombineMode mode, const QStringList& operand,
+                          const QStringList& operandMarked) {
+    std::optional<CombinedList> result;
+    try {
+        RepaintSuspended still(host_.listGrid());
+        result = CombineLists(mode, list_.codes(), list_.marks(), operand, operandMarked,
+                              [this](const QStringList& codes) {
+                                  std::vector<QString> known;
+                                  Statement q(list_.database(), "SELECT K_O_D FROM " +
+                                                                    list_.table() + " WHERE" +
+                                                                    inCodes() + " ORDER BY K_O_D");
+                                  q.bind(1, jsonStringArray(codes));
+                                  while (q.next()) {
+                                      known.push_back(q.text(0));
+                                  }
+                                  return known;
+                              });
+    } catch (const DbError&) {
+        prompts_.error(kListTooLong);
+        undo();
+        return false;
+    }
+    if (!result) {
+        list_.setCurrent(0);
+    } else if (result->topLevel) {
+        openTopLevel();
+    } else {
+        const int marked = int(std::count(result->marks.begin(), result->marks.end(), 1));
+        list_.replace(std::move(result->codes), std::move(result->marks), 0);
+        setMarkedCount(marked);
+    }
+    takeCodesFromList();
+    refreshPanels();
+    return result.has_value();
+}
+
 void ListSession::refreshPanels() {
     tolerate([this] { host_.showHierarchy(); });
     tolerate([this] { host_.fillNamesPanel(); });

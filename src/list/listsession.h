@@ -5,6 +5,8 @@
 #include <QUuid>
 #include <functional>
 
+#include "operation.h"
+
 class Prompts;
 class QWidget;
 class WorkingList;
@@ -64,6 +66,10 @@ class ListSession {
     void restoreMarks();
     void followCurrentCode();
     void refresh();  // rebuild, marks, hierarchy, names
+    // Combines the list with an operand (see CombineLists) and refreshes the panels; the first
+    // row becomes current. False when the combination refused an empty result (the list stays)
+    // or the engine refused the look-up (then rolled back as requeryList does).
+    bool combine(CombineMode mode, const QStringList& operand, const QStringList& operandMarked);
     // The hierarchy and names panels after a change of the list. A panel that fails is
     // logged and the other is still refreshed, so marks and counters never go stale.
     void refreshPanels();

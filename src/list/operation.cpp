@@ -1,169 +1,96 @@
 #include "operation.h"
 
-#include <QHash>
-#include <QStringView>
+#include <algorithm>
+#include <iterator>
 
-#include "codelist.h"
+#include "workinglist.h"
 
 namespace {
 
-// Reads the code whose opening quote is at pos and moves pos to the next code's opening
-// quote, or to the end of text after the last code.
-QStringView readCode(QStringView text, qsizetype& pos) {
-    qsizetype close = text.indexOf(u'\'', pos + 1);
-    if (close < 0) {
-        close = text.size();
-    }
-    const QStringView code = text.mid(pos + 1, close - pos - 1);
-    pos = close + 1 < text.size() && text[close + 1] == u',' ? close + 2 : text.size();
-    return code;
+std::vector<QString> sortedUnique(const QStringList& a, const QStringList& b = {}) {
+    std::vector<QString> codes;
+    codes.reserve(size_t(a.size() + b.size()));
+    codes.insert(codes.end(), a.begin(), a.end());
+    codes.insert(codes.end(), b.begin(), b.end());
+    std::sort(codes.begin(), codes.end(), CodeLess);
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    return codes;
 }
 
-template <typename F>
-void forEachCode(QStringView list, F f) {
-    qsizetype pos = list.isEmpty() ? 0 : 1;
-    while (pos < list.size()) {
-        f(readCode(list, pos));
+// True when sorted holds code; the codes asked must come in code order, as must sorted.
+class OrderedLookup {
+  public:
+    explicit OrderedLookup(const std::vector<QString>& sorted) : sorted_(sorted) {}
+    bool contains(const QString& code) {
+        while (next_ < sorted_.size() && CodeLess(sorted_[next_], code)) {
+            ++next_;
+        }
+        return next_ < sorted_.size() && sorted_[next_] == code;
     }
-}
 
-// Every code takes at least four characters of a list: two quotes, one character, a separator.
-qsizetype codeCountBound(const QString& list) {
-    return list.size() / 4 + 1;
-}
+  private:
+    const std::vector<QString>& sorted_;
+    size_t next_ = 0;
+};
 
-// from appended to a code list string, duplicates kept.
-void appendList(QString& to, const QString& from) {
-    if (from.isEmpty()) {
-        return;
+CombinedList addCodes(CombineMode mode, const std::vector<QString>& codes,
+                      const std::vector<char>& marks, const QStringList& operand,
+                      const QStringList& operandMarked, const KnownCodes& known) {
+    const bool replace = mode == CombineMode::Replace;
+    const std::vector<QString> all = sortedUnique(operand, operandMarked);
+    QStringList asked;
+    if (replace) {
+        asked = QStringList(all.begin(), all.end());
+    } else {
+        std::set_difference(all.begin(), all.end(), codes.begin(), codes.end(),
+                            std::back_inserter(asked), CodeLess);
     }
-    if (to.isEmpty()) {
-        to = from;
-        return;
+    const std::vector<QString> found = asked.isEmpty() ? std::vector<QString>() : known(asked);
+
+    CombinedList out;
+    out.topLevel = all.empty() && (replace || codes.empty());
+    if (replace) {
+        out.codes = found;
+    } else {
+        out.codes.reserve(codes.size() + found.size());
+        std::merge(codes.begin(), codes.end(), found.begin(), found.end(),
+                   std::back_inserter(out.codes), CodeLess);
     }
-    to.chop(1);
-    to += u',';
-    to += QStringView(from).sliced(1);
+    out.marks.resize(out.codes.size(), 0);
+    const std::vector<QString> marked = sortedUnique(operandMarked);
+    OrderedLookup newMark(marked);
+    size_t old = 0;  // the next row of the list as it was
+    for (size_t r = 0; r < out.codes.size(); ++r) {
+        char mark = 0;
+        if (!replace && old < codes.size() && codes[old] == out.codes[r]) {
+            mark = marks[old++];
+        }
+        out.marks[r] = mark || newMark.contains(out.codes[r]);
+    }
+    return out;
 }
 
 }  // namespace
 
-Operation::Operation(QString& savedListCodes, QString& savedMarkedCodes)
-    : savedListCodes_(savedListCodes), savedMarkedCodes_(savedMarkedCodes) {}
-
-void Operation::SetCodes(const QString& codes) {
-    codes_ = codes;
-    rewind();
-}
-
-void Operation::SetMarkedCodes(const QString& markedCodes) {
-    markedCodes_ = markedCodes;
-}
-
-void Operation::rewind() {
-    next_ = codes_.isEmpty() ? 0 : 1;
-}
-
-bool Operation::Replace() {
-    savedListCodes_ = codes_;
-    savedMarkedCodes_ = markedCodes_;
-    return true;
-}
-
-bool Operation::Run(Mode mode) {
-    switch (mode) {
-        case Mode::Replace:
-            return Replace();
-        case Mode::Union:
-            return Union();
-        case Mode::Intersect:
-            return Intersect();
-        case Mode::Exclude:
-            return Exclude();
+std::optional<CombinedList> CombineLists(CombineMode mode, const std::vector<QString>& codes,
+                                         const std::vector<char>& marks, const QStringList& operand,
+                                         const QStringList& operandMarked,
+                                         const KnownCodes& known) {
+    if (mode == CombineMode::Replace || mode == CombineMode::Union) {
+        return addCodes(mode, codes, marks, operand, operandMarked, known);
     }
-    return false;
-}
-
-bool Operation::Union() {
-    appendList(savedListCodes_, codes_);
-    appendList(savedMarkedCodes_, markedCodes_);
-    return true;
-}
-
-bool Operation::Intersect() {
-    return filterBoth(&Operation::KeepCommon);
-}
-
-bool Operation::Exclude() {
-    return filterBoth(&Operation::RemoveCommon);
-}
-
-// Filters the unmarked and the marked codes each by the whole operand; an empty result leaves
-// both as they were.
-bool Operation::filterBoth(QString (Operation::*filter)(const QString&)) {
-    QString list = savedListCodes_;
-    QString marked = savedMarkedCodes_;
-    for (QString* codes : {&list, &marked}) {
-        if (!codes->isEmpty()) {
-            rewind();
-            *codes = (this->*filter)(*codes);
+    const std::vector<QString> all = sortedUnique(operand, operandMarked);
+    OrderedLookup inOperand(all);
+    const bool keepCommon = mode == CombineMode::Intersect;
+    CombinedList out;
+    for (size_t r = 0; r < codes.size(); ++r) {
+        if (inOperand.contains(codes[r]) == keepCommon) {
+            out.codes.push_back(codes[r]);
+            out.marks.push_back(marks[r]);
         }
     }
-    next_ = codes_.size();
-    if (list.isEmpty() && marked.isEmpty()) {
-        return false;
+    if (out.codes.empty()) {
+        return std::nullopt;
     }
-    savedListCodes_ = list;
-    savedMarkedCodes_ = marked;
-    return true;
-}
-
-QString Operation::KeepCommon(const QString& list) {
-    QHash<QStringView, bool> kept;  // the codes of list; true once in the result
-    kept.reserve(codeCountBound(list));
-    forEachCode(list, [&](QStringView code) { kept.insert(code, false); });
-    CodeListBuilder result;
-    while (next_ < codes_.size()) {
-        const QStringView code = readCode(codes_, next_);
-        const auto it = kept.find(code);
-        if (it != kept.end() && !*it) {
-            *it = true;
-            result.add(code.toString());
-        }
-    }
-    return result.finish();
-}
-
-QString Operation::RemoveCommon(const QString& list) {
-    QHash<QStringView, int> toRemove;  // occurrences of each code still to remove
-    toRemove.reserve(codeCountBound(codes_));
-    while (next_ < codes_.size()) {
-        ++toRemove[readCode(codes_, next_)];
-    }
-    CodeListBuilder result;
-    forEachCode(list, [&](QStringView code) {
-        const auto it = toRemove.find(code);
-        if (it != toRemove.end() && *it > 0) {
-            --*it;
-        } else {
-            result.add(code.toString());
-        }
-    });
-    return result.finish();
-}
-
-Operation::TakenCode Operation::NextCode() {
-    if (next_ >= codes_.size()) {
-        return {};
-    }
-    TakenCode taken;
-    taken.code = readCode(codes_, next_).toString();
-    taken.more = next_ < codes_.size();
-    return taken;
-}
-
-QString AllFileCodes(const QString& fileListCodes, const QString& fileMarkedCodes) {
-    QString all = fileListCodes;
-    appendList(all, fileMarkedCodes);
-    return all;
+    return out;
 }

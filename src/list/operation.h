@@ -1,55 +1,33 @@
 #pragma once
 
-#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
 
-// Combines a list (the operand) with the working list, both held as code list strings (see
-// codelist.h). The working list is the pair of strings given at construction, its unmarked and
-// its marked codes; the operations rewrite them in place. Every operation runs in time linear
-// in the sizes of the strings.
-class Operation {
-  public:
-    Operation(QString& savedListCodes, QString& savedMarkedCodes);
+// The four ways of combining the working list with another list (a list file's codes, or the
+// codes a search found), numbered as the catalogue's "Режим" items.
+enum class CombineMode { Replace = 1, Union, Intersect, Exclude };
 
-    // The operand's codes, and its marked codes (read by Replace and Union only).
-    void SetCodes(const QString& codes);
-    void SetMarkedCodes(const QString& markedCodes);
-
-    // The four ways of combining, numbered as the catalogue's "Режим" items.
-    enum class Mode { Replace = 1, Union, Intersect, Exclude };
-    // Runs the combination mode names.
-    bool Run(Mode mode);
-
-    // True when carried out; false when the working list would have been left empty, in which
-    // case both strings are unchanged. Replace and Union never refuse.
-    bool Replace();
-    // Appends the operand to the working list: a code in both stands twice.
-    bool Union();
-    // Each string keeps, in the operand's order and once each, the operand codes it holds.
-    bool Intersect();
-    // Each string loses one occurrence for every occurrence of a code in the operand.
-    bool Exclude();
-
-    // list filtered by the operand codes that NextCode has not taken yet; takes them all.
-    QString KeepCommon(const QString& list);
-    QString RemoveCommon(const QString& list);
-
-    struct TakenCode {
-        QString code;       // empty once the operand is used up
-        bool more = false;  // more codes follow
-    };
-    // Takes the next code off the front of the operand.
-    TakenCode NextCode();
-
-  private:
-    void rewind();
-    bool filterBoth(QString (Operation::*filter)(const QString&));
-
-    QString& savedListCodes_;
-    QString& savedMarkedCodes_;
-    QString codes_;
-    QString markedCodes_;
-    qsizetype next_ = 0;  // the opening quote of the next code of codes_; its size when none
+// The working list after a combination: its codes in code order, each once, and their marks.
+struct CombinedList {
+    std::vector<QString> codes;
+    std::vector<char> marks;
+    // Nothing was left to list: the list shows the classifier's top level instead.
+    bool topLevel = false;
 };
 
-// The unmarked and the marked codes of a list file joined into one code list string.
-QString AllFileCodes(const QString& fileListCodes, const QString& fileMarkedCodes);
+// Of the codes given, those the classifier holds, in code order, each once.
+using KnownCodes = std::function<std::vector<QString>(const QStringList&)>;
+
+// Combines the working list (codes in code order, each once, with their marks) with an
+// operand given by its unmarked and its marked codes, in any order, duplicates allowed:
+// - Replace: the operand's codes the classifier holds, those of operandMarked marked;
+// - Union: the list and those codes, a code marked when it was or operandMarked holds it;
+// - Intersect, Exclude: the rows whose code the operand holds (or does not), marks kept.
+// Intersect and Exclude refuse (nullopt) when no row would be left. known is asked only
+// about the operand codes the list lacks. Runs in time linear in the sizes, after sorting
+// the operand.
+std::optional<CombinedList> CombineLists(CombineMode mode, const std::vector<QString>& codes,
+                                         const std::vector<char>& marks, const QStringList& operand,
+                                         const QStringList& operandMarked, const KnownCodes& known);

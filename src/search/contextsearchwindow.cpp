@@ -236,11 +236,7 @@ QStringList ContextSearchWindow::foundCodes() const {
 
 void ContextSearchWindow::apply(Combine how) {
     session_.saveListSnapshot(session_.undoFile());
-    Operation operation(session_.savedListCodes, session_.savedMarkedCodes);
-    operation.SetCodes(BuildFoundList(foundCodes()));
-    operation.SetMarkedCodes(QString());
-    const bool resultNotEmpty = operation.Run(how);
-    finishApply(resultNotEmpty);
+    finishApply(session_.combine(how, foundCodes(), {}));
 }
 
 void ContextSearchWindow::saveFound() {
@@ -249,6 +245,7 @@ void ContextSearchWindow::saveFound() {
         saveListAs_(BuildFoundList(codes), 0, int(codes.size()), QString());
     }
     // The window closes whether or not a file was written.
+    session_.refresh();
     finishApply(true);
 }
 
@@ -256,7 +253,6 @@ void ContextSearchWindow::finishApply(bool resultNotEmpty) {
     foundList_->clear();
     countLabel_->setText("0");
     executeMenu_->menuAction()->setEnabled(false);
-    session_.refresh();
     if (resultNotEmpty) {
         accept();
     } else {

@@ -28,7 +28,7 @@ using SaveListAsFn = std::function<void(const QString& unmarked, int markedCount
 class ContextSearchWindow : public QDialog {
     Q_OBJECT
   public:
-    using Combine = Operation::Mode;
+    using Combine = CombineMode;
 
     ContextSearchWindow(ListSession& session, int classifierIndex, SaveListAsFn saveListAs,
                         QWidget* parent = nullptr);
