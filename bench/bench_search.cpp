@@ -2,9 +2,12 @@
 // present) and on a synthetic one of 300 010 codes.
 #include "codelist.h"
 #include "contextsearch.h"
+#include "database.h"
 #include "listsession.h"
 #include "search.h"
 #include "support.h"
+#include "traits.h"
+#include "wordindex.h"
 #include "workinglist.h"
 
 namespace {
@@ -91,26 +94,71 @@ void BM_FindCodeByItsLastForm(benchmark::State& state) {
 }
 BENCHMARK(BM_FindCodeByItsLastForm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// "Контекстный поиск" over okp with all five regions and "Объединение": the statement built and
-// run as the context search window does.
-void BM_ContextSearchFiveRegionsUnion(benchmark::State& state) {
-    Installation* inst = install(false);
+// "Найти вниз" (Ctrl+F9) below a section holding a tenth of the classifier (a top-level code of
+// okp), for a word in few names: the program's search (0), which the word index narrows, beside
+// the statement that scans the branch (1).
+void BM_QueryNamesBelow(benchmark::State& state) {
+    const int kind = int(state.range(0));
+    Installation* inst = install(kind);
     SKIP_WITHOUT(inst);
     SilentPrompts prompts;
     auto form = openForm(inst, prompts);
+    Database& db = *form->classifierDatabase();
+    Statement section(
+        db, "SELECT K_O_D FROM " + inst->key + " WHERE NUM_UR = 1 ORDER BY K_O_D LIMIT 1 OFFSET 5");
+    section.next();
+    form->workingList()->replace({section.text(0)});
+    const QString words = kind != kOkp ? "0999.1" : "молоко";
+    Search& search = *form->search();
+    const BoundCondition below = form->traits().branch(section.text(0), 1);
+    int found = 0;
+    for (auto _ : state) {
+        if (state.range(1) == 0) {
+            search.QueryNames(words, false);
+            found = search.result.size();
+        } else {
+            Statement q(db, "SELECT K_O_D, INTERPRET FROM " + inst->key +
+                                " WHERE INTERPRET LIKE ? and " + below.sql);
+            q.bind(1, '%' + words + '%');
+            for (int i = 0; i < below.values.size(); ++i) {
+                q.bind(i + 2, below.values[i]);
+            }
+            for (found = 0; q.next(); ++found) {
+            }
+        }
+    }
+    state.counters["found"] = found;
+}
+BENCHMARK(BM_QueryNamesBelow)
+    ->ArgsProduct({{kOkp, kSynthetic, kMillion}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// "Контекстный поиск" with every region the classifier offers and "Объединение": the statement
+// built and run as the context search window does, narrowed by the word index (0) or reading
+// every row (1).
+void BM_ContextSearchEveryRegionUnion(benchmark::State& state) {
+    const int kind = int(state.range(0));
+    Installation* inst = install(kind);
+    SKIP_WITHOUT(inst);
+    SilentPrompts prompts;
+    auto form = openForm(inst, prompts);
+    Database& db = *form->classifierDatabase();
+    const WordIndex index(db, inst->key);
     ContextSearchRequest request;
-    request.table = form->BaseName;
-    request.text = "молоко";
+    request.table = inst->key;
+    request.text = kind != kOkp ? "0999.1" : "молоко";
     request.checked = {true, true, true, true, true};
     QStringList found;
     for (auto _ : state) {
-        const std::optional<BoundStatement> st =
-            BuildContextStatement(form->ClassifierIndex, request);
-        found = RunContextSearch(*form->classifierDatabase(), *st);
+        const std::optional<BoundStatement> st = BuildContextStatement(
+            form->ClassifierIndex, request, state.range(1) == 0 ? &index : nullptr);
+        found = RunContextSearch(db, *st);
     }
     state.counters["found"] = found.size();
 }
-BENCHMARK(BM_ContextSearchFiveRegionsUnion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContextSearchEveryRegionUnion)
+    ->ArgsProduct({{kOkp, kSynthetic, kMillion}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

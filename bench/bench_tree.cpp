@@ -15,22 +15,22 @@ namespace {
 
 // okpd2.csv installed as OKPD; null when the shared data is absent.
 Installation* installOkpd2() {
-    static Installation* inst = nullptr;
+    static std::unique_ptr<Installation> inst;
     const QString csv = MORVEL_SHARED_DATA "/okpd2.csv";
     if (!inst && QFile::exists(csv)) {
-        inst = new Installation;
+        inst = std::make_unique<Installation>();
         InstallHome(inst->dir.path(), {});
         inst->key = "OKPD";
         ImportClassifier(inst->dir.path(), inst->key, csv);
     }
-    return inst;
+    return inst.get();
 }
 
 // One section "R" with 500 children, each with one child of its own.
 Installation* installWide() {
-    static Installation* inst = nullptr;
+    static std::unique_ptr<Installation> inst;
     if (!inst) {
-        inst = new Installation;
+        inst = std::make_unique<Installation>();
         InstallHome(inst->dir.path(), {});
         inst->key = "OKVED";
         QFile f(inst->dir.filePath("wide.csv"));
@@ -43,7 +43,7 @@ Installation* installWide() {
         f.close();
         ImportClassifier(inst->dir.path(), inst->key, f.fileName());
     }
-    return inst;
+    return inst.get();
 }
 
 void BM_BuildTreeTopLevelOkpd2(benchmark::State& state) {

@@ -61,17 +61,18 @@ QString writeSynthetic(const QString& path, int groups) {
 }  // namespace
 
 Installation* install(int kind) {
-    static Installation* cache[3] = {nullptr, nullptr, nullptr};
-    Installation*& inst = cache[std::clamp(kind, 0, 2)];
+    // Owned here so that the installations' directories go when the benchmark ends.
+    static std::unique_ptr<Installation> cache[3];
+    std::unique_ptr<Installation>& inst = cache[std::clamp(kind, 0, 2)];
     if (inst) {
-        return inst;
+        return inst.get();
     }
     const bool synthetic = kind != kOkp;
     QString csv = synthetic ? QString() : QString(MORVEL_SHARED_DATA "/okp.csv");
     if (!synthetic && !QFile::exists(csv)) {
         return nullptr;
     }
-    inst = new Installation;
+    inst = std::make_unique<Installation>();
     InstallHome(inst->dir.path(), {});
     if (synthetic) {
         // 10 sections of groups of 29: 300 010 codes, or 1 034 410.
@@ -79,7 +80,7 @@ Installation* install(int kind) {
     }
     inst->key = synthetic ? "OKVED" : "OKP";
     ImportClassifier(inst->dir.path(), inst->key, csv);
-    return inst;
+    return inst.get();
 }
 
 std::unique_ptr<MainWindow> openForm(Installation* inst, Prompts& prompts) {

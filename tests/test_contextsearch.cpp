@@ -13,6 +13,7 @@
 #include "contextsearchwindow.h"
 #include "database.h"
 #include "listsession.h"
+#include "traits.h"
 #include "window.h"
 
 namespace {
@@ -394,4 +395,22 @@ TEST(ContextSearchWindow, ApostropheIsSearchedAndSavingHandsOverTheFoundCodes) {
     EXPECT_EQ(s.w.codes(), QStringList({"01 0000", "02 0000"}));
     EXPECT_EQ(s.w.marked(), QStringList({"02 0000"}));
     EXPECT_TRUE(s.w.fx.readErrorLog().isEmpty()) << s.w.fx.readErrorLog().toStdString();
+}
+
+// A word index damaged under the running program: the failure is logged once, the index given
+// up, and the rows answer every search.
+TEST(ContextSearch, ADamagedWordIndexIsGivenUp) {
+    Scene s;
+    Database(s.w.fx.path("data/OKP.db"), Database::Mode::ReadWrite)
+        .exec("DROP TABLE " + NameIndexTable("OKP") + "_idx");
+    QString log;
+    s.open(true, [&] {
+        s.find("молок");
+        EXPECT_EQ(s.found(), (QStringList{"01 0000", "01 1000"}));
+        log = s.w.fx.readErrorLog();
+        s.find("сливк");
+        EXPECT_EQ(s.found(), (QStringList{"01 0000", "01 2000"}));
+    });
+    EXPECT_FALSE(log.isEmpty());
+    EXPECT_EQ(s.w.fx.readErrorLog(), log);
 }

@@ -9,11 +9,13 @@
 
 #include "classifiers.h"
 #include "codelist.h"
+#include "contextsearch.h"
 #include "database.h"
 #include "installation.h"
 #include "search.h"
 #include "searchdialog.h"
 #include "window.h"
+#include "wordindex.h"
 
 namespace {
 
@@ -479,4 +481,124 @@ TEST(NameSearch, TheWordIndexFindsWhatTheScanFinds) {
         }
         EXPECT_EQ(searched(real, piece), scanned(real, piece)) << piece.toStdString();
     }
+}
+
+namespace {
+
+std::vector<std::pair<QString, QString>> searchedBelow(Window& w, const QString& code,
+                                                       const QString& words) {
+    w.list().replace({code});
+    Search& search = *w.form->search();
+    search.QueryNames(words, false);
+    std::vector<std::pair<QString, QString>> rows;
+    for (int r = 0; r < search.result.size(); ++r) {
+        rows.emplace_back(search.result.row(r).code, search.result.row(r).name);
+    }
+    return rows;
+}
+
+// A classifier installed from csv, with or without its word index.
+std::unique_ptr<Window> indexedWindow(const QString& key, const QString& csv, bool withIndex) {
+    auto w = std::make_unique<Window>();
+    ImportClassifier(w->fx.home(), key, csv);
+    if (!withIndex) {
+        Database(w->fx.path("data/" + key + ".db"), Database::Mode::ReadWrite)
+            .exec("DROP TABLE " + NameIndexTable(key));
+    }
+    w->start();
+    return w;
+}
+
+}  // namespace
+
+// Below a code and over the detail fields the index only narrows too: with it the program finds
+// exactly what it finds with the index dropped, for random pieces of real names and notes.
+TEST(WordIndex, BelowACodeAndInTheDetailsTheSameCodesAreFound) {
+    {
+        // Rows out of code order: the matches still come in the scan's order.
+        Fixture fx;
+        const QString csv = fx.writeFile("okved.csv",
+                                         "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\n"
+                                         "A,Хлеб,,1\r\n"
+                                         "A.03,Хлеб ржаной,A,2\r\n"
+                                         "A.01,Хлеб белый,A,2\r\n"
+                                         "A.02.1,Хлеб серый,A.02,3\r\n"
+                                         "A.02,Хлебы,A,2\r\n");
+        const auto indexed = indexedWindow("OKVED", csv, true);
+        const auto plain = indexedWindow("OKVED", csv, false);
+        for (const char* code : {"A", "A.02"}) {
+            EXPECT_EQ(searchedBelow(*indexed, code, "хлеб"), searchedBelow(*plain, code, "хлеб"));
+        }
+    }
+    const QString okp = Fixture::sharedData("okp.csv");
+    if (okp.isEmpty()) {
+        GTEST_SKIP() << "okp.csv is not there";
+    }
+    const auto indexed = indexedWindow("OKP", okp, true);
+    const auto plain = indexedWindow("OKP", okp, false);
+    Database& db = *indexed->form->classifierDatabase();
+    const WordIndex index(db, "OKP");
+    ASSERT_TRUE(index.narrows({"INTERPRET", "NB1", "NB2", "NB3", "NB4"}, "хлеб"));
+    QRandomGenerator random(7);
+    Statement rows(db,
+                   "SELECT K_O_D, INTERPRET, NB1 FROM OKP WHERE NUM_UR <= 3 AND NB1 <> '' "
+                   "ORDER BY random() LIMIT 60");
+    // A working list of every third code, for the context search within the list.
+    CodeListBuilder list;
+    Statement third(db, "SELECT K_O_D FROM OKP WHERE rowid % 3 = 0");
+    while (third.next()) {
+        list.add(third.text(0));
+    }
+    const QString withinList = list.finish();
+    int pieces = 0;
+    while (rows.next()) {
+        const QString code = rows.text(0);
+        for (const QString& text : {rows.text(1), rows.text(2)}) {
+            if (text.size() < 4) {
+                continue;
+            }
+            const int from = int(random.bounded(text.size() - 3));
+            QString piece = text.mid(
+                from, 3 + int(random.bounded(std::min<qsizetype>(10, text.size() - from - 2))));
+            if (random.bounded(2)) {
+                piece = piece.toUpper();
+            }
+            ++pieces;
+            EXPECT_EQ(searchedBelow(*indexed, code, piece), searchedBelow(*plain, code, piece))
+                << code.toStdString() << " " << piece.toStdString();
+            ContextSearchRequest r;
+            r.table = "OKP";
+            r.text = piece;
+            r.checked = {true, bool(random.bounded(2)), true, false, bool(random.bounded(2))};
+            r.method = random.bounded(2) ? SearchMethod::Union : SearchMethod::Intersection;
+            r.wholeClassifier = random.bounded(2);
+            r.savedListCodes = withinList;
+            const BoundStatement withIndex = *BuildContextStatement(OKP, r, &index);
+            ASSERT_NE(withIndex.sql(), BuildContextStatement(OKP, r)->sql());
+            EXPECT_EQ(RunContextSearch(db, withIndex),
+                      RunContextSearch(db, *BuildContextStatement(OKP, r)))
+                << piece.toStdString();
+        }
+    }
+    EXPECT_GT(pieces, 60);
+}
+
+// A damaged index is given up after one logged failure: the name and context searches still
+// find what the rows hold.
+TEST(WordIndex, ADamagedIndexIsGivenUpAndTheRowsAnswer) {
+    Window w;
+    w.fx.import("OKP",
+                "K_O_D,INTERPRET,REL_KOD,NUM_UR,NB1,NB2,NB3,NB4\r\n"
+                "01 0000,Хлеб,,1,ржаной хлеб,,,\r\n"
+                "02 0000,Молоко,,1,,,,\r\n");
+    Database(w.fx.path("data/OKP.db"), Database::Mode::ReadWrite)
+        .exec("DROP TABLE " + NameIndexTable("OKP") + "_idx");
+    w.start();
+    Search& search = *w.form->search();
+    EXPECT_TRUE(search.QueryNames("хлеб", true));
+    EXPECT_EQ(search.result.row(0).code, "01 0000");
+    const QString log = w.fx.readErrorLog();
+    EXPECT_FALSE(log.isEmpty());
+    EXPECT_TRUE(search.QueryNames("олок", true));
+    EXPECT_EQ(w.fx.readErrorLog(), log);  // given up: no second failure
 }

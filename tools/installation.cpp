@@ -531,11 +531,19 @@ ImportResult ImportClassifier(const QString& home, const QString& key, const QSt
         // Codes typed without the blanks they are stored with.
         db.exec("CREATE INDEX " + key + "_K_O_D_COMPACT ON " + key + " (" + kCompactCodeColumn +
                 ")");
+        QStringList indexColumns;
+        QStringList folded;
+        for (const QString& field : WordIndexFields(index)) {
+            if (field == "INTERPRET" || desc.detailColumns.contains(field)) {
+                indexColumns << WordIndexColumn(field);
+                folded << "casefold(" + quoted(field) + ")";
+            }
+        }
         const QString words = NameIndexTable(key);
-        db.exec("CREATE VIRTUAL TABLE " + words +
-                " USING fts5(folded, tokenize = 'trigram case_sensitive 1')");
-        db.exec("INSERT INTO " + words +
-                " (rowid, folded) SELECT rowid, casefold(INTERPRET) FROM " + key);
+        db.exec("CREATE VIRTUAL TABLE " + words + " USING fts5(" + indexColumns.join(", ") +
+                ", tokenize = 'trigram case_sensitive 1')");
+        db.exec("INSERT INTO " + words + " (rowid, " + indexColumns.join(", ") +
+                ") SELECT rowid, " + folded.join(", ") + " FROM " + key);
         WriteFacts(db, facts);
         for (const LookUp& l : lookUps) {
             createLookUpTable(db, *l.table);

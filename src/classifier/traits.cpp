@@ -82,6 +82,20 @@ std::vector<CodeForm> ClassifierTraits::searchForms(const QString& typed) const 
     return forms;
 }
 
+QStringList WordIndexFields(int classifierIndex) {
+    QStringList fields;
+    for (const SearchRegion& region : ContextSearchRegions(classifierIndex)) {
+        if (region.offered() && !fields.contains(region.field)) {
+            fields << region.field;
+        }
+    }
+    return fields;
+}
+
+QString WordIndexColumn(const QString& field) {
+    return field == QLatin1String("INTERPRET") ? QStringLiteral("folded") : field;
+}
+
 QString BranchWalk(const QString& table) {
     return "K_O_D IN (WITH RECURSIVE branch(code) AS (SELECT ? UNION SELECT K_O_D FROM " + table +
            " JOIN branch ON REL_KOD = code) SELECT code FROM branch)";

@@ -66,11 +66,16 @@ QString BranchWalk(const QString& table);
 QString CompactCode(const QString& code);
 inline const QString kCompactCodeColumn = QStringLiteral("upper(replace(K_O_D, ' ', ''))");
 
-// The word index of a classifier table: an FTS5 trigram table over the names folded as like()
-// folds them (casefold), one row per table row under the same rowid. It only narrows a name
-// search to candidates; like() still decides each row. Databases imported before it have none.
+// The word index of a classifier table: an FTS5 trigram table over the names and the detail
+// fields of the context search, folded as like() folds them (casefold), one row per table row
+// under the same rowid. It only narrows a search to candidates; like() still decides each row.
+// Databases imported before it have none, or one of the names alone.
 inline QString NameIndexTable(const QString& key) {
     return key + QStringLiteral("_NAMES");
 }
-// The shortest search text (in characters) the index can narrow: it indexes character triples.
+// The fields of a classifier's table its word index covers: the names, then the detail fields
+// the context search offers.
+QStringList WordIndexFields(int classifierIndex);
+// The index's column for a field: the field's own name, "folded" for the names.
+QString WordIndexColumn(const QString& field);
 constexpr int kNameIndexShortest = 3;

@@ -2,13 +2,15 @@
 
 #include "codelist.h"
 #include "database.h"
+#include "wordindex.h"
 
 bool ContextSearchTextAccepted(const QString& text) {
     return text.trimmed().size() >= 3;
 }
 
 std::optional<BoundStatement> BuildContextStatement(int classifierIndex,
-                                                    const ContextSearchRequest& request) {
+                                                    const ContextSearchRequest& request,
+                                                    const WordIndex* index) {
     if (!request.wholeClassifier && request.savedListCodes.isEmpty()) {
         return std::nullopt;
     }
@@ -18,30 +20,42 @@ std::optional<BoundStatement> BuildContextStatement(int classifierIndex,
     BoundStatement st;
     st.lines << "SELECT DISTINCT K_O_D"
              << " FROM " + request.table;
-    QStringList conditions;
+    QStringList fields;
     for (int i = 0; i < kSearchRegionCount; ++i) {
         if (request.checked[size_t(i)] && regions[size_t(i)].offered()) {
-            conditions << " " + regions[size_t(i)].field + " LIKE ?";
+            fields << regions[size_t(i)].field;
         }
     }
-    if (!conditions.isEmpty()) {
+    if (!fields.isEmpty()) {
         st.lines << " WHERE";
     }
-    if (!request.wholeClassifier) {
+    // The index gives the rows holding the text in any of the fields; the conditions decide.
+    const bool narrowed = index && index->narrows(fields, request.text);
+    if (narrowed) {
+        const BoundCondition candidates = index->candidates(fields, request.text);
+        st.lines << " " + candidates.sql + " and";
+        st.values << candidates.values;
+    }
+    if (!request.wholeClassifier || narrowed) {
         st.lines << " (";
     }
     const QString connective = request.method == SearchMethod::Union ? " or" : " and";
-    for (qsizetype i = 0; i < conditions.size(); ++i) {
+    for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0) {
             st.lines << connective;
         }
-        st.lines << conditions[i];
+        st.lines << " " + fields[i] + " LIKE ?";
         st.values << pattern;
     }
     if (!request.wholeClassifier) {
-        st.lines << (conditions.isEmpty() ? ")" : ") and");
-        st.lines << " K_O_D IN (SELECT value FROM json_each(?))";
+        st.lines << (fields.isEmpty() ? ")" : ") and");
+        // Narrowed, the candidates lead and each is looked up in the list's codes ("+" keeps
+        // the engine from walking the list and probing every candidate for each code).
+        st.lines << (narrowed ? " +K_O_D" : " K_O_D") +
+                        QStringLiteral(" IN (SELECT value FROM json_each(?))");
         st.values << jsonStringArray(CodesOf(request.savedListCodes));
+    } else if (narrowed) {
+        st.lines << " )";
     }
     st.lines << " ORDER BY K_O_D";
     return st;

@@ -8,6 +8,7 @@
 #include "classifiers.h"
 
 class Database;
+class WordIndex;
 
 enum class SearchMethod { Union, Intersection };
 
@@ -31,9 +32,11 @@ struct BoundStatement {
 bool ContextSearchTextAccepted(const QString& text);
 
 // The search statement; none for a search within the working list when it holds no unmarked
-// codes, since nothing can be found there.
+// codes, since nothing can be found there. With a word index covering the fields searched, the
+// statement reads only the rows it gives, and finds the same codes.
 std::optional<BoundStatement> BuildContextStatement(int classifierIndex,
-                                                    const ContextSearchRequest& request);
+                                                    const ContextSearchRequest& request,
+                                                    const WordIndex* index = nullptr);
 
 // The codes found, ascending. Throws DbError when the engine refuses the statement.
 QStringList RunContextSearch(Database& db, const BoundStatement& statement);

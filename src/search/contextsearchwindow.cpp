@@ -197,19 +197,39 @@ void ContextSearchWindow::search() {
         return;
     }
     QStringList codes;
-    // Within a working list without unmarked codes there is nothing to look at.
-    if (const std::optional<BoundStatement> statement =
-            BuildContextStatement(classifierIndex_, r)) {
-        WaitCursor wait;
+    WaitCursor wait;
+    if (find(r, codes)) {
+        showFound(codes);
+    }
+}
+
+bool ContextSearchWindow::find(const ContextSearchRequest& r, QStringList& codes) {
+    if (!wordIndex_) {
+        wordIndex_.emplace(session_.list().database(), r.table);
+    }
+    QString failed;
+    const WordIndex* const tries[] = {&*wordIndex_, nullptr};
+    for (const WordIndex* index : tries) {
+        const std::optional<BoundStatement> statement =
+            BuildContextStatement(classifierIndex_, r, index);
+        if (!statement) {
+            return true;  // within a list without unmarked codes there is nothing to look at
+        }
+        if (statement->sql() == failed) {
+            return false;
+        }
         try {
             codes = RunContextSearch(session_.list().database(), *statement);
+            return true;
         } catch (const DbError& e) {
-            // Unexpected: logged, and the codes found before stay listed.
+            // Unexpected: logged, and the codes found before stay listed. A damaged word index
+            // is given up and the rows are read instead.
             session_.host().logFailure(e.message());
-            return;
+            failed = statement->sql();
+            wordIndex_->disable();
         }
     }
-    showFound(codes);
+    return false;
 }
 
 void ContextSearchWindow::showFound(const QStringList& codes) {

@@ -3,9 +3,11 @@
 #include <QDialog>
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "contextsearch.h"
 #include "operation.h"
+#include "wordindex.h"
 
 class ListSession;
 class QAction;
@@ -75,6 +77,8 @@ class ContextSearchWindow : public QDialog {
     void regionClicked(QAction* item);
     void updateSearchButton();
     void showFound(const QStringList& codes);
+    // The codes the search finds; false when the engine refused it (logged).
+    bool find(const ContextSearchRequest& r, QStringList& codes);
     QStringList foundCodes() const;
     void finishApply(bool resultNotEmpty);
 
@@ -82,4 +86,5 @@ class ContextSearchWindow : public QDialog {
     int classifierIndex_;
     SaveListAsFn saveListAs_;
     bool wholeClassifier_ = true;
+    std::optional<WordIndex> wordIndex_;  // read at the first search
 };

@@ -170,43 +170,51 @@ bool Search::NextCodePartMatch(const QString& fragment) {
 bool Search::QueryNames(const QString& words, bool fromTop) {
     const WorkingList& list = s_.list();
     const QString pattern = '%' + words + '%';
-    if (fromTop && nameIndexNarrows(words)) {
-        // The same rows as the scan below, in the same (table) order: the index gives the
-        // candidates, like() decides.
-        const QString index = NameIndexTable(list.table());
+    BoundCondition below;
+    if (!fromTop) {
+        below = traits_.branch(list.currentCode(), list.currentLevel());
+    }
+    WordIndex& index = wordIndex();
+    const QStringList names{QStringLiteral("INTERPRET")};
+    if (index.narrows(names, words)) {
+        // The same rows as the scan below, in the same order (the table's from the top, the
+        // code index's below a code): the index gives the candidates, like() decides. Below a
+        // code the candidates are found first and then tried against the branch, so the cost
+        // follows the matches, never the branch size times the matches.
+        const BoundCondition candidates = index.candidates(names, words);
+        QString sql = "SELECT K_O_D, INTERPRET\n FROM " + list.table() + "\n WHERE " +
+                      candidates.sql + "\n and INTERPRET LIKE ?";
+        QStringList values = candidates.values;
+        values << pattern;
+        if (!fromTop) {
+            sql = "WITH hits AS MATERIALIZED (" + sql + ")\nSELECT K_O_D, INTERPRET FROM hits" +
+                  "\n WHERE " + below.sql;
+            values << below.values;
+        }
         try {
-            fill("SELECT K_O_D, INTERPRET\n FROM " + list.table() +
-                     "\n WHERE rowid IN (SELECT rowid FROM " + index + " WHERE " + index +
-                     " MATCH '\"' || replace(casefold(?), '\"', '\"\"') || '\"')" +
-                     "\n and INTERPRET LIKE ?\n ORDER BY rowid",
-                 {words, pattern}, true);
+            fill(sql + (fromTop ? "\n ORDER BY rowid" : "\n ORDER BY K_O_D"), values, true);
             return !result.empty();
         } catch (const DbError& e) {
             // A damaged index: logged once, and the scan answers from now on.
             s_.host().logFailure(e.message());
-            hasNameIndex_ = false;
+            index.disable();
         }
     }
     QString sql = "SELECT K_O_D, INTERPRET\n FROM " + list.table() + "\n WHERE INTERPRET LIKE ?";
     QStringList values{pattern};
     if (!fromTop) {
-        const int level = list.currentLevel();
-        const QString code = list.currentCode();
-        const BoundCondition branch = traits_.branch(code, level);
-        sql += "\n and " + branch.sql;
-        values << branch.values;
+        sql += "\n and " + below.sql;
+        values << below.values;
     }
     fill(sql, values, true);
     return !result.empty();
 }
 
-bool Search::nameIndexNarrows(const QString& words) {
-    if (!hasNameIndex_) {
-        hasNameIndex_ = s_.list().database().hasTable(NameIndexTable(s_.list().table()));
+WordIndex& Search::wordIndex() {
+    if (!wordIndex_) {
+        wordIndex_.emplace(s_.list().database(), s_.list().table());
     }
-    // '%' and '_' are wildcards of the pattern, which an index of substrings cannot follow.
-    return *hasNameIndex_ && !words.contains('%') && !words.contains('_') &&
-           words.toUcs4().size() >= kNameIndexShortest;
+    return *wordIndex_;
 }
 
 bool Search::NextNameMatch(const QString& words) {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "wordindex.h"
+
 class ClassifierTraits;
 class ListSession;
 struct CodeForm;
@@ -99,13 +101,13 @@ class Search {
     // Brings the code of the current result row into the list and moves past it.
     void bringInCurrentRow();
     void fill(const QString& sql, const QStringList& values, bool withNames);
-    // Whether the word index of the table can narrow a name search for words.
-    bool nameIndexNarrows(const QString& words);
+    // The word index of the table, read at the first search.
+    WordIndex& wordIndex();
     bool makeCurrent(const QString& code);
     void makeRowCurrent(int row);
 
     ListSession& s_;
     const ClassifierTraits& traits_;
     AskSearchText ask_;
-    std::optional<bool> hasNameIndex_;
+    std::optional<WordIndex> wordIndex_;
 };
