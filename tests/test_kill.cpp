@@ -66,13 +66,12 @@ QStringList strayFiles(const QString& home) {
 
 }  // namespace
 
-// The child the test below kills: it starts on the installation and exits keeping the two lists
-// in turn, for ever, saying "kept N" after each completed exit.
-TEST(KillDuringExit, Child) {
+// The child the test below runs and kills (disabled as a test of its own): it starts on the
+// installation and exits keeping the two lists in turn, for ever, saying "kept N" after each
+// completed exit.
+TEST(KillDuringExit, DISABLED_Child) {
     const QString home = qEnvironmentVariable(kHomeVariable);
-    if (home.isEmpty()) {
-        GTEST_SKIP() << "run by KillDuringExit.TheNextStartFindsTheLastKeptList";
-    }
+    ASSERT_FALSE(home.isEmpty()) << "run by KillDuringExit.TheNextStartFindsTheLastKeptList";
     const KeptList lists[] = {keptList(0), keptList(1)};
     for (int i = 0;; ++i) {
         ScriptedPrompts prompts;
@@ -103,8 +102,9 @@ TEST(KillDuringExit, TheNextStartFindsTheLastKeptList) {
         env.insert(kHomeVariable, fx.home());
         env.insert("QT_QPA_PLATFORM", "offscreen");
         child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {"--gtest_filter=KillDuringExit.Child"});
+        child.start(
+            QCoreApplication::applicationFilePath(),
+            {"--gtest_also_run_disabled_tests", "--gtest_filter=KillDuringExit.DISABLED_Child"});
         ASSERT_TRUE(child.waitForStarted(10000));
         // The first exit is timed; the second is killed at a moment spread over its length
         // from round to round.
