@@ -531,6 +531,8 @@ ImportResult ImportClassifier(const QString& home, const QString& key, const QSt
         // Codes typed without the blanks they are stored with.
         db.exec("CREATE INDEX " + key + "_K_O_D_COMPACT ON " + key + " (" + kCompactCodeColumn +
                 ")");
+        // Codes typed without their blanks and dots, found by prefix.
+        db.exec("CREATE INDEX " + key + "_K_O_D_KEY ON " + key + " (" + kCodeKeyColumn + ")");
         QStringList indexColumns;
         QStringList folded;
         for (const QString& field : WordIndexFields(index)) {

@@ -65,6 +65,10 @@ QString BranchWalk(const QString& table);
 // index of the table (kCompactCodeColumn) holds it.
 QString CompactCode(const QString& code);
 inline const QString kCompactCodeColumn = QStringLiteral("upper(replace(K_O_D, ' ', ''))");
+// A code as the find panel compares codes by prefix: without blanks and dots, in capitals; the
+// import indexes it.
+inline const QString kCodeKeyColumn =
+    QStringLiteral("upper(replace(replace(K_O_D, ' ', ''), '.', ''))");
 
 // The word index of a classifier table: an FTS5 trigram table over the names and the detail
 // fields of the context search, folded as like() folds them (casefold), one row per table row

@@ -1,0 +1,111 @@
+// The find panel's rules: words in any order and form, "е" for "ё", codes with or without
+// blanks and dots, and the ranking.
+#include <gtest/gtest.h>
+
+#include "database.h"
+#include "findengine.h"
+#include "findquery.h"
+#include "installation.h"
+#include "traits.h"
+#include "window.h"
+
+TEST(FindWords, FormsOrderAndLetters) {
+    struct Case {
+        const char* typed;
+        const char* name;
+        bool found;
+        bool atWordStarts;
+    };
+    const Case cases[] = {
+        {"хлеба", "Хлеб и хлебобулочные изделия недлительного хранения", true, true},
+        {"изделия хлебобулочные", "Хлеб и хлебобулочные изделия", true, true},
+        {"хлебобулочных изделий", "Хлеб и хлебобулочные изделия", true, true},
+        {"ёмкость", "Емкости для хранения", true, true},
+        {"емкости", "Ёмкость стальная", true, true},
+        {"ЁМКОСТЕЙ", "ёмкость", true, true},
+        {"булочные", "Хлебобулочные изделия", true, false},
+        {"хлеб масло", "Хлеб", false, false},
+        {"производство хлеба", "Производство хлеба и мучных кондитерских изделий", true, true},
+        {"хлеба производство", "Производство хлеба и мучных кондитерских изделий", true, true},
+        {"на", "Сливки", false, false},  // a short word only at a word's start
+        {"сл", "Сливки", true, true},
+        {"кофе", "Кофе жареный", true, true},
+        {"Straße", "STRASSE", false, false},
+    };
+    for (const Case& c : cases) {
+        const WordMatch m = MatchStems(ParseFindText(c.typed).stems, c.name);
+        EXPECT_EQ(m.found, c.found) << c.typed << " / " << c.name;
+        EXPECT_EQ(m.atWordStarts, c.atWordStarts) << c.typed << " / " << c.name;
+    }
+}
+
+TEST(FindWords, TextsThatLookLikeCodes) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"01.11", "0111"},     {"0111", "0111"}, {"01 11.1", "01111"},
+        {" 14 000 ", "14000"}, {"XV", "XV"},     {"iv", "IV"},
+        {"хлеб", ""},          {"01 хлеб", ""},  {"VIII.", ""},
+        {"12a", ""},           {"", ""},
+    };
+    for (const auto& [typed, key] : cases) {
+        EXPECT_EQ(ParseFindText(typed).codeKey, key) << typed;
+    }
+    EXPECT_EQ(FindCodeKey("01.11.1"), "01111");
+    EXPECT_EQ(FindCodeKey("14 000 "), "14000");
+}
+
+namespace {
+
+const QByteArray kBakery =
+    "K_O_D,INTERPRET,REL_KOD,NUM_UR,GROUP_NAME,ISKL\r\n"
+    "C,Обрабатывающие производства,,1,,\r\n"
+    "10,Производство пищевых продуктов,C,2,,\r\n"
+    "10.7,Производство хлебобулочных и мучных изделий,10,3,,\r\n"
+    "10.71,Производство хлеба и мучных кондитерских изделий,10.7,4,,\r\n"
+    "10.71.1,Производство хлеба и хлебобулочных изделий недлительного хранения,10.71,5,,\r\n"
+    "10.72,Производство сухарей и печенья,10.7,4,,сухари из хлеба\r\n"
+    "47,Торговля розничная,,1,,\r\n"
+    "47.24,Торговля розничная хлебом,47,2,,\r\n"
+    "01,Растениеводство,,1,,\r\n"
+    "01.11,Выращивание зерновых культур,01,2,,\r\n";
+
+QStringList codesOf(const FindResults& r) {
+    QStringList out;
+    for (const FindMatch& m : r.shown) {
+        out << m.code;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(FindEngine, RanksCodesThenWordStartsThenTheRestByLevel) {
+    Fixture fx;
+    for (bool withIndex : {true, false}) {
+        SCOPED_TRACE(withIndex);
+        const QString path = fx.import("OKVED", kBakery);
+        Database db(path, Database::Mode::ReadWrite);
+        if (!withIndex) {
+            db.exec("DROP TABLE " + NameIndexTable("OKVED"));
+        }
+        FindEngine engine(db, "OKVED", {"GROUP_NAME", "ISKL"});
+        // "хлебобулочных" begins with the word too.
+        EXPECT_EQ(codesOf(engine.find("хлеб", false)),
+                  (QStringList{"47.24", "10.7", "10.71", "10.71.1"}));
+        EXPECT_EQ(codesOf(engine.find("хлеба производство", false)),
+                  (QStringList{"10.7", "10.71", "10.71.1"}));
+        // With the details: "сухари из хлеба" brings its row in, ranked last.
+        EXPECT_EQ(codesOf(engine.find("хлеб", true)),
+                  (QStringList{"47.24", "10.7", "10.71", "10.71.1", "10.72"}));
+        EXPECT_EQ(codesOf(engine.find("10.7", false)),
+                  (QStringList{"10.7", "10.71", "10.72", "10.71.1"}));
+        EXPECT_EQ(codesOf(engine.find("1071", false)), (QStringList{"10.71", "10.71.1"}));
+        const FindResults few = engine.find("производство", false, 2);
+        EXPECT_EQ(codesOf(few), (QStringList{"C", "10"}));
+        EXPECT_EQ(few.total, 6);
+        EXPECT_TRUE(engine.find("хл", false).tooShort);
+        EXPECT_EQ(FindAncestors(db, "OKVED", "10.71.1"),
+                  (QStringList{"C Обрабатывающие производства", "10 Производство пищевых продуктов",
+                               "10.7 Производство хлебобулочных и мучных изделий",
+                               "10.71 Производство хлеба и мучных кондитерских изделий"}));
+    }
+}
