@@ -2,10 +2,15 @@
 // blanks and dots, and the ranking.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QLineEdit>
+
 #include "database.h"
 #include "findengine.h"
+#include "findpanel.h"
 #include "findquery.h"
 #include "installation.h"
+#include "listsession.h"
 #include "traits.h"
 #include "window.h"
 
@@ -108,4 +113,52 @@ TEST(FindEngine, RanksCodesThenWordStartsThenTheRestByLevel) {
                                "10.7 Производство хлебобулочных и мучных изделий",
                                "10.71 Производство хлеба и мучных кондитерских изделий"}));
     }
+}
+
+namespace {
+
+// Types text into the find panel and waits for its results.
+QStringList typed(FindPanel& panel, const QString& text) {
+    panel.field()->setText(text);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel.searching(); }, 10000));
+    return panel.shownCodes();
+}
+
+}  // namespace
+
+// Ctrl+K, typing, Insert on two chosen matches: both join the list at their places, marked,
+// with undo; Esc gives the focus back to the list.
+TEST(FindPanel, ChosenMatchesJoinTheListMarkedWithUndo) {
+    Window w;
+    w.fx.import("OKVED", kBakery);
+    w.start();
+    w.show();
+    FindPanel* panel = w.form->findChild<FindPanel*>();
+    ASSERT_NE(panel, nullptr);
+    w.key(Qt::Key_K, Qt::ControlModifier);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->field()->hasFocus());
+    EXPECT_EQ(typed(*panel, "хлеба"), (QStringList{"47.24", "10.7", "10.71", "10.71.1"}));
+    EXPECT_EQ(panel->countText(), "Найдено: 4");
+    EXPECT_EQ(typed(*panel, "хлеба произв"), (QStringList{"10.7", "10.71", "10.71.1"}));
+    const QStringList before = w.codes();
+    w.click(0, Qt::LeftButton, Qt::ControlModifier);  // a mark the list already had stays
+    panel->choose({1, 2});
+    QTest::keyClick(panel->field(), Qt::Key_Insert);
+    EXPECT_EQ(w.codes(), (QStringList{"01", "10.71", "10.71.1", "47", "C"}));
+    EXPECT_EQ(w.marked(), (QStringList{"01", "10.71", "10.71.1"}));
+    EXPECT_EQ(w.list().currentCode(), "10.71");
+    EXPECT_EQ(w.status(1), "Выделено: 3");
+    QTest::keyClick(panel->field(), Qt::Key_Escape);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(w.form->listGrid_->hasFocus());
+    w.form->MUndo->trigger();
+    EXPECT_EQ(w.codes(), before);
+    EXPECT_EQ(w.marked(), QStringList{"01"});
+    // Enter brings the current match in, unmarked.
+    w.key(Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(typed(*panel, "1071"), (QStringList{"10.71", "10.71.1"}));
+    QTest::keyClick(panel->field(), Qt::Key_Return);
+    EXPECT_EQ(w.list().currentCode(), "10.71");
+    EXPECT_FALSE(w.list().isMarked(w.list().current()));
 }

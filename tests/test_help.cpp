@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <QWidgetAction>
 
 #include "aboutbox.h"
 #include "cataloguewindow.h"
@@ -269,8 +270,8 @@ TEST(Toolbar, EveryButtonHasItsOwnPictureWithoutAnIconTheme) {
     QSet<QByteArray> pictures;
     int count = 0;
     for (QAction* a : buttons) {
-        if (a->isSeparator()) {
-            continue;
+        if (a->isSeparator() || qobject_cast<QWidgetAction*>(a)) {
+            continue;  // the find panel's field is no button
         }
         SCOPED_TRACE(a->toolTip().toStdString());
         ++count;

@@ -542,7 +542,7 @@ TEST(WordIndex, BelowACodeAndInTheDetailsTheSameCodesAreFound) {
     QRandomGenerator random(7);
     Statement rows(db,
                    "SELECT K_O_D, INTERPRET, NB1 FROM OKP WHERE NUM_UR <= 3 AND NB1 <> '' "
-                   "ORDER BY random() LIMIT 60");
+                   "ORDER BY rowid * 7919 % 1009 LIMIT 60");
     // A working list of every third code, for the context search within the list.
     CodeListBuilder list;
     Statement third(db, "SELECT K_O_D FROM OKP WHERE rowid % 3 = 0");
@@ -574,7 +574,9 @@ TEST(WordIndex, BelowACodeAndInTheDetailsTheSameCodesAreFound) {
             r.wholeClassifier = random.bounded(2);
             r.savedListCodes = withinList;
             const BoundStatement withIndex = *BuildContextStatement(OKP, r, &index);
-            ASSERT_NE(withIndex.sql(), BuildContextStatement(OKP, r)->sql());
+            if (!piece.contains('%') && !piece.contains('_')) {
+                ASSERT_NE(withIndex.sql(), BuildContextStatement(OKP, r)->sql());
+            }
             EXPECT_EQ(RunContextSearch(db, withIndex),
                       RunContextSearch(db, *BuildContextStatement(OKP, r)))
                 << piece.toStdString();

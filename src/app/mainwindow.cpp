@@ -198,8 +198,12 @@ QGroupBox* groupAround(const QString& title, QWidget* inner, QWidget* parent) {
 }  // namespace
 
 void MainWindow::CreatePanels() {
-    auto* main = new QSplitter(Qt::Horizontal, this);
+    // The panels side by side, under the whole width of the find panel's results when shown.
+    auto* outer = new QSplitter(Qt::Vertical, this);
+    outer->setChildrenCollapsible(false);
+    auto* main = new QSplitter(Qt::Horizontal, outer);
     main->setChildrenCollapsible(false);
+    mainSplitter_ = main;
     listPanel_ = new QWidget(main);
     auto* listLayout = new QVBoxLayout(listPanel_);
     listLayout->setContentsMargins(0, 0, 0, 0);
@@ -222,7 +226,7 @@ void MainWindow::CreatePanels() {
     namesGroup_ = groupAround("Наименования группировок", namesPanel_, bottom);
     rightSplitter_->setStretchFactor(2, 1);
     main->setStretchFactor(1, 1);
-    setCentralWidget(main);
+    setCentralWidget(outer);
 }
 
 void MainWindow::CreateStatusBar() {
@@ -263,8 +267,7 @@ void MainWindow::CreateStatusBar() {
 
 void MainWindow::LayoutPanels() {
     const ClassifierDescriptor& d = Classifier(ClassifierIndex);
-    auto* main = static_cast<QSplitter*>(centralWidget());
-    main->setSizes({d.listPanelWidth, std::max(1, width() - d.listPanelWidth)});
+    mainSplitter_->setSizes({d.listPanelWidth, std::max(1, width() - d.listPanelWidth)});
     hierarchyGrid_->setRowCount(traits_->maxLevel());
     descriptionGrid_->setRowCount(d.descriptionRows);
 

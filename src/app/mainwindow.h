@@ -18,6 +18,7 @@ class ListGrid;
 class NamesPanel;
 class PanelGrid;
 class Search;
+class FindPanel;
 class CatalogueWindow;
 class ClassifierTraits;
 class ContextSearchWindow;
@@ -197,6 +198,7 @@ class MainWindow : public QMainWindow, private ListHost {
     void logFailure(const QString& message) override { LogException(message); }
     void WireCommands();
     void WireSearch();
+    void WireFindPanel();
     void WireCatalogue();
     void captureKeepingUndo();
 
@@ -283,6 +285,8 @@ class MainWindow : public QMainWindow, private ListHost {
     std::unique_ptr<MarkCommands> marks_;
     std::unique_ptr<LevelNavigation> navigation_;
     std::unique_ptr<Search> search_;
+    FindPanel* findPanel_ = nullptr;
+    QSplitter* mainSplitter_ = nullptr;  // the list beside the other panels
     std::unique_ptr<CatalogueWindow> catalogueWindow_;
     std::unique_ptr<ContextSearchWindow> contextSearch_;
     bool terminated_ = false;

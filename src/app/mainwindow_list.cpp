@@ -149,6 +149,7 @@ void MainWindow::WireCommands() {
         }
     });
     WireSearch();
+    WireFindPanel();
     WireCatalogue();
     WireReports();
     WireReportView();

@@ -100,6 +100,9 @@ FindResults FindEngine::find(const QString& text, bool withDetails, int limit) {
     const size_t shown = std::min(all.size(), size_t(std::max(limit, 0)));
     std::partial_sort(all.begin(), all.begin() + qsizetype(shown), all.end(), rankedBefore);
     all.resize(shown);
+    for (FindMatch& m : all) {
+        m.ancestors = FindAncestors(db_, table_, m.code);
+    }
     results.shown = std::move(all);
     return results;
 }

@@ -16,6 +16,7 @@ struct FindMatch {
     int level = 0;
     Rank rank = Elsewhere;
     std::vector<std::pair<int, int>> spans;  // of the name, to highlight
+    QStringList ancestors;                   // "code name" from the top; of shown matches
 };
 
 struct FindResults {

@@ -257,6 +257,29 @@ void Search::ContinueInResult() {
     bringInCurrentRow();
 }
 
+void Search::bringCodesIn(const QStringList& codes, bool mark) {
+    if (codes.isEmpty()) {
+        return;
+    }
+    WaitCursor wait;
+    capture();
+    WorkingList& list = s_.list();
+    int newlyMarked = 0;
+    for (const QString& code : codes) {
+        int row = list.find(code);
+        if (row < 0) {
+            row = list.insertSorted(code);
+        }
+        if (mark && !list.isMarked(row)) {
+            list.setMarked(row, true);
+            ++newlyMarked;
+        }
+    }
+    s_.takeCodesFromList();
+    s_.setMarkedCount(s_.markedCount() + newlyMarked);
+    makeRowCurrent(list.find(codes.first()));
+}
+
 void Search::startPending() {
     s_.collectAllCodes();
     pending.assign(s_.savedListCodes);

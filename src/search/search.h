@@ -94,6 +94,10 @@ class Search {
     bool NextNameMatch(const QString& text);
     void ContinueInResult();
 
+    // Brings codes of the classifier into the working list at their places, as "Найти код"
+    // brings one, with undo: the first of them becomes current; with mark each is marked too.
+    void bringCodesIn(const QStringList& codes, bool mark);
+
   private:
     void capture();
     // The codes of the working list, all of them, become the pending codes.

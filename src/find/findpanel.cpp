@@ -1,0 +1,236 @@
+#include "findpanel.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTextDocument>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "findworker.h"
+
+namespace {
+
+constexpr int kHtmlRole = Qt::UserRole + 1;
+
+// Draws the name with the words that matched in bold.
+class HighlightDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem o = option;
+        initStyleOption(&o, index);
+        const QString html = index.data(kHtmlRole).toString();
+        o.text.clear();
+        o.widget->style()->drawControl(QStyle::CE_ItemViewItem, &o, painter, o.widget);
+        QTextDocument doc;
+        doc.setDefaultFont(o.font);
+        doc.setDocumentMargin(1);
+        doc.setHtml(html);
+        painter->save();
+        painter->translate(o.rect.topLeft());
+        painter->setClipRect(o.rect.translated(-o.rect.topLeft()));
+        if (o.state & QStyle::State_Selected) {
+            painter->setPen(o.palette.highlightedText().color());
+        }
+        doc.drawContents(painter);
+        painter->restore();
+    }
+};
+
+QString highlighted(const FindMatch& m) {
+    QString html;
+    int at = 0;
+    std::vector<std::pair<int, int>> spans = m.spans;
+    std::sort(spans.begin(), spans.end());
+    for (const auto& [from, length] : spans) {
+        if (from < at || from + length > m.name.size()) {
+            continue;
+        }
+        html += m.name.mid(at, from - at).toHtmlEscaped() + "<b>" +
+                m.name.mid(from, length).toHtmlEscaped() + "</b>";
+        at = from + length;
+    }
+    return html + m.name.mid(at).toHtmlEscaped();
+}
+
+}  // namespace
+
+FindPanel::FindPanel(const QString& databasePath, const QString& table,
+                     const QStringList& detailFields, QStringList levelNames, QWidget* parent)
+    : QWidget(parent),
+      field_(new QLineEdit),
+      details_(new QCheckBox("Искать и в описаниях", this)),
+      count_(new QLabel(this)),
+      results_(new QTreeWidget(this)),
+      levelNames_(std::move(levelNames)),
+      worker_(new FindWorker(databasePath, table, detailFields)) {
+    field_->setPlaceholderText("Найти код или слова (Ctrl+K)");
+    field_->setClearButtonEnabled(true);
+    field_->installEventFilter(this);
+    results_->installEventFilter(this);
+    results_->setColumnCount(3);
+    results_->setHeaderLabels({"Код", "Наименование", "Уровень"});
+    results_->setRootIsDecorated(false);
+    results_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    results_->setItemDelegateForColumn(1, new HighlightDelegate(results_));
+    results_->header()->setStretchLastSection(false);
+    results_->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    results_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    results_->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    details_->setVisible(!detailFields.isEmpty());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* top = new QHBoxLayout;
+    top->addWidget(count_, 1);
+    top->addWidget(details_);
+    layout->addLayout(top);
+    layout->addWidget(results_);
+    QWidget::hide();
+
+    worker_->moveToThread(&thread_);
+    connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
+    connect(worker_, &FindWorker::found, this, &FindPanel::showResults);
+    connect(worker_, &FindWorker::failed, this, [this](quint64 generation, const QString& why) {
+        if (generation == generation_) {
+            searching_ = false;
+            count_->setText("Поиск не удался: " + why);
+        }
+    });
+    thread_.start();
+    connect(field_, &QLineEdit::textChanged, this, &FindPanel::requestSearch);
+    connect(details_, &QCheckBox::toggled, this, &FindPanel::requestSearch);
+    connect(results_, &QTreeWidget::itemActivated, this, [this] { bringChosen(false); });
+}
+
+FindPanel::~FindPanel() {
+    worker_->supersede(++generation_);
+    thread_.quit();
+    thread_.wait();
+}
+
+void FindPanel::activate() {
+    QWidget::show();
+    field_->setFocus();
+    field_->selectAll();
+}
+
+void FindPanel::requestSearch() {
+    QWidget::show();
+    const quint64 generation = ++generation_;
+    searching_ = true;
+    worker_->supersede(generation);
+    QMetaObject::invokeMethod(worker_, "search", Qt::QueuedConnection, Q_ARG(quint64, generation),
+                              Q_ARG(QString, field_->text()), Q_ARG(bool, details_->isChecked()));
+}
+
+void FindPanel::showResults(quint64 generation, const FindResults& r) {
+    if (generation != generation_) {
+        return;
+    }
+    searching_ = false;
+    results_->clear();
+    QList<QTreeWidgetItem*> items;
+    for (const FindMatch& m : r.shown) {
+        const QString level = m.level >= 1 && m.level <= levelNames_.size()
+                                  ? levelNames_[m.level - 1]
+                                  : QString::number(m.level);
+        auto* item = new QTreeWidgetItem({m.code, m.name, level});
+        item->setData(1, kHtmlRole, highlighted(m));
+        const QString chain = m.ancestors.join("\n");
+        for (int c = 0; c < 3; ++c) {
+            item->setToolTip(c, chain.isEmpty() ? m.name : chain + "\n" + m.code + " " + m.name);
+        }
+        items << item;
+    }
+    results_->addTopLevelItems(items);
+    if (!items.isEmpty()) {
+        results_->setCurrentItem(items.first(), 0, QItemSelectionModel::NoUpdate);
+    }
+    if (r.tooShort) {
+        count_->setText(field_->text().trimmed().isEmpty()
+                            ? QString()
+                            : "Введите код или слово не короче трех букв");
+    } else if (r.total == 0) {
+        count_->setText("Ничего не найдено");
+    } else if (r.total > int(r.shown.size())) {
+        count_->setText(QString("Показаны первые %1 из %2").arg(r.shown.size()).arg(r.total));
+    } else {
+        count_->setText(QString("Найдено: %1").arg(r.total));
+    }
+}
+
+QStringList FindPanel::shownCodes() const {
+    QStringList codes;
+    for (int i = 0; i < results_->topLevelItemCount(); ++i) {
+        codes << results_->topLevelItem(i)->text(0);
+    }
+    return codes;
+}
+
+QString FindPanel::countText() const {
+    return count_->text();
+}
+
+void FindPanel::choose(const QList<int>& rows) {
+    results_->clearSelection();
+    for (int r : rows) {
+        if (QTreeWidgetItem* item = results_->topLevelItem(r)) {
+            item->setSelected(true);
+            results_->setCurrentItem(item, 0, QItemSelectionModel::Select);
+        }
+    }
+}
+
+// The chosen matches, in the order shown; the current one when none is chosen.
+void FindPanel::bringChosen(bool mark) {
+    QStringList codes;
+    for (int i = 0; i < results_->topLevelItemCount(); ++i) {
+        if (results_->topLevelItem(i)->isSelected()) {
+            codes << results_->topLevelItem(i)->text(0);
+        }
+    }
+    if (codes.isEmpty() && results_->currentItem()) {
+        codes << results_->currentItem()->text(0);
+    }
+    if (!codes.isEmpty()) {
+        emit bringIn(codes, mark);
+    }
+}
+
+void FindPanel::closePanel() {
+    QWidget::hide();
+    emit closed();
+}
+
+bool FindPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return QWidget::eventFilter(watched, event);
+    }
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    switch (key) {
+        case Qt::Key_Escape:
+            closePanel();
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Insert:
+            bringChosen(key == Qt::Key_Insert);
+            return true;
+        case Qt::Key_Down:
+        case Qt::Key_Up:
+            if (watched == field_ && results_->topLevelItemCount() > 0) {
+                results_->setFocus();
+                return QWidget::eventFilter(watched, event);
+            }
+            break;
+        default:
+            break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
