@@ -1,6 +1,8 @@
 // Speed of showing a report document in the report view: reading a 1 MB RTF file, laying the
-// whole document out and painting the first screen.
+// whole document out and painting the first screen; and of large ones read on view.
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -85,6 +87,42 @@ BENCHMARK(BM_ShowLargeReportFirstScreen)
     ->Arg(65534)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// The same reports read to their end on view: the whole time, and the longest the window went
+// without handling its events meanwhile (what a user waits for a click or Esc at worst).
+void BM_ReadLargeReportOnView(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("report.rtf");
+    QFile out(file);
+    const QByteArray rtf = report(int(state.range(0)));
+    if (!out.open(QIODevice::WriteOnly) || out.write(rtf) != rtf.size() || !out.flush()) {
+        state.SkipWithError("cannot write the report file");
+        return;
+    }
+    out.close();
+    ReportView view;
+    view.resize(1000, 700);
+    view.show();
+    qint64 longestPause = 0;
+    for (auto _ : state) {
+        if (!view.load(file)) {
+            state.SkipWithError("not shown");
+            break;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        while (view.reading()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            const qint64 now = clock.elapsed();
+            longestPause = std::max(longestPause, now - last);
+            last = now;
+        }
+    }
+    state.counters["MB"] = double(rtf.size()) / (1 << 20);
+    state.counters["longest_pause_ms"] = double(longestPause);
+}
+BENCHMARK(BM_ReadLargeReportOnView)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Documents from elsewhere, shaped to hurt a reader: each repeats one piece up to `bytes`.
 QByteArray hostileDocument(int shape, qsizetype bytes) {

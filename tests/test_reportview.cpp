@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -409,7 +410,19 @@ TEST(ReportView, ALargeReportShowsAtOnceAndReadsOnOrStops) {
     EXPECT_GT(preview.size(), 10);
     EXPECT_LT(preview.size(), 6001);
     EXPECT_EQ(preview, all.mid(0, preview.size()));
-    QTRY_VERIFY_WITH_TIMEOUT(!view.reading(), 20000);
+    // The rows join the document on view as they are read, not all at the end.
+    QTextDocument* const onView = view.document();
+    bool grewWhileReading = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (view.reading() && clock.elapsed() < 20000) {
+        QTest::qWait(20);
+        grewWhileReading =
+            grewWhileReading || (view.reading() && firstCells(onView).size() > preview.size());
+    }
+    EXPECT_FALSE(view.reading());
+    EXPECT_TRUE(grewWhileReading);
+    EXPECT_EQ(view.document(), onView);
     EXPECT_EQ(firstCells(view.document()), all);
 
     ASSERT_TRUE(view.load(file));

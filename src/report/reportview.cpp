@@ -18,19 +18,18 @@
 #include "rtfreader.h"
 
 namespace {
-// Documents up to this size are read before they are shown; a larger one shows the document
-// made from its first kPreviewBytes at once and is read whole in slices of kSliceTime.
+// Documents up to this size are read before they are shown; a larger one is shown as it is
+// read: its first kFirstBytes at once, then the rest in slices of kSliceTime, each slice's part
+// laid out as it joins the document on view.
 constexpr qsizetype kReadAtOnce = 2 << 20;
-constexpr qsizetype kPreviewBytes = 256 << 10;
+constexpr qsizetype kFirstBytes = 256 << 10;
 constexpr int kSliceTime = 40;              // milliseconds
-constexpr qsizetype kSliceStep = 64 << 10;  // bytes read between looks at the clock
+constexpr qsizetype kSliceStep = 16 << 10;  // bytes read between looks at the clock
 }  // namespace
 
-// A document being read apart from the one on view.
+// The reading of the document on view.
 struct ReportView::Reading {
-    Reading(const QByteArray& data, std::unique_ptr<QTextDocument> target)
-        : doc(std::move(target)), rtf(data, *doc) {}
-    std::unique_ptr<QTextDocument> doc;
+    Reading(const QByteArray& data, QTextDocument& doc) : rtf(data, doc) {}
     RtfReading rtf;
 };
 
@@ -74,20 +73,35 @@ bool ReportView::load(const QString& fileName) {
         if (file.error() != QFileDevice::NoError) {
             reason = "файл не читается (" + file.errorString() + ")";
         } else {
-            // Built apart and then put on view: a document on view lays a table out again on
-            // every insertion.
             auto doc = newDocument();
-            const bool large = bytes.size() > kReadAtOnce;
-            if (ReadRtf(large ? bytes.left(kPreviewBytes) : bytes, *doc, &reason)) {
+            if (bytes.size() <= kReadAtOnce) {
+                // Built apart and then put on view: a document on view lays a table out again
+                // on every insertion.
+                if (ReadRtf(bytes, *doc, &reason)) {
+                    showDocument(doc.release());
+                    return true;
+                }
+            } else {
                 showDocument(doc.release());
-                if (large) {
-                    reading_ = std::make_unique<Reading>(bytes, newDocument());
-                    progress_->setValue(0);
+                reading_ = std::make_unique<Reading>(bytes, *own_);
+                // The beginning at once: at least kFirstBytes, and on until something shows.
+                bool more = reading_->rtf.step(kFirstBytes);
+                while (more && own_->isEmpty()) {
+                    more = reading_->rtf.step(kSliceStep);
+                }
+                reading_->rtf.show();
+                if (more) {
+                    progress_->setValue(reading_->rtf.percent());
                     progressRow_->show();
                     placeProgress();
                     slices_->start();
+                    return true;
                 }
-                return true;
+                const bool read = reading_->rtf.finish(&reason);
+                reading_.reset();
+                if (read) {
+                    return true;
+                }
             }
         }
     }
@@ -106,8 +120,11 @@ void ReportView::readSlice() {
     QElapsedTimer clock;
     clock.start();
     bool more = true;
+    // Laying out what was read costs several times the reading: each piece is handed to the
+    // layout at once, so that the slice ends in time whatever the mix.
     while (more && clock.elapsed() < kSliceTime) {
         more = reading_->rtf.step(kSliceStep);
+        reading_->rtf.show();
     }
     progress_->setValue(reading_->rtf.percent());
     if (!more) {
@@ -133,29 +150,20 @@ void ReportView::endReading(bool whole) {
     slices_->stop();
     progressRow_->hide();
     setViewportMargins(0, 0, 0, 0);
-    std::unique_ptr<Reading> done = std::move(reading_);
     const WaitCursor wait;
-    done->rtf.finish();
-    const int at = verticalScrollBar()->value();
+    reading_->rtf.finish();
+    reading_.reset();
     if (!whole) {
-        // What was read, or the beginning on view when that is more.
-        QTextDocument* shown = own_;
-        if (shown && shown->characterCount() > done->doc->characterCount()) {
-            done->doc.reset(shown->clone());
-        }
-        QTextCursor end(done->doc.get());
+        QTextCursor end(own_);
         end.movePosition(QTextCursor::End);
         end.insertBlock();
         end.insertText("Чтение документа остановлено: показана его часть.");
     }
-    // The document read takes the beginning's place where the reader stands in it.
-    showDocument(done->doc.release());
-    verticalScrollBar()->setValue(at);
 }
 
 void ReportView::discard() {
     slices_->stop();
-    reading_.reset();
+    reading_.reset();  // before the document it reads into goes
     progressRow_->hide();
     setViewportMargins(0, 0, 0, 0);
     showDocument(new QTextDocument);

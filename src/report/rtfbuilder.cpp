@@ -95,23 +95,43 @@ void RtfBuilder::endRow() {
         return;
     }
     const qsizetype columns = std::max<qsizetype>(tableColumns_, row_.size());
-    if (cellsWritten_ + kTableCost + qsizetype(rows_.size() + 1) * columns <= kMaxTableCells) {
-        if (rows_.empty()) {
+    const qsizetype tableCost = partsInTable_ == 0 ? kTableCost : 0;
+    if (cellsWritten_ + tableCost + qsizetype(rows_.size() + 1) * columns <= kMaxTableCells) {
+        if (rows_.empty() && partsInTable_ == 0) {
             tableEdges_ = rowEdges_;
         }
         tableColumns_ = columns;
         rows_.push_back(std::move(row_));
     }
     row_.clear();
+    // Written a part at a time as it fills, so that a document on view grows as it is read.
+    if (rows_.size() == kRowsPerPart) {
+        writeTablePart();
+    }
 }
 
 void RtfBuilder::flushTable() {
     endRow();
-    if (rows_.empty()) {
-        return;
+    if (!rows_.empty()) {
+        writeTablePart();
     }
-    writeRuns(cursor_, mainRuns_);
+    tableEdges_.clear();
+    tableColumns_ = 0;
+    partsInTable_ = 0;
+}
+
+void RtfBuilder::writeTablePart() {
     const int columns = static_cast<int>(tableColumns_);
+    if (partsInTable_ == 0) {
+        writeRuns(cursor_, mainRuns_);
+        cellsWritten_ += kTableCost;
+    } else {
+        // The paragraph between two parts as low as it can be.
+        cursor_.movePosition(QTextCursor::End);
+        QTextBlockFormat seam;
+        seam.setLineHeight(0, QTextBlockFormat::FixedHeight);
+        cursor_.setBlockFormat(seam);
+    }
     QTextTableFormat tableFormat;
     tableFormat.setBorder(1);
     tableFormat.setBorderCollapse(true);
@@ -129,28 +149,17 @@ void RtfBuilder::flushTable() {
         }
         tableFormat.setColumnWidthConstraints(widths);
     }
-    for (size_t first = 0; first < rows_.size(); first += kRowsPerPart) {
-        const size_t n = std::min(kRowsPerPart, rows_.size() - first);
-        if (first > 0) {
-            // The paragraph between two parts as low as it can be.
-            cursor_.movePosition(QTextCursor::End);
-            QTextBlockFormat seam;
-            seam.setLineHeight(0, QTextBlockFormat::FixedHeight);
-            cursor_.setBlockFormat(seam);
-        }
-        QTextTable* table = cursor_.insertTable(static_cast<int>(n), columns, tableFormat);
-        for (size_t r = 0; r < n; ++r) {
-            for (size_t c = 0; c < rows_[first + r].size(); ++c) {
-                QTextCursor cell =
-                    table->cellAt(static_cast<int>(r), static_cast<int>(c)).firstCursorPosition();
-                writeRuns(cell, rows_[first + r][c]);
-            }
+    QTextTable* table = cursor_.insertTable(static_cast<int>(rows_.size()), columns, tableFormat);
+    for (size_t r = 0; r < rows_.size(); ++r) {
+        for (size_t c = 0; c < rows_[r].size(); ++c) {
+            QTextCursor cell =
+                table->cellAt(static_cast<int>(r), static_cast<int>(c)).firstCursorPosition();
+            writeRuns(cell, rows_[r][c]);
         }
     }
-    cellsWritten_ += kTableCost + qsizetype(rows_.size()) * columns;
+    cellsWritten_ += qsizetype(rows_.size()) * columns;
     rows_.clear();
-    tableEdges_.clear();
-    tableColumns_ = 0;
+    ++partsInTable_;
     cursor_.movePosition(QTextCursor::End);
 }
 

@@ -54,6 +54,7 @@ class RtfBuilder {
 
     void appendRun(Runs& runs, const QString& text, const RtfCharProps& props);
     void flushTable();
+    void writeTablePart();
     void writeRuns(QTextCursor& cursor, Runs& runs);
     QTextCharFormat format(const RtfCharProps& props);
 
@@ -64,6 +65,7 @@ class RtfBuilder {
     std::vector<std::vector<Runs>> rows_;
     QList<int> rowEdges_, tableEdges_;
     qsizetype tableColumns_ = 0;
+    int partsInTable_ = 0;  // of kRowsPerPart rows, written of the table being read
     qsizetype cellsWritten_ = 0;
     qsizetype runsMade_ = 0;
 

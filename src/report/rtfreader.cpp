@@ -614,6 +614,13 @@ bool RtfReading::step(qsizetype bytes) {
     return d_ && !finished_ && d_->reader.read(bytes);
 }
 
+void RtfReading::show() {
+    if (d_ && !finished_) {
+        d_->edit.endEditBlock();
+        d_->edit.beginEditBlock();
+    }
+}
+
 int RtfReading::percent() const {
     return d_ ? d_->reader.percent() : 100;
 }

@@ -15,7 +15,8 @@ bool ReadRtf(const QByteArray& data, QTextDocument& doc, QString* error = nullpt
 
 // The same reading a slice at a time, so that a caller can keep its window responsive, show
 // progress and stop: step() until it answers false (or stop early), then finish(), which puts
-// into the document what was read. The document must not change meanwhile.
+// into the document what was read. The document must not change meanwhile, except through
+// show().
 class RtfReading {
   public:
     RtfReading(const QByteArray& data, QTextDocument& doc);  // empties doc
@@ -25,6 +26,9 @@ class RtfReading {
 
     // Reads up to bytes more of the data; false once all of it is read (or it is no RTF).
     bool step(qsizetype bytes);
+    // Hands what was read so far to the document's layout, so that a document on view grows
+    // by the part read (laid out on its own) instead of being laid out whole at finish().
+    void show();
     int percent() const;  // of the data read so far
     // As ReadRtf answers, for what was read.
     bool finish(QString* error = nullptr);
