@@ -73,6 +73,25 @@ void BM_UnmarkBelow(benchmark::State& state) {
 }
 BENCHMARK(BM_UnmarkBelow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// "Показать и отметить все коды ниже" on a list that already holds the other nine tenths of
+// the 300 010-code classifier: the last section's 30 000 codes join a list of 270 000.
+void BM_ShowAndMarkBelowIntoABigList(benchmark::State& state) {
+    Installation* inst = install(kSynthetic);
+    SilentPrompts prompts;
+    auto form = openForm(inst, prompts);
+    WorkingList& list = *form->workingList();
+    for (auto _ : state) {
+        state.PauseTiming();
+        loadList(*form, 270010, true);
+        list.setCurrent(list.find("09"));
+        state.ResumeTiming();
+        form->MAllDown->trigger();
+    }
+    state.counters["rows"] = list.count();
+    state.counters["marked"] = form->session()->markedCount();
+}
+BENCHMARK(BM_ShowAndMarkBelowIntoABigList)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_OutputBelow(benchmark::State& state) {
     RunBelowLargest(state, &MainWindow::MAllOut);
 }

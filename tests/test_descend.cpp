@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "classifiers.h"
+#include "codelist.h"
 #include "database.h"
 #include "descend.h"
 #include "markcommands.h"
@@ -88,7 +89,7 @@ QAction* menuCommand(MainWindow& f, Mode mode) {
 
 }  // namespace
 
-TEST(BranchCodes, MarkAndUnmarkMoveCodesBetweenTheStrings) {
+TEST(BranchCodes, MarkAndUnmarkChangeTheBranchRowsOnly) {
     const QStringList branch{"02", "021", "022", "023"};
     struct Case {
         bool mark;
@@ -105,12 +106,30 @@ TEST(BranchCodes, MarkAndUnmarkMoveCodesBetweenTheStrings) {
         {false, "('01','02')", "('05')", "('01','02')", "('05')"},
         {false, "", "", "", ""},
     };
+    // The list the strings describe: their codes in code order, those of marked marked.
+    auto listOf = [](const QString& list, const QString& marked) {
+        QStringList all = CodesOf(list) + CodesOf(marked);
+        all.sort();
+        all.removeDuplicates();
+        const QStringList inMarked = CodesOf(marked);
+        std::pair<std::vector<QString>, std::vector<char>> l;
+        for (const QString& c : all) {
+            l.first.push_back(c);
+            l.second.push_back(inMarked.contains(c));
+        }
+        return l;
+    };
+    const std::vector<QString> branchCodes(branch.begin(), branch.end());
     for (const Case& c : cases) {
-        QString list = c.list;
-        QString marked = c.marked;
-        (c.mark ? MarkBranch : UnmarkBranch)(branch, list, marked);
-        EXPECT_EQ(list, c.listAfter) << c.list.toStdString() << c.marked.toStdString();
-        EXPECT_EQ(marked, c.markedAfter) << c.list.toStdString() << c.marked.toStdString();
+        auto [codes, marks] = listOf(c.list, c.marked);
+        if (c.mark) {
+            MarkBranch(branchCodes, codes, marks);
+        } else {
+            UnmarkBranch(branchCodes, codes, marks);
+        }
+        const auto expected = listOf(c.listAfter, c.markedAfter);
+        EXPECT_EQ(codes, expected.first) << c.list.toStdString() << c.marked.toStdString();
+        EXPECT_EQ(marks, expected.second) << c.list.toStdString() << c.marked.toStdString();
     }
 }
 

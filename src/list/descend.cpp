@@ -1,7 +1,7 @@
 #include "descend.h"
 
 #include <QScopeGuard>
-#include <QSet>
+#include <algorithm>
 
 #include "codelist.h"
 #include "database.h"
@@ -15,10 +15,6 @@ namespace {
 const QString kFromLevelThree = QStringLiteral("Построение списка возможно только с 3 уровня");
 const QString kNothingBelow = QStringLiteral("Ниже уровней нет");
 const QString kBuilding = QStringLiteral("Формируется список. Ждите...");
-
-QSet<QString> SetOf(const QStringList& codes) {
-    return QSet<QString>(codes.begin(), codes.end());
-}
 
 std::vector<QString> ReadBranch(const WorkingList& list, const ClassifierTraits& traits,
                                 const QString& code, int level) {
@@ -41,58 +37,43 @@ SubtreeStatement SubtreeQuery(const ClassifierTraits& traits, const QString& cod
             branch.values};
 }
 
-void MarkBranch(const QStringList& branch, QString& listCodes, QString& markedCodes) {
-    // Sets instead of a string search per code: a branch may hold tens of thousands of codes.
-    const QSet<QString> inBranch = SetOf(branch);
-    CodeListBuilder rest;
-    for (const QString& c : CodesOf(listCodes)) {
-        if (!inBranch.contains(c)) {
-            rest.add(c);
-        }
-    }
-    listCodes = rest.finish();
-    const QStringList marked = CodesOf(markedCodes);
-    QSet<QString> seen = SetOf(marked);
-    CodeListBuilder all;
-    for (const QString& c : marked) {
-        all.add(c);
-    }
+void MarkBranch(const std::vector<QString>& branch, std::vector<QString>& codes,
+                std::vector<char>& marks) {
+    std::vector<QString> merged;
+    std::vector<char> mergedMarks;
+    merged.reserve(codes.size() + branch.size());
+    mergedMarks.reserve(codes.size() + branch.size());
+    size_t r = 0;
     for (const QString& c : branch) {
-        if (!seen.contains(c)) {
-            seen.insert(c);
-            all.add(c);
+        while (r < codes.size() && CodeLess(codes[r], c)) {
+            merged.push_back(std::move(codes[r]));
+            mergedMarks.push_back(marks[r++]);
         }
+        if (r < codes.size() && codes[r] == c) {
+            ++r;
+        }
+        merged.push_back(c);
+        mergedMarks.push_back(1);
     }
-    markedCodes = all.finish();
+    for (; r < codes.size(); ++r) {
+        merged.push_back(std::move(codes[r]));
+        mergedMarks.push_back(marks[r]);
+    }
+    codes = std::move(merged);
+    marks = std::move(mergedMarks);
 }
 
-void UnmarkBranch(const QStringList& branch, QString& listCodes, QString& markedCodes) {
-    const QStringList marked = CodesOf(markedCodes);
-    const QSet<QString> markedSet = SetOf(marked);
-    QSet<QString> moved;
-    QStringList unmarked = CodesOf(listCodes);
-    QSet<QString> listed = SetOf(unmarked);
-    for (const QString& c : branch) {
-        if (markedSet.contains(c) && !moved.contains(c)) {
-            moved.insert(c);
-            if (!listed.contains(c)) {
-                listed.insert(c);
-                unmarked << c;
-            }
+void UnmarkBranch(const std::vector<QString>& branch, const std::vector<QString>& codes,
+                  std::vector<char>& marks) {
+    size_t b = 0;
+    for (size_t r = 0; r < codes.size(); ++r) {
+        while (b < branch.size() && CodeLess(branch[b], codes[r])) {
+            ++b;
+        }
+        if (b < branch.size() && branch[b] == codes[r]) {
+            marks[r] = 0;
         }
     }
-    CodeListBuilder still;
-    for (const QString& c : marked) {
-        if (!moved.contains(c)) {
-            still.add(c);
-        }
-    }
-    markedCodes = still.finish();
-    CodeListBuilder list;
-    for (const QString& c : unmarked) {
-        list.add(c);
-    }
-    listCodes = list.finish();
 }
 
 void DescendCommands::DescendAll(Mode mode) const {
@@ -124,26 +105,30 @@ void DescendCommands::DescendAll(Mode mode) const {
         auto clear = qScopeGuard([&host] { host.setStatusText(2, QString()); });
         std::vector<QString> branch = ReadBranch(list, traits_, code, level);
         if (branch.size() > 1) {
+            RepaintSuspended still(host.listGrid());
             if (keep) {
-                const QStringList codes(branch.begin(), branch.end());
+                // The rows the branch changes, on the list as it is: no rebuild of the rest.
+                std::vector<QString> codes = list.codes();
+                std::vector<char> marks = list.marks();
                 if (mode == Mode::Mark) {
-                    MarkBranch(codes, s_.savedListCodes, s_.savedMarkedCodes);
+                    MarkBranch(branch, codes, marks);
                 } else {
-                    UnmarkBranch(codes, s_.savedListCodes, s_.savedMarkedCodes);
+                    UnmarkBranch(branch, codes, marks);
                 }
-                if (!s_.requeryList()) {
-                    return;  // refused and rolled back
-                }
+                const auto at = std::lower_bound(codes.begin(), codes.end(), code, CodeLess);
+                const int row = int(at - codes.begin());
+                const int marked = int(std::count(marks.begin(), marks.end(), 1));
+                list.replace(std::move(codes), std::move(marks), row);
+                s_.setMarkedCount(marked);
+                s_.takeCodesFromList();
             } else {
+                // The branch starts an output list.
                 s_.savedListCodes.clear();
                 s_.savedMarkedCodes.clear();
-                RepaintSuspended still(host.listGrid());
                 list.replace(std::move(branch));
+                s_.restoreMarks();
+                list.setCurrent(0);
             }
-            s_.restoreMarks();
-            // The code that was current stays current; the branch starts an output list.
-            const int row = keep ? list.find(code) : 0;
-            list.setCurrent(row);
             s_.tolerate([&host] { host.fillNamesPanel(); });
             built = true;
         }

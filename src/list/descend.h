@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 class ListSession;
 
@@ -14,10 +15,13 @@ struct SubtreeStatement {
 // The codes of the branch of a code (the code and every code below it), in code order.
 SubtreeStatement SubtreeQuery(const ClassifierTraits& traits, const QString& code, int level);
 
-// Every code of the branch leaves listCodes and joins markedCodes.
-void MarkBranch(const QStringList& branch, QString& listCodes, QString& markedCodes);
-// Every marked code of the branch moves from markedCodes to listCodes; no code is added.
-void UnmarkBranch(const QStringList& branch, QString& listCodes, QString& markedCodes);
+// A list as its codes in code order, each once, and their marks. With the branch (in code
+// order): every code of the branch is in the list, marked; the other rows keep their marks.
+void MarkBranch(const std::vector<QString>& branch, std::vector<QString>& codes,
+                std::vector<char>& marks);
+// Every row of the branch loses its mark; no row is added.
+void UnmarkBranch(const std::vector<QString>& branch, const std::vector<QString>& codes,
+                  std::vector<char>& marks);
 
 // The commands that act on the whole branch of the current code at once.
 class DescendCommands {
