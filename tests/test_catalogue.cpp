@@ -15,6 +15,7 @@
 #include "commentdialog.h"
 #include "copyfiledialog.h"
 #include "database.h"
+#include "listindex.h"
 #include "scratchmount.h"
 #include "searchdialog.h"
 #include "window.h"
@@ -368,4 +369,97 @@ TEST(CatalogueWindow, CopyAndMoveReloadTheEntries) {
     }
     EXPECT_EQ(paths, QStringList({w.fx.path("Archive"), w.fx.path("Other")}));
     EXPECT_TRUE(w.prompts.errors.isEmpty());
+}
+
+namespace {
+
+// The lists of OKVED holding code, by file name relative to the home, marked or not.
+QMap<QString, bool> holding(Window& w, const QString& code) {
+    Database cat(w.fx.path("Catalog.db"), Database::Mode::ReadWrite);
+    QMap<QString, bool> out;
+    const QHash<QString, bool> lists = ListsHolding(cat, "OKVED", code);
+    for (auto it = lists.begin(); it != lists.end(); ++it) {
+        out.insert(QDir(w.fx.home()).relativeFilePath(it.key()), it.value());
+    }
+    return out;
+}
+
+}  // namespace
+
+// The lists holding a code follow the lists: read from the files when not yet indexed, and
+// kept as lists are saved, deleted, copied and moved; the command shows only them.
+TEST(ListsHolding, FollowSaveDeleteCopyAndMove) {
+    Window w;
+    start(w);
+    saveList(w, "one", "('a','b')", "('c')");
+    saveList(w, "two", "('c')", "('a')");
+    saveList(w, "other", "('a')", "", "OKP");  // another classifier's
+    using Lists = QMap<QString, bool>;
+    EXPECT_EQ(holding(w, "a"), (Lists{{"Lists/one.lst", false}, {"Lists/two.lst", true}}));
+    EXPECT_EQ(holding(w, "c"), (Lists{{"Lists/one.lst", true}, {"Lists/two.lst", false}}));
+    EXPECT_EQ(holding(w, "x"), Lists{});
+
+    // Saved by the program over "two": now x marked, a gone.
+    w.click(4, Qt::LeftButton, Qt::ControlModifier);  // x marked
+    w.session().collectMarkedCodes();
+    w.prompts.dialogHandler = [](QDialog& d) {
+        auto& dialog = static_cast<CommentDialog&>(d);
+        dialog.show();
+        dialog.okButton_->click();
+        return dialog.result();
+    };
+    w.prompts.saveNames.push_back(w.fx.path("Lists/two.lst"));
+    w.form->MLSave->trigger();
+    EXPECT_EQ(holding(w, "x"), (Lists{{"Lists/two.lst", true}}));
+    EXPECT_EQ(holding(w, "a")["Lists/two.lst"], false);
+
+    // Copied into Archive, then moved to Other; deleted.
+    QDir(w.fx.home()).mkpath("Archive");
+    QDir(w.fx.home()).mkpath("Other");
+    QStringList targets{w.fx.path("Archive"), w.fx.path("Other")};
+    w.prompts.answers.push_back(Prompts::Answer::Yes);
+    withCatalogue(
+        w,
+        [&](CatalogueWindow& c) {
+            selectRow(c, 0);  // one
+            c.copyEntry(false);
+            EXPECT_EQ(holding(w, "b"), (Lists{{"Archive/one.lst", false},
+                                              {"Lists/one.lst", false},
+                                              {"Lists/two.lst", false}}));
+            selectRow(c, 0);
+            c.copyEntry(true);
+            EXPECT_EQ(holding(w, "b"), (Lists{{"Archive/one.lst", false},
+                                              {"Lists/two.lst", false},
+                                              {"Other/one.lst", false}}));
+            selectRow(c, 0);
+            c.deleteEntry();
+        },
+        [&](QDialog& d) {
+            auto& dialog = static_cast<CopyFileDialog&>(d);
+            dialog.show();
+            dialog.setDirectory(targets.takeFirst());
+            dialog.okButton_->click();
+            return dialog.result();
+        });
+    EXPECT_EQ(holding(w, "b").size(), 2);
+
+    // Ctrl+L on x: the catalogue of the lists holding it, and it says x is marked there.
+    w.list().setCurrent(4);
+    QStringList shown;
+    w.prompts.dialogHandler = [&](QDialog& d) {
+        auto& c = static_cast<CatalogueWindow&>(d);
+        c.show();
+        for (int r = 0; r < c.grid_->model()->rowCount(); ++r) {
+            shown << c.grid_->model()->index(r, 0).data().toString() + " " +
+                         c.grid_->model()->index(r, 4).data().toString();
+        }
+        c.hide();
+        return int(QDialog::Rejected);
+    };
+    for (QAction* a : w.form->MListMenu->actions()) {
+        if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_L)) {
+            a->trigger();
+        }
+    }
+    EXPECT_EQ(shown, QStringList{"two [отмечен] "});
 }

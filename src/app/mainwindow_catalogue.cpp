@@ -1,11 +1,13 @@
 // The main window's side of the catalogue of lists and reports and of the context search
 // window: both are created once and shown modally by their commands.
 #include <QAction>
+#include <QMenu>
 
 #include "cataloguewindow.h"
 #include "contextsearchwindow.h"
 #include "listsession.h"
 #include "mainwindow.h"
+#include "workinglist.h"
 
 // Opening either window is no change of the list: the undo command stays disabled when it was.
 void MainWindow::captureKeepingUndo() {
@@ -46,6 +48,16 @@ void MainWindow::WireCatalogue() {
         });
     }
     catalogueWindow_->setHelp([this] { ShowHelp(HelpPath, 2); });
+    auto* holding = new QAction("Списки, в которых есть текущий код", this);
+    holding->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    MListMenu->insertAction(MListMenu->actions().value(1), holding);
+    onCommand(holding, [this] {
+        const QString code = workingList_->currentCode();
+        if (!code.isEmpty()) {
+            captureKeepingUndo();
+            catalogueWindow_->openHolding(BaseName, code);
+        }
+    });
     onCommand(MReportCatalog,
               [this] { catalogueWindow_->open(BaseName, false, "Каталог отчетов"); });
 }

@@ -15,6 +15,7 @@
 #include "description.h"
 #include "hierarchy.h"
 #include "listgrid.h"
+#include "listindex.h"
 #include "mainwindow.h"
 #include "panelgrid.h"
 #include "prompts.h"
@@ -219,8 +220,9 @@ void MainWindow::SaveListAs(const QString& unmarked, int markedCount, int codeCo
     dialog.EntrySelCodeNum = markedCount;
     dialog.EntryType = "List";
     // A cancelled comment leaves nothing behind: the empty file made for the new name goes.
-    if (prompts_->runDialog(dialog) != QDialog::Accepted && created &&
-        QFileInfo(fileName).size() == 0) {
+    if (prompts_->runDialog(dialog) == QDialog::Accepted) {
+        IndexListFile(*catalogueDb_, BaseName, fileName);
+    } else if (created && QFileInfo(fileName).size() == 0) {
         QFile::remove(fileName);
     }
 }

@@ -25,6 +25,7 @@
 #include "codelist.h"
 #include "copyfiledialog.h"
 #include "guards.h"
+#include "listindex.h"
 #include "listsession.h"
 #include "operation.h"
 #include "prompts.h"
@@ -39,9 +40,10 @@ const char* const kModeTexts[] = {"", "Режим: Заменить", "Режи�
                                   "Режим: Исключить"};
 }  // namespace
 
-void CatalogueModel::setEntries(std::vector<CatalogueEntry> entries) {
+void CatalogueModel::setEntries(std::vector<CatalogueEntry> entries, std::vector<char> marked) {
     beginResetModel();
     entries_ = std::move(entries);
+    marked_ = std::move(marked);
     endResetModel();
 }
 
@@ -68,6 +70,9 @@ QVariant CatalogueModel::data(const QModelIndex& index, int role) const {
         case DateCol:
             return e.createDate;
         case CommentCol:
+            if (size_t(index.row()) < marked_.size()) {
+                return (marked_[size_t(index.row())] ? "[отмечен] " : "[не отмечен] ") + e.comment;
+            }
             return e.comment;
         default:
             return e.codeNum;
@@ -172,6 +177,7 @@ CatalogueWindow::CatalogueWindow(Database& catalogue, ListSession& session, Sear
 }
 
 void CatalogueWindow::open(const QString& key, bool listMode, const QString& caption) {
+    holding_.reset();
     CatalogueKey = key;
     ListMode = listMode;
     setWindowTitle(caption);
@@ -220,8 +226,36 @@ void CatalogueWindow::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+void CatalogueWindow::openHolding(const QString& key, const QString& code) {
+    CatalogueKey = key;
+    ListMode = true;
+    holding_ = code;
+    setWindowTitle("Списки с кодом " + code.trimmed());
+    prompts_.runDialog(*this);
+    holding_.reset();
+}
+
 void CatalogueWindow::LoadEntries() {
-    model_->setEntries(ListEntries(catalogue_, CatalogueKey, ListMode));
+    std::vector<CatalogueEntry> entries = ListEntries(catalogue_, CatalogueKey, ListMode);
+    std::vector<char> marked;
+    if (holding_) {
+        QHash<QString, bool> holding;
+        try {
+            holding = ListsHolding(catalogue_, CatalogueKey, *holding_);
+        } catch (const DbError& e) {
+            prompts_.error("Списки с кодом найти не удалось: " + e.message());
+        }
+        std::vector<CatalogueEntry> kept;
+        for (CatalogueEntry& e : entries) {
+            const auto at = holding.constFind(EntryFileName(e));
+            if (at != holding.constEnd()) {
+                marked.push_back(*at);
+                kept.push_back(std::move(e));
+            }
+        }
+        entries = std::move(kept);
+    }
+    model_->setEntries(std::move(entries), std::move(marked));
     if (model_->rowCount() > 0) {
         grid_->setCurrentIndex(model_->index(0, 0));
     }
@@ -400,6 +434,9 @@ void CatalogueWindow::deleteEntry() {
         return;
     }
     removeEntry(*entry);
+    if (ListMode) {
+        DropListFile(catalogue_, fileName);
+    }
     // A missing file is no error; one that stays on disk is, and the user must know it is there.
     QFile file(fileName);
     if (file.exists() && !file.remove()) {
@@ -439,5 +476,12 @@ void CatalogueWindow::copyEntry(bool move) {
     entry.keyword = CatalogueKey;
     CopyFileDialog dialog(catalogue_, prompts_, entry, fileName, move, this);
     prompts_.runDialog(dialog);
+    if (const auto& outcome = dialog.outcome();
+        ListMode && outcome && outcome->file == CopyMoveOutcome::File::Copied) {
+        IndexListFile(catalogue_, CatalogueKey, outcome->target);
+        if (outcome->sourceDeleted) {
+            DropListFile(catalogue_, fileName);
+        }
+    }
     LoadEntries();  // however the dialog closed
 }

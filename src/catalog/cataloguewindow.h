@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QDialog>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "catalogue.h"
@@ -24,7 +25,8 @@ class CatalogueModel : public QAbstractTableModel {
     Q_OBJECT
   public:
     using QAbstractTableModel::QAbstractTableModel;
-    void setEntries(std::vector<CatalogueEntry> entries);
+    // With marked (one flag per entry), the comment says whether a code is marked in each.
+    void setEntries(std::vector<CatalogueEntry> entries, std::vector<char> marked = {});
     const std::vector<CatalogueEntry>& entries() const { return entries_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -34,6 +36,7 @@ class CatalogueModel : public QAbstractTableModel {
 
   private:
     std::vector<CatalogueEntry> entries_;
+    std::vector<char> marked_;
 };
 
 // The catalogue of saved lists or of reports of the current classifier: open an entry (a list
@@ -49,6 +52,9 @@ class CatalogueWindow : public QDialog {
 
     // Shows the catalogue of key modally: the lists (listMode) or the reports.
     void open(const QString& key, bool listMode, const QString& caption);
+    // Shows the catalogue of the lists of key that hold code, each saying whether the code is
+    // marked there; a list opens as from the whole catalogue.
+    void openHolding(const QString& key, const QString& code);
 
     // Shows a report document in the main window's report view; viewersAside when it was
     // opened by double click or Enter, so that the open text viewers step aside too.
@@ -106,6 +112,7 @@ class CatalogueWindow : public QDialog {
     void setGridView(bool grid);
 
     Database& catalogue_;
+    std::optional<QString> holding_;  // only the lists holding this code are shown
     ListSession& session_;
     Search* search_;
     Prompts& prompts_;

@@ -78,6 +78,7 @@ CopyMoveOutcome CopyOrMove(Database& catalogue, const CatalogueEntry& entry, con
     CopyMoveOutcome out;
     const QString path = QDir::cleanPath(QDir(dir).absolutePath());
     const QString target = TargetFileName(path, entry.name, entry.ext);
+    out.target = target;
     if (SameFile(source, target)) {
         return out;
     }

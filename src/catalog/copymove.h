@@ -28,6 +28,7 @@ struct CopyMoveOutcome {
     File file = File::AlreadyThere;
     Entry entry = Entry::Untouched;
     bool sourceDeleted = false;
+    QString target;       // the file name of the copy
     QString copyError;    // file name and reason when the copy failed
     QString deleteError;  // file name and reason when a moved file's source stayed
 };
