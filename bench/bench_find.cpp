@@ -11,7 +11,8 @@
 
 namespace {
 
-// Each text as typed a letter at a time: the time is per keystroke, over all of them.
+// Each text as typed a letter at a time, every keystroke a search: items_per_second counts
+// keystrokes, so a keystroke takes its inverse.
 void BM_FindAsTyped(benchmark::State& state, int kind, QString text) {
     Installation* inst = install(kind);
     SKIP_WITHOUT(inst);
@@ -24,9 +25,6 @@ void BM_FindAsTyped(benchmark::State& state, int kind, QString text) {
         }
     }
     state.SetItemsProcessed(state.iterations() * text.size());
-    state.counters["per_keystroke_ms"] = benchmark::Counter(
-        double(text.size()) / 1000.0,
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["found"] = found;
 }
 // okp: a word of a few dozen names and two words in any order; a code. The synthetic

@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kIndexedStem = 3;   // the word index holds character triples
 constexpr int kMostVariants = 3;  // "е" letters tried as "ё" too in one stem
+constexpr int kMostCodes = 5000;
 
 // The terms of the word index that hold a stem: the index keeps "ё" apart from "е", so each
 // "е" is tried as both. Empty when the stem cannot narrow the search.
@@ -84,7 +85,7 @@ FindResults FindEngine::find(const QString& text, bool withDetails, int limit) {
     }
     std::vector<FindMatch> all;
     if (!q.codeKey.isEmpty()) {
-        findCodes(q.codeKey, all);
+        results.moreCodes = findCodes(q.codeKey, all);
     }
     if (wordsLongEnough) {
         findWords(q.stems, withDetails, all);
@@ -107,11 +108,17 @@ FindResults FindEngine::find(const QString& text, bool withDetails, int limit) {
     return results;
 }
 
-void FindEngine::findCodes(const QString& key, std::vector<FindMatch>& out) {
+bool FindEngine::findCodes(const QString& key, std::vector<FindMatch>& out) {
+    // The exact code in any case, then the codes beginning with it in code order.
     Statement q(db_, "SELECT K_O_D, INTERPRET, NUM_UR FROM " + table_ + " WHERE " + kCodeKeyColumn +
-                         " >= ? AND " + kCodeKeyColumn + " < ?");
-    q.bind(1, key).bind(2, key + QChar(0xFFFF));
+                         " >= ? AND " + kCodeKeyColumn + " < ? ORDER BY " + kCodeKeyColumn +
+                         " LIMIT ?");
+    q.bind(1, key).bind(2, key + QChar(0xFFFF)).bind(3, qint64(kMostCodes + 1));
+    int read = 0;
     while (q.next()) {
+        if (++read > kMostCodes) {
+            return true;
+        }
         FindMatch m;
         m.code = q.text(0);
         m.name = q.text(1);
@@ -119,6 +126,7 @@ void FindEngine::findCodes(const QString& key, std::vector<FindMatch>& out) {
         m.rank = FindCodeKey(m.code) == key ? FindMatch::ExactCode : FindMatch::CodePrefix;
         out.push_back(std::move(m));
     }
+    return false;
 }
 
 void FindEngine::findWords(const QStringList& stems, bool withDetails,

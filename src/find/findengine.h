@@ -22,6 +22,7 @@ struct FindMatch {
 struct FindResults {
     std::vector<FindMatch> shown;  // ranked, at most the limit asked for
     int total = 0;                 // every match
+    bool moreCodes = false;        // codes beyond the most read begin with the text too
     bool tooShort = false;         // no word long enough to look for, and no code
 };
 
@@ -36,7 +37,9 @@ class FindEngine {
     FindResults find(const QString& text, bool withDetails, int limit = 200);
 
   private:
-    void findCodes(const QString& key, std::vector<FindMatch>& out);
+    // At most kMostCodes codes beginning with key, in code order (a short prefix of a big
+    // classifier begins most of its codes); true when there are more.
+    bool findCodes(const QString& key, std::vector<FindMatch>& out);
     void findWords(const QStringList& stems, bool withDetails, std::vector<FindMatch>& out);
 
     Database& db_;

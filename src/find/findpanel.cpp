@@ -158,6 +158,9 @@ void FindPanel::showResults(quint64 generation, const FindResults& r) {
                             : "Введите код или слово не короче трех букв");
     } else if (r.total == 0) {
         count_->setText("Ничего не найдено");
+    } else if (r.moreCodes) {
+        count_->setText(
+            QString("Показаны первые %1 из более чем %2").arg(r.shown.size()).arg(r.total));
     } else if (r.total > int(r.shown.size())) {
         count_->setText(QString("Показаны первые %1 из %2").arg(r.shown.size()).arg(r.total));
     } else {
