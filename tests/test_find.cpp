@@ -44,6 +44,11 @@ TEST(FindWords, FormsOrderAndLetters) {
     }
 }
 
+TEST(FindWords, EveryOccurrenceIsMarkedForHighlighting) {
+    const WordMatch m = MatchStems(ParseFindText("ёмкость").stems, "Емкости и емкостей");
+    EXPECT_EQ(m.spans, (std::vector<std::pair<int, int>>{{0, 6}, {10, 6}}));
+}
+
 TEST(FindWords, TextsThatLookLikeCodes) {
     const std::pair<const char*, const char*> cases[] = {
         {"01.11", "0111"},     {"0111", "0111"}, {"01 11.1", "01111"},

@@ -43,18 +43,26 @@ class HighlightDelegate : public QStyledItemDelegate {
     }
 };
 
+// The name with its matching spans in bold, overlapping spans joined.
 QString highlighted(const FindMatch& m) {
+    std::vector<std::pair<int, int>> spans;  // from, to
+    for (const auto& [from, length] : m.spans) {
+        if (from >= 0 && from + length <= m.name.size()) {
+            spans.emplace_back(from, from + length);
+        }
+    }
+    std::sort(spans.begin(), spans.end());
     QString html;
     int at = 0;
-    std::vector<std::pair<int, int>> spans = m.spans;
-    std::sort(spans.begin(), spans.end());
-    for (const auto& [from, length] : spans) {
-        if (from < at || from + length > m.name.size()) {
-            continue;
+    for (size_t i = 0; i < spans.size();) {
+        const int from = spans[i].first;
+        int to = spans[i].second;
+        for (++i; i < spans.size() && spans[i].first <= to; ++i) {
+            to = std::max(to, spans[i].second);
         }
         html += m.name.mid(at, from - at).toHtmlEscaped() + "<b>" +
-                m.name.mid(from, length).toHtmlEscaped() + "</b>";
-        at = from + length;
+                m.name.mid(from, to - from).toHtmlEscaped() + "</b>";
+        at = to;
     }
     return html + m.name.mid(at).toHtmlEscaped();
 }

@@ -93,18 +93,11 @@ WordMatch MatchStems(const QStringList& stems, const QString& text) {
             if (!starts && s.size() < kShortStem) {
                 continue;
             }
-            if (!found || (starts && !atStart)) {
-                // Folding keeps the length of Cyrillic and Latin text, so spans fit the text.
-                if (found) {
-                    m.spans.pop_back();
-                }
-                m.spans.emplace_back(int(at), int(s.size()));
-            }
+            // Every occurrence is highlighted; folding keeps the length of Cyrillic and Latin
+            // text, so the spans fit the text.
+            m.spans.emplace_back(int(at), int(s.size()));
             found = true;
             atStart = atStart || starts;
-            if (atStart) {
-                break;
-            }
         }
         if (!found) {
             return {};
