@@ -28,16 +28,19 @@ QByteArray report(int count) {
                          rows, {80, 400, 40, 60});
 }
 
+bool writeFile(const QString& file, const QByteArray& bytes) {
+    QFile out(file);
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.flush();
+}
+
 void BM_ShowReport1Mb(benchmark::State& state) {
     QTemporaryDir dir;
     const QString file = dir.filePath("report.rtf");
-    QFile out(file);
     const QByteArray rtf = report(int(state.range(0)));
-    if (!out.open(QIODevice::WriteOnly) || out.write(rtf) != rtf.size() || !out.flush()) {
+    if (!writeFile(file, rtf)) {
         state.SkipWithError("cannot write the report file");
         return;
     }
-    out.close();
     ReportView view;
     view.resize(1000, 700);
     view.show();
@@ -63,13 +66,11 @@ BENCHMARK(BM_ShowReport1Mb)
 void BM_ShowLargeReportFirstScreen(benchmark::State& state) {
     QTemporaryDir dir;
     const QString file = dir.filePath("report.rtf");
-    QFile out(file);
     const QByteArray rtf = report(int(state.range(0)));
-    if (!out.open(QIODevice::WriteOnly) || out.write(rtf) != rtf.size() || !out.flush()) {
+    if (!writeFile(file, rtf)) {
         state.SkipWithError("cannot write the report file");
         return;
     }
-    out.close();
     ReportView view;
     view.resize(1000, 700);
     view.show();
@@ -93,13 +94,11 @@ BENCHMARK(BM_ShowLargeReportFirstScreen)
 void BM_ReadLargeReportOnView(benchmark::State& state) {
     QTemporaryDir dir;
     const QString file = dir.filePath("report.rtf");
-    QFile out(file);
     const QByteArray rtf = report(int(state.range(0)));
-    if (!out.open(QIODevice::WriteOnly) || out.write(rtf) != rtf.size() || !out.flush()) {
+    if (!writeFile(file, rtf)) {
         state.SkipWithError("cannot write the report file");
         return;
     }
-    out.close();
     ReportView view;
     view.resize(1000, 700);
     view.show();

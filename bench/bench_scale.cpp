@@ -180,7 +180,12 @@ void BM_StartWithKeptList(benchmark::State& state) {
     QFile::remove(QDir(inst->dir.path()).filePath("Morvel.ini"));
     QFile::remove(QDir(inst->dir.path()).filePath("work/Exit.db"));
 }
-BENCHMARK(BM_StartWithKeptList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartWithKeptList)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // Heap bytes per row of a working list of the whole classifier, beyond an empty window's.
 void BM_MemoryPerListRow(benchmark::State& state) {

@@ -67,6 +67,17 @@ Window& start(Window& w) {
     return w;
 }
 
+// Answers each copy or move dialog with the next of targets as its directory.
+std::function<int(QDialog&)> copyInto(QStringList& targets) {
+    return [&targets](QDialog& d) {
+        auto& dialog = static_cast<CopyFileDialog&>(d);
+        dialog.show();
+        dialog.setDirectory(targets.takeFirst());
+        dialog.okButton_->click();
+        return dialog.result();
+    };
+}
+
 int entryCount(Window& w) {
     Database cat(w.fx.path("Catalog.db"), Database::Mode::ReadOnly);
     Statement q(cat, "SELECT count(*) FROM Catalogue");
@@ -351,13 +362,7 @@ TEST(CatalogueWindow, CopyAndMoveReloadTheEntries) {
             c.copyEntry(true);  // the first entry moves to Other
             EXPECT_EQ(c.countPanel_->text(), "Количество списков: 2");
         },
-        [&](QDialog& d) {
-            auto& dialog = static_cast<CopyFileDialog&>(d);
-            dialog.show();
-            dialog.setDirectory(targets.takeFirst());
-            dialog.okButton_->click();
-            return dialog.result();
-        });
+        copyInto(targets));
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_TRUE(QFile::exists(w.fx.path("Archive/test.lst")));
     EXPECT_TRUE(QFile::exists(w.fx.path("Other/test.lst")));
@@ -434,13 +439,7 @@ TEST(ListsHolding, FollowSaveDeleteCopyAndMove) {
             selectRow(c, 0);
             c.deleteEntry();
         },
-        [&](QDialog& d) {
-            auto& dialog = static_cast<CopyFileDialog&>(d);
-            dialog.show();
-            dialog.setDirectory(targets.takeFirst());
-            dialog.okButton_->click();
-            return dialog.result();
-        });
+        copyInto(targets));
     EXPECT_EQ(holding(w, "b").size(), 2);
 
     // Ctrl+L on x: the catalogue of the lists holding it, and it says x is marked there.
