@@ -47,7 +47,7 @@ void BM_ContinueOver50kThenBringIn(benchmark::State& state) {
         s.collectAllCodes();
         search.kind = SearchKind::Names;
         search.text = "09.0001";
-        search.pending.assign(s.savedListCodes);
+        search.pending.assign(s.list().codes());
         state.ResumeTiming();
         search.continueSearch();
     }

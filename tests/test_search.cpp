@@ -284,14 +284,15 @@ TEST(CodeSearch, CancellingEitherDialogLeavesTheListAndEnablesUndo) {
     EXPECT_TRUE(w.prompts.messages.isEmpty());
 }
 
-TEST(PendingCodes, TakesWholeQuotedItemsInOrder) {
+TEST(PendingCodes, TakesTheCodesInOrder) {
     PendingCodes p;
-    p.assign("('12','123','4123')");
-    EXPECT_EQ(p.text(), "'12','123','4123'");
+    p.assign({"12", "123", "4123"});
     EXPECT_TRUE(p.contains("23"));
     EXPECT_EQ(p.takeFirst(), "12");
     EXPECT_EQ(p.takeFirst(), "123");
-    EXPECT_EQ(p.text(), "'4123'");
+    EXPECT_FALSE(p.contains("12'"));  // codes, not the text of a code list
+    EXPECT_TRUE(p.contains("412"));
+    EXPECT_FALSE(p.contains("1234"));
     EXPECT_EQ(p.takeFirst(), "4123");
     EXPECT_TRUE(p.empty());
     p.assign({});

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QSet>
+#include <algorithm>
 
 #include "codelist.h"
 #include "database.h"
@@ -48,27 +49,22 @@ int SearchResult::find(const QString& code) const {
     return byCode_.value(folded(code), -1);
 }
 
-void PendingCodes::assign(const QString& codeList) {
-    text_ = codeList.size() >= 2 ? codeList.mid(1, codeList.size() - 2) : QString();
-    pos_ = 0;
+void PendingCodes::assign(std::vector<QString> codes) {
+    codes_ = std::move(codes);
+    next_ = 0;
 }
 
 void PendingCodes::clear() {
-    text_.clear();
-    pos_ = 0;
+    assign({});
 }
 
 bool PendingCodes::contains(const QString& fragment) const {
-    return QStringView(text_).mid(pos_).contains(fragment);
+    return std::any_of(codes_.begin() + qsizetype(next_), codes_.end(),
+                       [&fragment](const QString& code) { return code.contains(fragment); });
 }
 
 QString PendingCodes::takeFirst() {
-    const qsizetype comma = text_.indexOf(',', pos_);
-    const qsizetype end = comma < 0 ? text_.size() : comma;
-    // Each item is a code in single quotes.
-    const QString code = text_.mid(pos_ + 1, std::max<qsizetype>(0, end - pos_ - 2));
-    pos_ = comma < 0 ? text_.size() : comma + 1;
-    return code;
+    return empty() ? QString() : codes_[next_++];
 }
 
 Search::Search(ListSession& session, const ClassifierTraits& traits, AskSearchText ask)
@@ -282,7 +278,7 @@ void Search::bringCodesIn(const QStringList& codes, bool mark) {
 
 void Search::startPending() {
     s_.collectAllCodes();
-    pending.assign(s_.savedListCodes);
+    pending.assign(s_.list().codes());
 }
 
 void Search::bringInCurrentRow() {

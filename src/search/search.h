@@ -46,16 +46,16 @@ class SearchResult {
 // walking a long list stays linear.
 class PendingCodes {
   public:
-    void assign(const QString& codeList);  // a code list string, parentheses included
+    void assign(std::vector<QString> codes);
     void clear();
-    bool empty() const { return pos_ >= text_.size(); }
-    QString text() const { return text_.mid(pos_); }  // what is left, as a string
+    bool empty() const { return next_ >= codes_.size(); }
+    // Whether a code still pending holds fragment.
     bool contains(const QString& fragment) const;
     QString takeFirst();
 
   private:
-    QString text_;
-    qsizetype pos_ = 0;
+    std::vector<QString> codes_;
+    size_t next_ = 0;
 };
 
 // Asks for a search text with the search dialog: the text upper-cased by the user's locale
