@@ -434,6 +434,11 @@ TEST(ReportView, ALargeReportShowsAtOnceAndReadsOnOrStops) {
     EXPECT_TRUE(view.document()->lastBlock().text().startsWith("Чтение документа остановлено"));
 
     ASSERT_TRUE(view.load(file));
+    view.finishReading();  // as printing asks: the whole document, at once
+    EXPECT_FALSE(view.reading());
+    EXPECT_EQ(firstCells(view.document()), all);
+
+    ASSERT_TRUE(view.load(file));
     view.discard();  // leaving the view ends the reading
     EXPECT_FALSE(view.reading());
     EXPECT_TRUE(view.document()->isEmpty());

@@ -29,7 +29,8 @@ constexpr qsizetype kSliceStep = 16 << 10;  // bytes read between looks at the c
 
 // The reading of the document on view.
 struct ReportView::Reading {
-    Reading(const QByteArray& data, QTextDocument& doc) : rtf(data, doc) {}
+    Reading(const QByteArray& data, QTextDocument& doc) : bytes(data), rtf(data, doc) {}
+    QByteArray bytes;
     RtfReading rtf;
 };
 
@@ -133,11 +134,21 @@ void ReportView::readSlice() {
 }
 
 void ReportView::finishReading() {
-    if (reading_) {
-        while (reading_->rtf.step(std::numeric_limits<qsizetype>::max())) {
-        }
-        endReading(true);
+    if (!reading_) {
+        return;
     }
+    // The rest appended to the document on view would be laid out at once, all of it; a
+    // document put on view is laid out as it is seen. So the whole is read apart and put there.
+    slices_->stop();
+    progressRow_->hide();
+    setViewportMargins(0, 0, 0, 0);
+    const WaitCursor wait;
+    auto doc = newDocument();
+    ReadRtf(reading_->bytes, *doc);
+    reading_.reset();
+    const int at = verticalScrollBar()->value();
+    showDocument(doc.release());
+    verticalScrollBar()->setValue(at);
 }
 
 void ReportView::stopReading() {
