@@ -128,13 +128,19 @@ TEST(KillDuringExit, TheNextStartFindsTheLastKeptList) {
         child.kill();
         child.waitForFinished(10000);
         said += child.readAllStandardOutput();
-        const bool secondKept = said.contains("kept 1\n");
+        // The last exit the child finished, and the one under way, which may have finished
+        // without saying so.
+        int lastKept = 0;
+        for (const QString& line : QString::fromUtf8(said).split('\n')) {
+            if (line.startsWith("kept ")) {
+                lastKept = line.mid(5).toInt();
+            }
+        }
         ScriptedPrompts prompts;
         auto form = startOn(fx.home(), prompts);
         const WorkingList& list = *form->workingList();
-        // Killed before its end, the second exit may still have put its list in place.
-        const KeptList& expected =
-            secondKept || list.codes() == lists[1].codes ? lists[1] : lists[0];
+        const KeptList& underWay = lists[(lastKept + 1) % 2];
+        const KeptList& expected = list.codes() == underWay.codes ? underWay : lists[lastKept % 2];
         EXPECT_EQ(list.codes(), expected.codes);
         EXPECT_EQ(list.marks(), expected.marks);
         EXPECT_EQ(form->session()->markedCount(),

@@ -23,6 +23,7 @@ namespace {
 // laid out as it joins the document on view.
 constexpr qsizetype kReadAtOnce = 2 << 20;
 constexpr qsizetype kFirstBytes = 256 << 10;
+constexpr int kFirstBlocks = 200;  // paragraphs and table cells: more than a screen holds
 constexpr int kSliceTime = 40;              // milliseconds
 constexpr qsizetype kSliceStep = 16 << 10;  // bytes read between looks at the clock
 }  // namespace
@@ -85,12 +86,13 @@ bool ReportView::load(const QString& fileName) {
             } else {
                 showDocument(doc.release());
                 reading_ = std::make_unique<Reading>(bytes, *own_);
-                // The beginning at once: at least kFirstBytes, and on until something shows.
+                // The beginning at once: at least kFirstBytes, and on until a screenful shows.
                 bool more = reading_->rtf.step(kFirstBytes);
-                while (more && own_->isEmpty()) {
-                    more = reading_->rtf.step(kSliceStep);
-                }
                 reading_->rtf.show();
+                while (more && own_->blockCount() < kFirstBlocks) {
+                    more = reading_->rtf.step(kSliceStep);
+                    reading_->rtf.show();
+                }
                 if (more) {
                     progress_->setValue(reading_->rtf.percent());
                     progressRow_->show();

@@ -44,6 +44,8 @@ class RtfBuilder {
     void startRowDefinition() { rowEdges_.clear(); }
     void cellRightEdge(int twips);
     void finish();
+    // Writes the text read so far outside tables (a paragraph may go on later).
+    void flushText() { writeRuns(cursor_, mainRuns_); }
 
   private:
     struct Run {

@@ -65,6 +65,8 @@ class Reader {
     bool read(qsizetype bytes);
     // Puts what was read into the document.
     void finish();
+    // Puts the text read so far outside tables into the document; the reading goes on.
+    void flushText() { builder_.flushText(); }
     int percent() const { return total_ == 0 ? 100 : int((total_ - (end_ - p_)) * 100 / total_); }
     // Whether the document's outermost group was closed (else the file is cut short).
     bool closed() const { return closed_; }
@@ -616,6 +618,7 @@ bool RtfReading::step(qsizetype bytes) {
 
 void RtfReading::show() {
     if (d_ && !finished_) {
+        d_->reader.flushText();
         d_->edit.endEditBlock();
         d_->edit.beginEditBlock();
     }
