@@ -22,10 +22,14 @@ namespace {
 // read: its first kFirstBytes at once, then the rest in slices of kSliceTime, each slice's part
 // laid out as it joins the document on view.
 constexpr qsizetype kReadAtOnce = 2 << 20;
-constexpr qsizetype kFirstBytes = 256 << 10;
-constexpr int kFirstBlocks = 200;  // paragraphs and table cells: more than a screen holds
-constexpr int kSliceTime = 40;              // milliseconds
-constexpr qsizetype kSliceStep = 16 << 10;  // bytes read between looks at the clock
+constexpr qsizetype kFirstBytes = 64 << 10;
+// The beginning shown at once: more paragraphs and table cells than a screen holds, or as much
+// text as a few screens, whichever comes first.
+constexpr int kFirstBlocks = 200;
+constexpr int kFirstCharacters = 64 << 10;
+constexpr qsizetype kMostTextAtEnd = 256 << 10;  // characters appended at the end of a reading
+constexpr int kSliceTime = 40;                   // milliseconds
+constexpr qsizetype kSliceStep = 16 << 10;       // bytes read between looks at the clock
 }  // namespace
 
 // The reading of the document on view.
@@ -86,12 +90,13 @@ bool ReportView::load(const QString& fileName) {
             } else {
                 showDocument(doc.release());
                 reading_ = std::make_unique<Reading>(bytes, *own_);
-                // The beginning at once: at least kFirstBytes, and on until a screenful shows.
+                // The beginning at once.
                 bool more = reading_->rtf.step(kFirstBytes);
-                reading_->rtf.show();
-                while (more && own_->blockCount() < kFirstBlocks) {
+                reading_->rtf.show(true);
+                while (more && own_->blockCount() < kFirstBlocks &&
+                       own_->characterCount() < kFirstCharacters) {
                     more = reading_->rtf.step(kSliceStep);
-                    reading_->rtf.show();
+                    reading_->rtf.show(true);
                 }
                 if (more) {
                     progress_->setValue(reading_->rtf.percent());
@@ -136,11 +141,14 @@ void ReportView::readSlice() {
 }
 
 void ReportView::finishReading() {
-    if (!reading_) {
-        return;
+    if (reading_) {
+        readApart();
     }
-    // The rest appended to the document on view would be laid out at once, all of it; a
-    // document put on view is laid out as it is seen. So the whole is read apart and put there.
+}
+
+// The whole document read apart and put on view: the rest appended to the document on view
+// would be laid out at once, all of it, where a document put on view is laid out as it is seen.
+void ReportView::readApart() {
     slices_->stop();
     progressRow_->hide();
     setViewportMargins(0, 0, 0, 0);
@@ -160,6 +168,10 @@ void ReportView::stopReading() {
 }
 
 void ReportView::endReading(bool whole) {
+    if (whole && reading_->rtf.pendingText() > kMostTextAtEnd) {
+        readApart();  // much text outside tables, not yet on view
+        return;
+    }
     slices_->stop();
     progressRow_->hide();
     setViewportMargins(0, 0, 0, 0);

@@ -46,6 +46,7 @@ class ReportView : public QTextEdit {
     void showDocument(QTextDocument* doc);
     void readSlice();
     void endReading(bool whole);
+    void readApart();
     void placeProgress();
 
     QTextDocument* own_ = nullptr;  // the document on view, once one was loaded

@@ -80,6 +80,14 @@ void RtfBuilder::finish() {
     writeRuns(cursor_, mainRuns_);
 }
 
+qsizetype RtfBuilder::pendingText() const {
+    qsizetype n = 0;
+    for (const Run& run : mainRuns_) {
+        n += run.text.size();
+    }
+    return n;
+}
+
 void RtfBuilder::endCell() {
     if (row_.size() < kMaxColumns) {
         row_.push_back(std::move(cell_));

@@ -46,6 +46,8 @@ class RtfBuilder {
     void finish();
     // Writes the text read so far outside tables (a paragraph may go on later).
     void flushText() { writeRuns(cursor_, mainRuns_); }
+    // Characters of text read outside tables and not yet written.
+    qsizetype pendingText() const;
 
   private:
     struct Run {

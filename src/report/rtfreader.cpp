@@ -67,6 +67,7 @@ class Reader {
     void finish();
     // Puts the text read so far outside tables into the document; the reading goes on.
     void flushText() { builder_.flushText(); }
+    qsizetype pendingText() const { return builder_.pendingText(); }
     int percent() const { return total_ == 0 ? 100 : int((total_ - (end_ - p_)) * 100 / total_); }
     // Whether the document's outermost group was closed (else the file is cut short).
     bool closed() const { return closed_; }
@@ -616,12 +617,18 @@ bool RtfReading::step(qsizetype bytes) {
     return d_ && !finished_ && d_->reader.read(bytes);
 }
 
-void RtfReading::show() {
+void RtfReading::show(bool withText) {
     if (d_ && !finished_) {
-        d_->reader.flushText();
+        if (withText) {
+            d_->reader.flushText();
+        }
         d_->edit.endEditBlock();
         d_->edit.beginEditBlock();
     }
+}
+
+qsizetype RtfReading::pendingText() const {
+    return d_ && !finished_ ? d_->reader.pendingText() : 0;
 }
 
 int RtfReading::percent() const {

@@ -27,8 +27,12 @@ class RtfReading {
     // Reads up to bytes more of the data; false once all of it is read (or it is no RTF).
     bool step(qsizetype bytes);
     // Hands what was read so far to the document's layout, so that a document on view grows
-    // by the part read (laid out on its own) instead of being laid out whole at finish().
-    void show();
+    // by the part read (laid out on its own) instead of being laid out whole at finish(): the
+    // table parts read, and withText the text outside tables too. Text joining a document on
+    // view costs more the longer the document already is: hand it over for a beginning only.
+    void show(bool withText = false);
+    // Characters of text outside tables read and not yet in the document.
+    qsizetype pendingText() const;
     int percent() const;  // of the data read so far
     // As ReadRtf answers, for what was read.
     bool finish(QString* error = nullptr);
