@@ -66,8 +66,11 @@ class Reader {
     // Puts what was read into the document.
     void finish();
     // Puts the text read so far outside tables into the document; the reading goes on.
-    void flushText() { builder_.flushText(); }
-    qsizetype pendingText() const { return builder_.pendingText(); }
+    void flushText() {
+        flushBytes();
+        builder_.flushText();
+    }
+    qsizetype pendingText() const { return builder_.pendingText() + bytes_.size(); }
     int percent() const { return total_ == 0 ? 100 : int((total_ - (end_ - p_)) * 100 / total_); }
     // Whether the document's outermost group was closed (else the file is cut short).
     bool closed() const { return closed_; }
