@@ -97,7 +97,8 @@ TEST(Setup, ImportMapsDetailColumnsAndRegisters) {
     const QString db = fx.import("OKP",
                                  "K_O_D,INTERPRET,REL_KOD,NUM_UR,OKPD2_KOD,PRIMECH\r\n"
                                  "01 0000,\"ЭНЕРГИЯ, ВОДА\",,1,35,\"две\nстроки\"\r\n"
-                                 "01 1000,Электроэнергия,01 0000,2,35.11,\r\n");
+                                 "01 1000,Электроэнергия,01 0000,2,\"35.11.10.110; 35.11.1 \","
+                                 "\r\n01 1100,Энергия,01 1000,3,,\r\n");
     Database d(db, Database::Mode::ReadOnly);
     EXPECT_EQ(d.columnNames("OKP"),
               QStringList({"K_O_D", "INTERPRET", "REL_KOD", "NUM_UR", "NB1", "NB2", "NB3", "NB4"}));
@@ -108,6 +109,14 @@ TEST(Setup, ImportMapsDetailColumnsAndRegisters) {
     EXPECT_EQ(q.text(2), "");
     EXPECT_EQ(q.text(3), "");
     EXPECT_FALSE(q.isNull(4));
+    // The codes of ОКПД2 that a code names, one row each, in the file's order.
+    Statement links(d, "SELECT K_O_D, Target, TargetCode FROM OKP_LINKS ORDER BY rowid");
+    QStringList stored;
+    while (links.next()) {
+        stored << links.text(0) + ">" + links.text(1) + ":" + links.text(2);
+    }
+    EXPECT_EQ(stored, QStringList({"01 0000>OKPD:35", "01 1000>OKPD:35.11.10.110",
+                                   "01 1000>OKPD:35.11.1"}));
     Registry reg(fx.path("registry.ini"));
     EXPECT_EQ(reg.readString(Registry::classifierKey("OKP"), "Path"), db);
 }
@@ -315,6 +324,8 @@ TEST(Setup, DetailColumnsGoByNameOrAsTheUserSays) {
     ImportOptions mapped;
     mapped.map << qMakePair(QString("X"), QString("NB4"))
                << qMakePair(QString("y"), QString("nb2"));
+    ImportOptions linked;
+    linked.links << qMakePair(QString("nb1"), QString("OKVED"));
     const Case cases[] = {
         {"NB3,nb1", "c,a", {}, {"a", "", "c", ""}, {"NB3 -> NB3", "nb1 -> NB1"}},
         // The columns of the official OKP file: notes, and a code of another classifier.
@@ -322,7 +333,9 @@ TEST(Setup, DetailColumnsGoByNameOrAsTheUserSays) {
          "a,b",
          {},
          {"b", "", "", ""},
-         {"PRIMECH -> NB1", "dropped: OKPD2_KOD"}},
+         {"OKPD2_KOD -> links to OKPD", "PRIMECH -> NB1"}},
+        // A link named by the user wins over a column of the same name.
+        {"NB1,NB2", "a,b", linked, {"", "b", "", ""}, {"NB1 -> links to OKVED", "NB2 -> NB2"}},
         {"NB2,EXTRA", "a,b", dropExtra, {"", "a", "", ""}, {"NB2 -> NB2", "dropped: EXTRA"}},
         {"P,Q,R,S,EXTRA,,",
          "a,b,c,d,e,f,g",
@@ -358,6 +371,9 @@ TEST(Setup, DetailColumnsGoByNameOrAsTheUserSays) {
     ImportOptions wrongTarget;
     wrongTarget.map << qMakePair(QString("NB2"), QString("NOTE"));
     EXPECT_THROW(ImportClassifier(fx.home(), "OKP", unknown, {}, wrongTarget), SetupError);
+    ImportOptions wrongLink;
+    wrongLink.links << qMakePair(QString("EXTRA"), QString("OKPD2"));
+    EXPECT_THROW(ImportClassifier(fx.home(), "OKP", unknown, {}, wrongLink), SetupError);
 }
 
 TEST(Setup, DatabasesAreReadableByEveryUser) {

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 
 #include "inifile.h"
+#include "installation.h"
 #include "scratchmount.h"
 #include "settings.h"
 #include "window.h"
@@ -159,4 +160,79 @@ TEST(SwitchClassifier, TheFirstStartOffersTheInstalledClassifiersOnce) {
     w.start();
     EXPECT_TRUE(w.prompts.choiceItems.isEmpty());
     EXPECT_EQ(w.form->BaseName, "OKVED");
+}
+
+// A code of ОКП names codes of ОКПД2: the description panel shows them with their names, and
+// following them makes ОКПД2 the classifier in use with those codes in its list.
+TEST(ClassifierLinks, ACodeOfAnotherClassifierIsShownAndFollowed) {
+    Window w;
+    const QByteArray okp =
+        "K_O_D,INTERPRET,REL_KOD,NUM_UR,OKPD2_KOD\r\n"
+        "01 0000,ПРОДУКЦИЯ,,1,01\r\n"
+        "01 1000,Зерно,01 0000,2,\"01.11; 01.99\"\r\n"
+        "02 0000,ТОПЛИВО,,1,\r\n"
+        "03 0000,ПРОЧЕЕ,,1,99.9\r\n";
+    w.fx.import("OKP", okp);
+    w.fx.writeFile("Morvel.ini", "[Work]\nBase=OKP\n");
+    auto descriptionRow = [&w](int row) {
+        const PanelGrid* g = w.form->descriptionGrid_;
+        return g->item(row, 0)->text() + " | " + (g->item(row, 1) ? g->item(row, 1)->text() : "");
+    };
+
+    // ОКПД2 not installed: the codes alone, and nothing to follow them to.
+    w.start();
+    w.show();
+    w.form->MVE->trigger();
+    w.form->showLinkedCodes({"01 1000"});
+    ASSERT_EQ(w.form->descriptionGrid_->rowCount(), 5);
+    EXPECT_EQ(descriptionRow(4), "ОКПД | 01.11; 01.99");
+    w.form->followLink();
+    EXPECT_EQ(w.prompts.messages, QStringList({"Классификатор ОКПД не установлен"}));
+    ASSERT_TRUE(w.exit(Prompts::Answer::No));
+
+    ImportOptions edition;
+    edition.title = "ОКПД2";
+    ImportClassifier(w.fx.home(), "OKPD",
+                     w.fx.writeFile("okpd2.csv",
+                                    "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\n"
+                                    "01,Продукция сельского хозяйства,,1\r\n"
+                                    "01.1,Культуры однолетние,01,2\r\n"
+                                    "01.11,Культуры зерновые,01.1,3\r\n"
+                                    "02,Продукция лесоводства,,1\r\n"),
+                     {}, edition);
+    w.start();
+    w.show();
+    w.form->MVE->trigger();
+    w.form->showLinkedCodes({"01 1000"});
+    EXPECT_EQ(descriptionRow(4), "ОКПД2 | 01.11 Культуры зерновые; 01.99 (нет в ОКПД2)");
+
+    // Codes the other classifier lacks, or none at all: said, and the classifier stays.
+    w.prompts.messages.clear();
+    for (const char* code : {"03 0000", "02 0000"}) {
+        w.form->showLinkedCodes({code});
+        EXPECT_FALSE(w.givesWay([&] {
+            w.form->followLink();
+            return false;
+        }));
+    }
+    EXPECT_EQ(w.prompts.messages, QStringList({"В классификаторе ОКПД2 нет кодов 99.9",
+                                               "Код 02 0000 не связан с кодами ОКПД2"}));
+    EXPECT_EQ(w.form->BaseName, "OKP");
+
+    // Followed: the list of ОКП is kept as a switch keeps it, ОКПД2's list gains the code.
+    w.form->showLinkedCodes({"01 1000"});
+    w.click(w.list().find("01 1000"), Qt::LeftButton, Qt::ControlModifier);
+    w.prompts.answers.push_back(Prompts::Answer::Yes);
+    ASSERT_TRUE(w.givesWay([&] {
+        w.form->followLink();
+        return false;
+    }));
+    EXPECT_EQ(w.form->BaseName, "OKPD");
+    EXPECT_EQ(w.codes(), QStringList({"01", "01.11", "02"}));
+    EXPECT_EQ(w.form->workingList()->currentCode(), "01.11");
+    EXPECT_EQ(w.hierarchy(2, 1), "01.11");
+    ASSERT_TRUE(w.switchTo("OKP", Prompts::Answer::No));
+    EXPECT_EQ(w.marked(), QStringList({"01 1000"}));
+    EXPECT_EQ(w.prompts.unexpected, 0);
+    EXPECT_TRUE(w.fx.readErrorLog().isEmpty()) << w.fx.readErrorLog().toStdString();
 }

@@ -37,18 +37,27 @@ QString quoted(const QString& name) {
 
 struct CodeRecord {
     QStringList values;  // K_O_D, INTERPRET, REL_KOD, then the details
+    QStringList links;   // the fields of the link columns, in their order
     int level = 0;
     int line = 0;
 };
 
+// A file column whose fields name codes of another classifier.
+struct LinkColumn {
+    qsizetype field = -1;
+    QString target;  // the other classifier's key
+};
+
 struct ClassifierCsv {
     std::vector<CodeRecord> records;
+    std::vector<LinkColumn> links;
     QStringList columnReport;
 };
 
 // Which field of a record feeds each of the classifier's detail columns (-1 for none).
 struct DetailMapping {
     std::vector<qsizetype> sourceField;
+    std::vector<LinkColumn> links;
     QStringList report;
 };
 
@@ -63,9 +72,11 @@ qsizetype columnIndex(const QStringList& names, const QString& name) {
 
 // Names the official files give their notes column.
 const QStringList kNotesColumnNames{"PRIMECH", "PRIM", "NOTE", "NOTES", "PRIMECHANIE"};
-// Columns of the official files no classifier has a place for: the code of a related
-// classifier, the dates an entry is valid from and to.
-const QStringList kForeignColumnNames{"OKPD2_KOD", "DATE_FROM", "DATE_TO"};
+// Columns of the official files no classifier has a place for: the dates an entry is valid
+// from and to.
+const QStringList kForeignColumnNames{"DATE_FROM", "DATE_TO"};
+// Columns of the official files that hold codes of another classifier, and its key.
+const QList<QPair<QString, QString>> kLinkColumnNames{{"OKPD2_KOD", "OKPD"}};
 
 // The classifier's column that holds notes: the one its description shows as such.
 qsizetype notesColumn(const ClassifierDescriptor& desc) {
@@ -99,22 +110,36 @@ DetailMapping mapDetailColumns(const QString& path, const QStringList& header,
                              (targets.isEmpty() ? QString("none") : targets.join(", ")) + ")"};
         }
     }
+    for (const auto& [source, target] : options.links) {
+        if (ExactClassifierIndex(target.trimmed()) < 0) {
+            throw SetupError{"--link " + source + "=" + target + ": no classifier " + target};
+        }
+    }
+    auto namedIn = [](const QList<QPair<QString, QString>>& pairs, const QString& name) {
+        return std::find_if(pairs.begin(), pairs.end(), [&name](const auto& p) {
+            return p.first.trimmed().compare(name, Qt::CaseInsensitive) == 0;
+        });
+    };
     std::vector<qsizetype> placed(size_t(header.size()), -1);  // target per field, -1 dropped
+    DetailMapping m;
     QStringList unknown;
     for (qsizetype f = first; f < header.size(); ++f) {
         const QString name = namedOrNumbered(header, f);
         qsizetype t = -1;
         bool known = true;
-        const auto mapped =
-            std::find_if(options.map.begin(), options.map.end(), [&](const auto& m) {
-                return m.first.trimmed().compare(name, Qt::CaseInsensitive) == 0;
-            });
+        const auto mapped = namedIn(options.map, name);
+        const auto linked = namedIn(options.links, name);
+        const auto wellKnownLink = namedIn(kLinkColumnNames, name);
         if (namesOne(options.drop, name)) {
             t = -1;
         } else if (mapped != options.map.end()) {
             t = columnIndex(targets, mapped->second);
+        } else if (linked != options.links.end()) {
+            m.links.push_back({f, linked->second.trimmed()});
         } else if (columnIndex(targets, name) >= 0) {
             t = columnIndex(targets, name);
+        } else if (wellKnownLink != kLinkColumnNames.end()) {
+            m.links.push_back({f, wellKnownLink->second});
         } else if (namesOne(kForeignColumnNames, name)) {
             t = -1;
         } else if (namesOne(kNotesColumnNames, name) && notesColumn(desc) >= 0) {
@@ -144,12 +169,15 @@ DetailMapping mapDetailColumns(const QString& path, const QStringList& header,
                 "; its columns: " + (targets.isEmpty() ? QString("none") : targets.join(", ")) +
                 " (say where with --map SOURCE=COLUMN, --drop SOURCE or --by-order)")};
     }
-    DetailMapping m;
     QStringList dropped;
     for (qsizetype f = first; f < header.size(); ++f) {
         const QString source = header[f].isEmpty() ? QString("column %1").arg(f + 1) : header[f];
+        const auto link = std::find_if(m.links.begin(), m.links.end(),
+                                       [f](const LinkColumn& l) { return l.field == f; });
         if (placed[size_t(f)] >= 0) {
             m.report << source + " -> " + targets[placed[size_t(f)]];
+        } else if (link != m.links.end()) {
+            m.report << source + " -> links to " + link->target;
         } else {
             dropped << source;
         }
@@ -189,6 +217,7 @@ ClassifierCsv readClassifierCsv(const QString& path, const ClassifierDescriptor&
         const DetailMapping mapping = mapDetailColumns(path, fields, desc, options);
         ClassifierCsv out;
         out.columnReport = mapping.report;
+        out.links = mapping.links;
         std::vector<CodeRecord>& records = out.records;
         QHash<QString, int> levelOf;
         bool hasTopLevel = false;
@@ -239,6 +268,9 @@ ClassifierCsv readClassifierCsv(const QString& path, const ClassifierDescriptor&
             for (qsizetype f : mapping.sourceField) {
                 rec.values << (f >= 0 ? fields[f] : QString());
             }
+            for (const LinkColumn& l : mapping.links) {
+                rec.links << fields[l.field];
+            }
             rec.level = level;
             rec.line = line;
             records.push_back(std::move(rec));
@@ -283,6 +315,31 @@ ClassifierCsv readClassifierCsv(const QString& path, const ClassifierDescriptor&
     } catch (const CsvError& e) {
         throw SetupError{lineError(path, e.line, e.reason)};
     }
+}
+
+// The codes of other classifiers that the link columns name, one row per code: a field may
+// name several ("35.11.10.110; 35.11.10.120").
+void writeLinks(Database& db, const QString& key, const ClassifierCsv& csv) {
+    if (csv.links.empty()) {
+        return;
+    }
+    const QString table = LinksTable(key);
+    db.exec("CREATE TABLE " + table +
+            " (K_O_D TEXT NOT NULL, Target TEXT NOT NULL, TargetCode TEXT NOT NULL)");
+    Statement insert(db, "INSERT INTO " + table + " VALUES (?, ?, ?)");
+    for (const CodeRecord& rec : csv.records) {
+        for (size_t l = 0; l < csv.links.size(); ++l) {
+            for (const QString& part : rec.links[qsizetype(l)].split(';')) {
+                const QString code = part.trimmed();
+                if (!code.isEmpty()) {
+                    insert.bind(1, rec.values[0]).bind(2, csv.links[l].target).bind(3, code);
+                    insert.run();
+                    insert.reset();
+                }
+            }
+        }
+    }
+    db.exec("CREATE INDEX " + table + "_K_O_D ON " + table + " (K_O_D)");
 }
 
 // A look-up table of the classifier being imported and the file to load into it, if any.
@@ -547,6 +604,7 @@ ImportResult ImportClassifier(const QString& home, const QString& key, const QSt
         db.exec("INSERT INTO " + words + " (rowid, " + indexColumns.join(", ") +
                 ") SELECT rowid, " + folded.join(", ") + " FROM " + key);
         WriteFacts(db, facts);
+        writeLinks(db, key, csv);
         for (const LookUp& l : lookUps) {
             createLookUpTable(db, *l.table);
             if (l.source) {

@@ -31,6 +31,8 @@ struct ImportOptions {
     QList<QPair<QString, QString>> map;  // a file column -> a classifier column
     QStringList drop;                    // file columns left out
     bool byOrder = false;  // columns the other rules do not place go by their position
+    // A file column holding codes of another classifier -> that classifier's key.
+    QList<QPair<QString, QString>> links;
 };
 
 // An auxiliary table of look-ups, loaded from its own CSV file together with a classifier.

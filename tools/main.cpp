@@ -23,6 +23,7 @@ const char* const kUsage =
     "  morvel-setup import --home DIR --classifier KEY --csv FILE [--aux TABLE=FILE]...\n"
     "      [--level-names NAME,NAME,...] [--title TEXT] [--full-name TEXT]\n"
     "      [--map SOURCE=COLUMN]... [--drop SOURCE]... [--by-order]\n"
+    "      [--link SOURCE=KEY]...\n"
     "look-up tables for --aux: TNVD_UNIT, TNVDR_UNIT, OK_P_ETKC, OK_P_OKZ, OK_D_KT, "
     "OK_D_OKZ\n";
 
@@ -109,6 +110,8 @@ int main(int argc, char** argv) {
             options.fullName = args[++i];
         } else if (a == "--map" && hasValue && args[i + 1].contains('=')) {
             options.map.append(assignment(args[++i]));
+        } else if (a == "--link" && hasValue && args[i + 1].contains('=')) {
+            options.links.append(assignment(args[++i]));
         } else if (a == "--drop" && hasValue) {
             options.drop << args[++i];
         } else if (a == "--by-order") {

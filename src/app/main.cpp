@@ -61,8 +61,8 @@ int main(int argc, char** argv) {
     QPointer<SplashScreen> splash = ShowSplash();
     std::unique_ptr<MainWindow> form;
     // A window on the classifier of the settings file; after a switch its successor takes the
-    // place of the one before, as a new start would.
-    std::function<void()> open = [&] {
+    // place of the one before, as a new start would, and shows the codes the switch was for.
+    std::function<void(const QStringList&)> open = [&](const QStringList& codesToShow) {
         std::unique_ptr<MainWindow> before = std::move(form);
         auto next = std::make_unique<MainWindow>(options);
         if (next->terminated()) {
@@ -72,7 +72,10 @@ int main(int argc, char** argv) {
         app.form = next.get();
         QObject::connect(
             next.get(), &MainWindow::classifierSwitched, &app,
-            [&open, &app] { QTimer::singleShot(0, &app, open); }, Qt::QueuedConnection);
+            [&open, &app](const QStringList& codes) {
+                QTimer::singleShot(0, &app, [&open, codes] { open(codes); });
+            },
+            Qt::QueuedConnection);
         if (before && !before->isMaximized()) {
             next->setGeometry(before->geometry());
             next->show();
@@ -84,6 +87,9 @@ int main(int argc, char** argv) {
         if (before) {
             before->close();  // asks nothing: the switch dealt with its list
         }
+        if (!codesToShow.isEmpty()) {
+            form->runCommand([&form, codesToShow] { form->showLinkedCodes(codesToShow); });
+        }
     };
     guard.onRaiseRequest([&form] {
         if (form) {
@@ -92,7 +98,7 @@ int main(int argc, char** argv) {
             form->activateWindow();
         }
     });
-    open();
+    open({});
     if (!form) {
         return 0;
     }

@@ -20,6 +20,7 @@
 
 #include "database.h"
 #include "hierarchy.h"
+#include "links.h"
 #include "listgrid.h"
 #include "namespanel.h"
 #include "panelgrid.h"
@@ -269,13 +270,13 @@ void MainWindow::LayoutPanels() {
     const ClassifierDescriptor& d = Classifier(ClassifierIndex);
     mainSplitter_->setSizes({d.listPanelWidth, std::max(1, width() - d.listPanelWidth)});
     hierarchyGrid_->setRowCount(traits_->maxLevel());
-    descriptionGrid_->setRowCount(d.descriptionRows);
+    descriptionGrid_->setRowCount(d.descriptionRows + (linkRow_ >= 0 ? 1 : 0));
 
     FitPanelColumns();
 
     const int hierarchyHeight = hierarchyGrid_->fitHeight(hierarchyGrid_->rowCount());
     const int descriptionHeight = descriptionGrid_->fitHeight(
-        DescriptionShowsOneRow(ClassifierIndex) ? 1 : d.descriptionRows);
+        DescriptionShowsOneRow(ClassifierIndex) ? 1 : descriptionGrid_->rowCount());
     rightSplitter_->setSizes({hierarchyHeight, descriptionHeight,
                               std::max(1, height() - hierarchyHeight - descriptionHeight)});
 }
@@ -297,6 +298,9 @@ void MainWindow::FitPanelColumns() {
     QStringList labels;
     for (const DetailRow& row : d.detailRows) {
         labels << row.label;
+    }
+    if (linkRow_ >= 0) {
+        labels << links_->label();
     }
     descriptionGrid_->fitColumn(0, labels, d.descriptionCol0);
 }

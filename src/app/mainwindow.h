@@ -21,6 +21,7 @@ class Search;
 class FindPanel;
 class CatalogueWindow;
 class ClassifierTraits;
+class ClassifierLinks;
 class ContextSearchWindow;
 class Prompts;
 class QAction;
@@ -61,7 +62,16 @@ class MainWindow : public QMainWindow, private ListHost {
     // Keeps or drops the current list as the exit does, then makes key the classifier of the
     // next start. True when the window must give way to a new one on key: classifierSwitched is
     // emitted and closing the window asks nothing more.
-    bool switchClassifier(const QString& key);
+    // codesToShow go with classifierSwitched to the window that takes this one's place.
+    bool switchClassifier(const QString& key, const QStringList& codesToShow = {});
+
+    // The codes of another classifier that the current code names, followed: that classifier
+    // becomes the one in use (the list dealt with as a switch does) and the codes join its
+    // list, the first current; codes of this classifier join this list.
+    void followLink();
+    // Brings the codes this classifier holds into the list, the first current; says so when it
+    // holds none of them.
+    void showLinkedCodes(const QStringList& codes);
 
     // The handler of every failure that no command handles: it goes to the error log only.
     void LogException(const QString& message);
@@ -176,7 +186,7 @@ class MainWindow : public QMainWindow, private ListHost {
     void handleListDoubleClick();
 
   signals:
-    void classifierSwitched();
+    void classifierSwitched(const QStringList& codesToShow);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -282,6 +292,11 @@ class MainWindow : public QMainWindow, private ListHost {
     std::unique_ptr<ListSession> session_;
     std::unique_ptr<Hierarchy> hierarchy_;
     std::unique_ptr<Description> description_;
+    std::unique_ptr<ClassifierLinks> links_;
+    int linkRow_ = -1;  // the description row of the linked codes, -1 without one
+    QAction* followLinkAction_ = nullptr;
+    void LoadLinks();
+    void WireLinks();
     std::unique_ptr<MarkCommands> marks_;
     std::unique_ptr<LevelNavigation> navigation_;
     std::unique_ptr<Search> search_;

@@ -69,7 +69,7 @@ void MainWindow::FillClassifierMenu() {
     }
 }
 
-bool MainWindow::switchClassifier(const QString& key) {
+bool MainWindow::switchClassifier(const QString& key, const QStringList& codesToShow) {
     if (key == BaseName || !session_ || switched_) {
         return false;
     }
@@ -84,6 +84,6 @@ bool MainWindow::switchClassifier(const QString& key) {
         return false;
     }
     switched_ = true;
-    emit classifierSwitched();
+    emit classifierSwitched(codesToShow);
     return true;
 }

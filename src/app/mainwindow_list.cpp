@@ -150,6 +150,7 @@ void MainWindow::WireCommands() {
     });
     WireSearch();
     WireFindPanel();
+    WireLinks();
     WireCatalogue();
     WireReports();
     WireReportView();

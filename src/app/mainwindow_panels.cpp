@@ -14,6 +14,7 @@
 #include "commentdialog.h"
 #include "description.h"
 #include "hierarchy.h"
+#include "links.h"
 #include "listgrid.h"
 #include "listindex.h"
 #include "mainwindow.h"
@@ -65,13 +66,18 @@ void MainWindow::SetupPanels() {
     for (int r = 0; r < int(d.detailRows.size()) && r < descriptionGrid_->rowCount(); ++r) {
         setCell(descriptionGrid_, r, 0, d.detailRows[size_t(r)].label);
     }
+    if (linkRow_ >= 0) {
+        setCell(descriptionGrid_, linkRow_, 0, links_->label());
+    }
     connect(hierarchyGrid_, &QTableWidget::cellClicked, this, [this](int row, int col) {
         if (col == 2) {
             runCommand([this, row] { PickLevelName(row); });
         }
     });
     connect(descriptionGrid_, &QTableWidget::cellClicked, this, [this](int row, int col) {
-        if (col == 1 && row < 4) {
+        if (col == 1 && row == linkRow_) {
+            runCommand([this] { followLink(); });
+        } else if (col == 1 && row < 4) {
             runCommand([this, row] { OpenDetailText(row); });
         }
     });
@@ -138,6 +144,10 @@ void MainWindow::ShowDescription() {
                                       : description_->texts(list.rowValues(list.current()));
         for (int r = 0; r < descriptionGrid_->rowCount(); ++r) {
             setCell(descriptionGrid_, r, 1, texts.value(r));
+        }
+        if (linkRow_ >= 0 && list.current() >= 0) {
+            setCell(descriptionGrid_, linkRow_, 1,
+                    links_->text(links_->of(list.code(list.current()))));
         }
     }
     if (textViewers_[0]->isVisible()) {

@@ -13,6 +13,7 @@
 #include "errorlog.h"
 #include "guards.h"
 #include "hierarchy.h"
+#include "links.h"
 #include "listgrid.h"
 #include "mainwindow.h"
 #include "markcommands.h"
@@ -102,6 +103,7 @@ void MainWindow::StartUp() {
         LoadTraits();
         setWindowTitle(traits_->fullName());
         FillClassifierMenu();
+        LoadLinks();
         LayoutPanels();
         SetupViewMenu();
 

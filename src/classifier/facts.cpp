@@ -205,6 +205,11 @@ void WriteFacts(Database& db, const ClassifierFacts& f) {
     }
 }
 
+QString StoredTitle(Database& db, int classifierIndex) {
+    const QString title = db.hasTable(kFactsTable) ? FactValue(db, "Title") : QString();
+    return title.isEmpty() ? Classifier(classifierIndex).title : title;
+}
+
 ClassifierFacts LoadFacts(Database& db, int classifierIndex, const QString& table) {
     if (!db.hasTable(kFactsTable) || !db.hasTable(kLevelsTable)) {
         return MeasureFacts(classifierIndex, ReadNodes(db, table));

@@ -46,5 +46,8 @@ void WriteFacts(Database& db, const ClassifierFacts& facts);
 // were stored.
 ClassifierFacts LoadFacts(Database& db, int classifierIndex, const QString& table);
 
+// The edition's short title stored at import, else the fixed table's title of the classifier.
+QString StoredTitle(Database& db, int classifierIndex);
+
 // "Уровень N": the name of a level the fixed table has no name for.
 QString GenericLevelName(int level);

@@ -77,6 +77,11 @@ inline const QString kCodeKeyColumn =
 inline QString NameIndexTable(const QString& key) {
     return key + QStringLiteral("_NAMES");
 }
+// Codes of other classifiers that a classifier's codes name, stored at import from the file's
+// link columns: K_O_D, Target (the other classifier's key), TargetCode; in the file's order.
+inline QString LinksTable(const QString& key) {
+    return key + QStringLiteral("_LINKS");
+}
 // The fields of a classifier's table its word index covers: the names, then the detail fields
 // the context search offers.
 QStringList WordIndexFields(int classifierIndex);

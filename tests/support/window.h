@@ -40,11 +40,27 @@ struct Window {
     // the window gives way, a new one starts as the program does. True when it switched.
     bool switchTo(const QString& key, Prompts::Answer answer) {
         prompts.answers.push_back(answer);
-        if (!form->switchClassifier(key)) {
+        return givesWay([&] { return form->switchClassifier(key); });
+    }
+    // Runs switching, which may make the window give way to one on another classifier; then
+    // starts that one as the program does, with the codes the switch was for. True when it
+    // switched.
+    bool givesWay(const std::function<bool()>& switching) {
+        QStringList codesToShow;
+        bool switched = false;
+        QObject::connect(form.get(), &MainWindow::classifierSwitched,
+                         [&](const QStringList& codes) {
+                             switched = true;
+                             codesToShow = codes;
+                         });
+        if (!switching() && !switched) {
             return false;
         }
         start();
         show();
+        if (!codesToShow.isEmpty()) {
+            form->showLinkedCodes(codesToShow);
+        }
         return true;
     }
     // Closes with an answer to "Сохранить текущий список?"; true when the window closed.
