@@ -205,6 +205,15 @@ TEST(ClassifierLinks, ACodeOfAnotherClassifierIsShownAndFollowed) {
     w.form->MVE->trigger();
     w.form->showLinkedCodes({"01 1000"});
     EXPECT_EQ(descriptionRow(4), "ОКПД2 | 01.11 Культуры зерновые; 01.99 (нет в ОКПД2)");
+    QStringList classifiers;  // the other edition goes by its own title in the menu too
+    for (QAction* a : w.form->menuBar()->actions()) {
+        if (a->text() == "Классификатор") {
+            for (QAction* item : a->menu()->actions()) {
+                classifiers << item->text();
+            }
+        }
+    }
+    EXPECT_EQ(classifiers, QStringList({"ОКП", "ОКПД2"}));
 
     // Codes the other classifier lacks, or none at all: said, and the classifier stays.
     w.prompts.messages.clear();

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QMenu>
 
+#include "database.h"
+#include "facts.h"
 #include "listsession.h"
 #include "mainwindow.h"
 #include "prompts.h"
@@ -13,6 +15,15 @@
 namespace {
 const QString kSwitchAnyway = QStringLiteral("\n\nСменить классификатор без сохранения списка?");
 const QString kNotSwitched = QStringLiteral("Сменить классификатор не удалось:\n");
+// The title an installed classifier's edition was given at import, else the fixed table's.
+QString installedTitle(const QString& databasePath, int index) {
+    try {
+        Database db(databasePath, Database::Mode::ReadOnly);
+        return StoredTitle(db, index);
+    } catch (const DbError&) {
+        return Classifier(index).title;
+    }
+}
 }  // namespace
 
 // A first start with several classifiers installed offers them once; the choice is the
@@ -25,10 +36,10 @@ void MainWindow::OfferClassifierChoice(WorkSettings& settings) {
     QStringList titles;
     for (int i = 0; i < kClassifierCount; ++i) {
         const QString key = Classifier(i).tableKey;
-        if (InstalledClassifiers[size_t(i)] &&
-            !registry_->readString(Registry::classifierKey(key), "Path").isEmpty()) {
+        const QString path = registry_->readString(Registry::classifierKey(key), "Path");
+        if (InstalledClassifiers[size_t(i)] && !path.isEmpty()) {
             keys << key;
-            titles << Classifier(i).title;
+            titles << installedTitle(path, i);
         }
     }
     if (keys.size() < 2) {
@@ -53,8 +64,10 @@ void MainWindow::FillClassifierMenu() {
             continue;
         }
         const QString key = Classifier(i).tableKey;
-        QAction* a = MClassifierMenu->addAction(i == ClassifierIndex ? traits_->title()
-                                                                     : Classifier(i).title);
+        QAction* a = MClassifierMenu->addAction(
+            i == ClassifierIndex
+                ? traits_->title()
+                : installedTitle(registry_->readString(Registry::classifierKey(key), "Path"), i));
         a->setCheckable(true);
         a->setData(key);
         a->setChecked(i == ClassifierIndex);

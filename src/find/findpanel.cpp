@@ -1,5 +1,6 @@
 #include "findpanel.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -32,13 +33,30 @@ class HighlightDelegate : public QStyledItemDelegate {
         doc.setDefaultFont(o.font);
         doc.setDocumentMargin(1);
         doc.setHtml(html);
+        // A name wider than its column ends in an ellipsis, as plain items do.
+        const QString ellipsis = QStringLiteral("…");
+        const int ellipsisWidth = QFontMetrics(o.font).horizontalAdvance(ellipsis) + 2;
+        const bool cut = doc.idealWidth() > o.rect.width();
         painter->save();
         painter->translate(o.rect.topLeft());
-        painter->setClipRect(o.rect.translated(-o.rect.topLeft()));
-        if (o.state & QStyle::State_Selected) {
-            painter->setPen(o.palette.highlightedText().color());
+        QRect shown = o.rect.translated(-o.rect.topLeft());
+        if (cut) {
+            shown.setRight(shown.right() - ellipsisWidth);
         }
-        doc.drawContents(painter);
+        painter->setClipRect(shown);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette = o.palette;
+        if (o.state & QStyle::State_Selected) {
+            context.palette.setColor(QPalette::Text, o.palette.highlightedText().color());
+        }
+        doc.documentLayout()->draw(painter, context);
+        if (cut) {
+            painter->setClipping(false);
+            painter->setFont(o.font);
+            painter->setPen(context.palette.color(QPalette::Text));
+            painter->drawText(QRect(shown.right(), 1, ellipsisWidth, shown.height()),
+                              Qt::AlignLeft | Qt::AlignTop, ellipsis);
+        }
         painter->restore();
     }
 };
