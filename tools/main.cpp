@@ -61,6 +61,13 @@ void report(const QString& key, const ImportResult& r) {
     }
 }
 
+// Installed, the demo data and the help lie under share/morvel beside bin/; in the build tree
+// they are the sources'.
+QString shippedDir(const QString& name, const QString& sourceDir) {
+    const QDir installed(QCoreApplication::applicationDirPath() + "/../share/morvel/" + name);
+    return installed.exists() ? installed.absolutePath() : sourceDir;
+}
+
 // "A=B" as the pair (A, B); empty when there is no '='.
 QPair<QString, QString> assignment(const QString& text) {
     return {text.section('=', 0, 0), text.section('=', 1)};
@@ -82,7 +89,7 @@ int main(int argc, char** argv) {
     QString home;
     QString key;
     QString csv;
-    QString dataDir = MORVEL_DATA_DIR;
+    QString dataDir = shippedDir("data", MORVEL_DATA_DIR);
     bool demo = false;
     QList<AuxiliaryImport> aux;
     ImportOptions options;
@@ -125,7 +132,7 @@ int main(int argc, char** argv) {
     }
     try {
         if (command == "install") {
-            InstallHome(home, MORVEL_HELP_DIR);
+            InstallHome(home, shippedDir("help", MORVEL_HELP_DIR));
             out() << "installation in " << QDir(home).absolutePath() << "\n";
             if (demo) {
                 for (const auto& [k, r] : InstallDemo(home, QDir(dataDir).filePath("demo"))) {

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QScreen>
@@ -40,6 +41,8 @@ class GuardedApplication : public QApplication {
 int main(int argc, char** argv) {
     GuardedApplication app(argc, argv);
     QApplication::setApplicationName("morvel");
+    QApplication::setWindowIcon(QIcon(":/images/icon.svg"));
+    QGuiApplication::setDesktopFileName("ru.vesk.Morvel");
     QTranslator qtRussian;
     if (qtRussian.load(QLocale(QLocale::Russian), "qtbase", "_",
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

@@ -161,7 +161,12 @@ CatalogueWindow::CatalogueWindow(Database& catalogue, ListSession& session, Sear
     codesView_->setResizeMode(QListView::Adjust);
     codesView_->hide();
 
-    modePanel_->setFixedWidth(150);
+    // Wide enough for the longest mode in the font in use.
+    int modeWidth = 150;
+    for (const char* text : kModeTexts) {
+        modeWidth = std::max(modeWidth, modePanel_->fontMetrics().horizontalAdvance(text) + 12);
+    }
+    modePanel_->setFixedWidth(modeWidth);
     countPanel_->setMinimumWidth(50);
     statusBar_->addWidget(modePanel_);
     statusBar_->addWidget(countPanel_, 1);

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr int kMargin = 8;
-constexpr int kRight = 279;  // right edge of the two lines of text
 
 void setElided(QLabel* label, const QString& text) {
     label->setText(label->fontMetrics().elidedText(text, Qt::ElideMiddle, label->width()));
@@ -50,17 +50,11 @@ CopyFileDialog::CopyFileDialog(Database& catalogue, Prompts& prompts, CatalogueE
       isMove_(isMove),
       model_(new QFileSystemModel(this)) {
     setWindowTitle(isMove ? "Перемещение файла" : "Копирование файла");
-    setFixedSize(287, 220);
-
-    // The label keeps its trailing blank, so the file name follows it as one line of text.
-    actionLabel_->setGeometry(kMargin, kMargin, actionLabel_->sizeHint().width(), 17);
-    const int fileLeft = kMargin + actionLabel_->width();
-    fileLabel_->setGeometry(fileLeft, kMargin, kRight - fileLeft, 17);
-    setElided(fileLabel_, fileName_);
+    // The labels show as much of the long names as their width allows.
+    for (QLabel* label : {fileLabel_, directoryLabel_}) {
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
     auto* into = new QLabel("в", this);
-    into->setGeometry(kMargin, 30, into->sizeHint().width() + 4, 17);
-    const int dirLeft = kMargin + into->width();
-    directoryLabel_->setGeometry(dirLeft, 30, kRight - dirLeft, 17);
 
     model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     model_->setReadOnly(true);
@@ -69,10 +63,39 @@ CopyFileDialog::CopyFileDialog(Database& catalogue, Prompts& prompts, CatalogueE
         directoryTree_->hideColumn(col);
     }
     directoryTree_->setHeaderHidden(true);
-    directoryTree_->setGeometry(kMargin, 56, 145, 97);
-    driveChooser_->setGeometry(kMargin, 161, 145, 24);
-    okButton_->setGeometry(200, 56, 75, 25);
-    cancelButton_->setGeometry(200, 90, 75, 25);
+    // 145 by 97 pixels at the usual font, more at a larger one.
+    directoryTree_->setFixedSize(std::max(145, fontMetrics().averageCharWidth() * 20),
+                                 std::max(97, fontMetrics().height() * 6));
+
+    auto* text = new QGridLayout;
+    text->setHorizontalSpacing(0);
+    text->addWidget(actionLabel_, 0, 0);  // its trailing blank runs on into the file name
+    text->addWidget(fileLabel_, 0, 1);
+    text->addWidget(into, 1, 0);
+    text->addWidget(directoryLabel_, 1, 1);
+    text->setColumnStretch(1, 1);
+    auto* choice = new QVBoxLayout;
+    choice->addWidget(directoryTree_);
+    choice->addWidget(driveChooser_);
+    choice->addStretch();
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
+    buttons->addStretch();
+    auto* body = new QHBoxLayout;
+    body->addLayout(choice);
+    body->addStretch();
+    body->addSpacing(kMargin * 4);
+    body->addLayout(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    layout->addLayout(text);
+    layout->addSpacing(kMargin);
+    layout->addLayout(body);
+    layout->addStretch();
+    // Its usual size, or larger when a larger font needs more.
+    setFixedSize(QSize(287, 220).expandedTo(minimumSizeHint()));
+    setElided(fileLabel_, fileName_);
     okButton_->setDefault(true);
 
     fillDrives();
@@ -171,6 +194,10 @@ void CopyFileDialog::followTree(const QModelIndex& current) {
 
 void CopyFileDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // The labels have their widths now: the names are cut to them.
+    layout()->activate();
+    setElided(fileLabel_, fileName_);
+    setElided(directoryLabel_, directory_);
     if (QScreen* s = screen()) {
         move(s->availableGeometry().center() - rect().center());
     }

@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
-#include <QFontMetricsF>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "classifiers.h"
@@ -53,47 +54,32 @@ class RunIndicators {
     std::function<void(int)> progress_;
 };
 
+// Radio buttons for the items in a group box, in columns; the first column fills first.
 QButtonGroup* RadioGroup(QGroupBox* box, const QStringList& items, int columns) {
     auto* group = new QButtonGroup(box);
+    auto* grid = new QGridLayout(box);
     const int rows = int((items.size() + columns - 1) / columns);
-    const int cellWidth = (box->width() - 16) / columns;
-    const int top = box->fontMetrics().height() + 4;
-    const int rowHeight = (box->height() - top - 2) / std::max(1, rows);
     for (int i = 0; i < items.size(); ++i) {
         auto* b = new QRadioButton(items[i], box);
-        b->setGeometry(8 + (i / rows) * cellWidth, top + (i % rows) * rowHeight, cellWidth,
-                       rowHeight);
+        grid->addWidget(b, i % rows, i / rows);
         group->addButton(b, i);
     }
     return group;
 }
 
-QGroupBox* Group(QWidget* parent, const QString& title, const QRect& place) {
-    auto* box = new QGroupBox(title, parent);
-    box->setGeometry(place);
-    return box;
-}
-
-QToolButton* MoveButton(QWidget* parent, const QString& caption, const QRect& place) {
+QToolButton* MoveButton(QWidget* parent, const QString& caption) {
     auto* b = new QToolButton(parent);
     b->setText(caption);
     QFont bold = b->font();
     bold.setBold(true);
     b->setFont(bold);
-    b->setGeometry(place);
     return b;
 }
 
-QListWidget* List(QWidget* parent, const QRect& place) {
-    auto* list = new QListWidget(parent);
-    list->setGeometry(place);
-    return list;
-}
-
-void Caption(QWidget* parent, const QString& text, const QPoint& at) {
+QLabel* Caption(QWidget* parent, const QString& text) {
     auto* label = new QLabel(text, parent);
-    label->move(at);
-    label->adjustSize();
+    label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    return label;
 }
 
 }  // namespace
@@ -103,77 +89,134 @@ ReportSettingsWindow::ReportSettingsWindow(Environment env, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       env_(std::move(env)) {
     setWindowTitle("Формирование отчета");
-    // Laid out for a font of 13 pixels a line in which this caption takes 150 pixels; a
-    // larger font scales the whole window.
-    const QFontMetricsF metrics(font());
-    const double scale = std::max({1.0, metrics.height() / 13.0,
-                                   metrics.horizontalAdvance("Шапка на каждой странице") / 150.0});
-    const auto at = [scale](int x, int y, int w, int h) {
-        return QRect(qRound(x * scale), qRound(y * scale), qRound(w * scale), qRound(h * scale));
-    };
-    setFixedSize(at(0, 0, 592, 387).size());
-
-    levelsGroup_ = Group(this, "Уровни, выводимые в отчет", at(8, 16, 177, 145));
-    levels_ = List(levelsGroup_, at(8, 18, 161, 121));
+    levelsGroup_ = new QGroupBox("Уровни, выводимые в отчет", this);
+    levels_ = new QListWidget(levelsGroup_);
     levels_->setFrameShape(QFrame::NoFrame);
     levels_->setBackgroundRole(QPalette::Window);
-    codesGroup_ = Group(this, "Коды, выводимые в отчет", at(208, 16, 177, 73));
+    (new QVBoxLayout(levelsGroup_))->addWidget(levels_);
+    codesGroup_ = new QGroupBox("Коды, выводимые в отчет", this);
     codes_ = RadioGroup(codesGroup_, {"   Все", "   Отмеченные", "   Неотмеченные"}, 1);
-    typeGroup_ = Group(this, "Вид", at(208, 91, 177, 52));
+    typeGroup_ = new QGroupBox("Вид", this);
     type_ = RadioGroup(typeGroup_, {"Документ RTF", "Электронная таблица"}, 1);
     formButton_ = new QPushButton("Сформировать отчет", this);
-    formButton_->setGeometry(at(208, 148, 124, 29));
     helpButton_ = new QPushButton("Помощь", this);
-    helpButton_->setGeometry(at(336, 148, 65, 29));
     for (QPushButton* b : {formButton_, helpButton_}) {
         b->setAutoDefault(false);
     }
 
     // The page layout is kept while the program runs; no output reads it.
-    Caption(this, "Отступ (мм):", at(416, 16, 0, 0).topLeft());
     indent_ = new QSpinBox(this);
     indent_->setRange(0, 100);
     indent_->setValue(10);
-    indent_->setGeometry(at(496, 12, 49, 21));
-    format_ = RadioGroup(Group(this, "Формат", at(416, 36, 129, 40)), {"А3", "А4"}, 2);
-    orientation_ = RadioGroup(Group(this, "Ориентация листа", at(416, 78, 129, 52)),
-                              {" Portrait", " Landscape"}, 1);
+    auto* formatGroup = new QGroupBox("Формат", this);
+    format_ = RadioGroup(formatGroup, {"А3", "А4"}, 2);
+    auto* orientationGroup = new QGroupBox("Ориентация листа", this);
+    orientation_ = RadioGroup(orientationGroup, {" Portrait", " Landscape"}, 1);
     tableBorder_ = new QCheckBox("Рамки таблицы", this);
     pageNumbers_ = new QCheckBox("Номера страниц", this);
     pageTitle_ = new QCheckBox("Шапка на каждой странице", this);
-    tableBorder_->setGeometry(at(416, 132, 176, 16));
-    pageNumbers_->setGeometry(at(416, 148, 176, 16));
-    pageTitle_->setGeometry(at(416, 164, 176, 16));
     tableBorder_->setChecked(true);
     pageNumbers_->setChecked(true);
 
-    Caption(this, "Параметры", at(24, 198, 0, 0).topLeft());
-    parameters_ = List(this, at(14, 216, 121, 129));
-    rightButton_ = MoveButton(this, ">", at(143, 224, 25, 25));
-    leftButton_ = MoveButton(this, "<", at(143, 256, 25, 25));
-    rightAllButton_ = MoveButton(this, ">>", at(143, 296, 25, 25));
-    Caption(this, "Параметры,\nвыводимые в отчет", at(176, 182, 0, 0).topLeft());
-    reportParameters_ = List(this, at(176, 216, 121, 129));
-    Caption(this, "Наименование\nколонок отчета", at(304, 182, 0, 0).topLeft());
-    columnsName_ = List(this, at(304, 216, 225, 129));
-    Caption(this, "Ширина\nколонок", at(535, 182, 0, 0).topLeft());
-    columnsWidth_ = List(this, at(535, 216, 49, 129));
+    parameters_ = new QListWidget(this);
+    rightButton_ = MoveButton(this, ">");
+    leftButton_ = MoveButton(this, "<");
+    rightAllButton_ = MoveButton(this, ">>");
+    reportParameters_ = new QListWidget(this);
+    columnsName_ = new QListWidget(this);
+    columnsWidth_ = new QListWidget(this);
     upButton_ = new QToolButton(this);
     upButton_->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
-    upButton_->setGeometry(at(200, 352, 33, 25));
     downButton_ = new QToolButton(this);
     downButton_->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-    downButton_->setGeometry(at(248, 352, 33, 25));
     titleEdit_ = new QLineEdit(this);
-    titleEdit_->setGeometry(at(304, 352, 200, 25));
     titleButton_ = new QToolButton(this);
     titleButton_->setText("...");
     titleButton_->setToolTip("Применить наименование и ширину колонки");
-    titleButton_->setGeometry(at(506, 352, 23, 25));
     widthEdit_ = new QSpinBox(this);
     widthEdit_->setRange(4, 200);
-    widthEdit_->setGeometry(at(535, 352, 49, 25));
     widthEdit_->setValue(ReportColumns::kResetWidth);
+
+    // Upper half: levels; codes, kind and the buttons; the page layout.
+    auto* run = new QHBoxLayout;
+    run->addWidget(formButton_);
+    run->addWidget(helpButton_);
+    auto* middle = new QVBoxLayout;
+    middle->addWidget(codesGroup_);
+    middle->addWidget(typeGroup_);
+    middle->addLayout(run);
+    middle->addStretch();
+    auto* indentRow = new QHBoxLayout;
+    indentRow->addWidget(new QLabel("Отступ (мм):", this));
+    indentRow->addWidget(indent_);
+    auto* page = new QVBoxLayout;
+    page->setSpacing(2);
+    page->addLayout(indentRow);
+    page->addWidget(formatGroup);
+    page->addWidget(orientationGroup);
+    for (QCheckBox* box : {tableBorder_, pageNumbers_, pageTitle_}) {
+        page->addWidget(box);
+    }
+    page->addStretch();
+    auto* upper = new QHBoxLayout;
+    upper->addWidget(levelsGroup_, 1);
+    upper->addSpacing(16);
+    upper->addLayout(middle, 1);
+    upper->addSpacing(16);
+    upper->addLayout(page);
+
+    // Lower half: the parameters offered and chosen, the columns' titles and widths.
+    const int chars = fontMetrics().averageCharWidth();
+    auto* moves = new QVBoxLayout;
+    moves->addSpacing(4);
+    for (QToolButton* b : {rightButton_, leftButton_, rightAllButton_}) {
+        moves->addWidget(b);
+    }
+    moves->addStretch();
+    auto* arrows = new QHBoxLayout;
+    arrows->addStretch();
+    arrows->addWidget(upButton_);
+    arrows->addWidget(downButton_);
+    arrows->addStretch();
+    auto* title = new QHBoxLayout;
+    title->setSpacing(2);
+    title->addWidget(titleEdit_, 1);
+    title->addWidget(titleButton_);
+    auto* lower = new QGridLayout;
+    lower->addWidget(Caption(this, "Параметры"), 0, 0);
+    lower->addWidget(Caption(this, "Параметры,\nвыводимые в отчет"), 0, 2);
+    lower->addWidget(Caption(this, "Наименование\nколонок отчета"), 0, 3);
+    lower->addWidget(Caption(this, "Ширина\nколонок"), 0, 4);
+    lower->addWidget(parameters_, 1, 0);
+    lower->addLayout(moves, 1, 1);
+    lower->addWidget(reportParameters_, 1, 2);
+    lower->addWidget(columnsName_, 1, 3);
+    lower->addWidget(columnsWidth_, 1, 4);
+    lower->addLayout(arrows, 2, 2);
+    lower->addLayout(title, 2, 3);
+    lower->addWidget(widthEdit_, 2, 4);
+    lower->setRowStretch(1, 1);
+    lower->setColumnStretch(0, 121);
+    lower->setColumnStretch(2, 121);
+    lower->setColumnStretch(3, 225);
+    for (QListWidget* list : {parameters_, reportParameters_, columnsName_}) {
+        list->setMinimumWidth(chars * 14);
+    }
+    columnsWidth_->setMinimumWidth(chars * 6);
+    columnsWidth_->setMaximumWidth(chars * 9);
+    widthEdit_->setMaximumWidth(chars * 9);
+    const int line = fontMetrics().height();
+    levels_->setMinimumHeight(line * 5);
+    for (QListWidget* list : {parameters_, reportParameters_, columnsName_, columnsWidth_}) {
+        list->setMinimumHeight(line * 7);
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(upper);
+    layout->addSpacing(8);
+    layout->addLayout(lower, 1);
+    // Its usual size, or larger when a larger font needs more.
+    setFixedSize(QSize(592, 387).expandedTo(minimumSizeHint()));
 
     connect(levels_, &QListWidget::itemChanged, this, &ReportSettingsWindow::LevelsClickCheck);
     connect(parameters_, &QListWidget::currentRowChanged, this, [this](int row) {

@@ -1,12 +1,12 @@
 #include "searchdialog.h"
 
+#include <QBoxLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
-#include <algorithm>
 
 SearchDialog::SearchDialog(const QString& caption, const QString& label, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -16,19 +16,27 @@ SearchDialog::SearchDialog(const QString& caption, const QString& label, QWidget
       cancelButton_(new QPushButton("Отмена", this)),
       label_(new QLabel(label, this)) {
     setWindowTitle(caption);
-    setFixedSize(297, 98);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, p.color(QPalette::ToolTipBase));
     p.setColor(QPalette::WindowText, p.color(QPalette::ToolTipText));
     setPalette(p);
-    label_->move(16, 28);
-    label_->adjustSize();
-    // The edit starts after the label in whatever font is in use, and ends where it always does.
-    const int left = std::max(72, label_->x() + label_->width() + 6);
-    textEdit_->setGeometry(left, 24, 281 - left, textEdit_->sizeHint().height());
-    findButton_->setGeometry(96, 56, 75, 25);
-    cancelButton_->setGeometry(184, 56, 75, 25);
+    textEdit_->setMinimumWidth(fontMetrics().averageCharWidth() * 28);
+    auto* field = new QHBoxLayout;
+    field->addWidget(label_);
+    field->addWidget(textEdit_, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(findButton_);
+    buttons->addWidget(cancelButton_);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 12);
+    layout->addLayout(field);
+    layout->addStretch();
+    layout->addLayout(buttons);
+    // Its usual size, or larger when a larger font needs more.
+    setFixedSize(QSize(297, 98).expandedTo(minimumSizeHint()));
     findButton_->setDefault(true);
     connect(findButton_, &QPushButton::clicked, this, &SearchDialog::find);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);

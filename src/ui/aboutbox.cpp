@@ -71,7 +71,7 @@ AboutBox::AboutBox(QWidget* parent, UrlOpener opener)
     webLink_->setCursor(Qt::PointingHandCursor);
 
     okButton_->setDefault(true);
-    okButton_->setFixedSize(75, 25);
+    okButton_->setMinimumSize(75, 25);
     connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* texts = new QVBoxLayout;

@@ -1,0 +1,100 @@
+// Every dialog at a large font: laid out, nothing cut or pushed out of its window.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+
+#include "copyfiledialog.h"
+#include "window.h"
+
+namespace {
+
+// Texts, buttons and fields of a shown dialog that get less room than they need or lie
+// outside the widget holding them; the parts inside lists, spin boxes and combo boxes are
+// their owners' business.
+QStringList cutWidgets(const QWidget& dialog) {
+    QStringList cut;
+    for (QWidget* w : dialog.findChildren<QWidget*>()) {
+        const bool textual = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) ||
+                             qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+                             qobject_cast<QGroupBox*>(w) || qobject_cast<QAbstractSpinBox*>(w);
+        bool inner = false;
+        for (QWidget* p = w->parentWidget(); p && p != &dialog; p = p->parentWidget()) {
+            inner = inner || qobject_cast<QAbstractScrollArea*>(p) ||
+                    qobject_cast<QAbstractSpinBox*>(p) || qobject_cast<QComboBox*>(p);
+        }
+        if (!textual || inner || !w->isVisible() || w->isWindow()) {
+            continue;
+        }
+        const QSize need = w->minimumSizeHint();
+        const bool elided = w->sizePolicy().horizontalPolicy() == QSizePolicy::Ignored;
+        const bool narrow = !elided && w->width() < need.width();
+        const bool low = w->height() < need.height();
+        const bool outside = !w->parentWidget()->rect().contains(w->geometry());
+        if (narrow || low || outside) {
+            QString text = w->property("text").toString();
+            if (auto* box = qobject_cast<QGroupBox*>(w)) {
+                text = box->title();
+            }
+            cut << QString("%1 \"%2\" %3x%4 needs %5x%6%7")
+                       .arg(w->metaObject()->className(), text)
+                       .arg(w->width())
+                       .arg(w->height())
+                       .arg(need.width())
+                       .arg(need.height())
+                       .arg(outside ? " (outside)" : "");
+        }
+    }
+    return cut;
+}
+
+class LargeFont {
+  public:
+    LargeFont() {
+        QFont large = old_;
+        large.setPointSize(16);
+        QApplication::setFont(large);
+    }
+    ~LargeFont() { QApplication::setFont(old_); }
+
+  private:
+    QFont old_ = QApplication::font();
+};
+
+}  // namespace
+
+TEST(Dialogs, NothingIsCutAtALargeFont) {
+    LargeFont font;
+    Window w;
+    w.startDemo("OKVED");
+    w.show();
+    QStringList seen;
+    w.prompts.dialogHandler = [&seen](QDialog& dialog) {
+        dialog.show();
+        QApplication::processEvents();
+        seen << dialog.windowTitle();
+        const QStringList cut = cutWidgets(dialog);
+        EXPECT_TRUE(cut.isEmpty())
+            << dialog.windowTitle().toStdString() << ": " << cut.join("; ").toStdString();
+        dialog.hide();
+        return int(QDialog::Rejected);
+    };
+    for (QAction* command : {w.form->MFind, w.form->MOptions, w.form->MAbout, w.form->MCSearch,
+                             w.form->MReport, w.form->MLLoad}) {
+        command->trigger();
+    }
+    w.prompts.saveNames.push_back(w.fx.path("Список.lst"));
+    w.form->MLSave->trigger();
+    CopyFileDialog copy(*w.form->catalogueDatabase(), w.prompts,
+                        {"OKVED", "Список", ".lst", w.fx.home(), "", 0, 0, "List", "", ""},
+                        w.fx.path("Список.lst"), false);
+    w.prompts.dialogHandler(copy);
+    EXPECT_EQ(seen.join(", ").toStdString(),
+              "Поиск кода, Настройки, О программе, Контекстный поиск, Формирование отчета, "
+              "Каталог списков, Комментарий, Копирование файла");
+}
