@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QToolBar>
+
 #include <QAction>
 #include <QFile>
 
@@ -165,8 +167,11 @@ TEST(DescendAll, CommandsOnTheWorkingListAndTheirUndo) {
         const QStringList codesBefore = w.codes();
         const QStringList markedBefore = w.marked();
         MainWindow& f = *w.form;
-        QAction* action = c.toolbar ? (c.mode == Mode::Mark ? f.TBAllDown : f.TBAllDownUn)
-                                    : menuCommand(f, c.mode);
+        // The toolbar's button is the menu's command itself.
+        QAction* action = menuCommand(f, c.mode);
+        if (c.toolbar) {
+            ASSERT_TRUE(f.toolBar_->actions().contains(action));
+        }
         ASSERT_TRUE(action->isEnabled());
         action->trigger();
         EXPECT_EQ(w.codes(), c.codesAfter);

@@ -216,7 +216,7 @@ TEST(ListFiles, SavedAndRegisteredWithTheComment) {
     w.click(0, Qt::LeftButton, Qt::ControlModifier);
     comment = "it's \"new\"";
     w.prompts.saveNames.push_back(file);
-    w.form->TBSave->trigger();
+    w.form->MLSave->trigger();
     EXPECT_EQ(entries(), QStringList({"OKP|test|lst|" + dir + "|it's \"new\"|2|1|List"}));
 
     // A name with an apostrophe; then a cancelled comment leaves no file and no entry.

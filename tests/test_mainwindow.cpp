@@ -60,19 +60,20 @@ TEST(MainWindow, FirstStartShowsTheTopLevelOfTheFirstInstalledClassifier) {
     EXPECT_TRUE(w.prompts.messages.isEmpty());
     EXPECT_TRUE(w.prompts.errors.isEmpty());
 
-    // Every command is wired: on the top level of a fresh list only undo and the move up wait.
+    // Every command is wired: on the top level of a fresh list only undo and the move up wait
+    // (a toolbar button is its menu item's command).
     QStringList disabled;
     QList<QAction*> actions = f.toolBar_->actions();
     for (QAction* menu : f.menuBar()->actions()) {
         actions += menu->menu() ? menu->menu()->actions() : QList<QAction*>{};
     }
-    for (QAction* a : actions) {
+    for (QAction* a : QSet<QAction*>(actions.begin(), actions.end()).values()) {
         if (!a->isSeparator() && a->isVisible() && !a->isEnabled()) {
             disabled << (a->text().isEmpty() ? a->toolTip() : a->text());
         }
     }
-    EXPECT_EQ(disabled.join(" | "),
-              "Предыдущий уровень | Перейти на предыдущий уровень | Откат списка");
+    disabled.sort();
+    EXPECT_EQ(disabled.join(" | "), "Откат списка | Перейти на предыдущий уровень");
 }
 
 TEST(MainWindow, ExitAnswersYesNoAndCancel) {

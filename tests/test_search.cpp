@@ -208,7 +208,7 @@ TEST(CodeSearch, WholeCodeJoinsTheListAtItsPlaceWithTheMarksKept) {
     EXPECT_EQ(w.form->classifierDatabase()->statementCount(), before);
 
     answer(w, "021110");  // typed without the blank, another level
-    w.form->TBFind->trigger();
+    w.form->MFind->trigger();
     EXPECT_EQ(w.list().currentCode(), "02 1110");
     QStringList expected = top;
     expected << "02 1110";

@@ -55,6 +55,13 @@ QAction* MainWindow::button(const QString& hint, const QIcon& icon) {
     return a;
 }
 
+// The toolbar shows the menu's own action: one command, one enabled state.
+void MainWindow::button(QAction* command, const QString& hint, const QIcon& icon) {
+    command->setIcon(icon);
+    command->setToolTip(hint);
+    toolBar_->addAction(command);
+}
+
 void MainWindow::onCommand(QAction* action, std::function<void()> routine) {
     action->setEnabled(true);
     connect(action, &QAction::triggered, this,
@@ -154,36 +161,35 @@ void MainWindow::CreateToolBar() {
     toolBar_ = addToolBar("toolBar_");
     toolBar_->setMovable(false);
     toolBar_->setIconSize(QSize(24, 24));
-    TBOpen = button("Загрузить список", toolIcon("document-open", "open"));
-    TBSave = button("Сохранить список", toolIcon("document-save", "save"));
+    button(MLLoad, "Загрузить список", toolIcon("document-open", "open"));
+    button(MLSave, "Сохранить список", toolIcon("document-save", "save"));
     TBPrint = button("Печать наименований\nгруппировок", toolIcon("document-print", "print"));
     TBClip =
         button("Забрать в буфер обмена\nнаименования группировок", toolIcon("edit-copy", "copy"));
     toolBar_->addSeparator();
-    TBTop = button("Верхний уровень", toolIcon("go-top", "top"));
-    TBPrior = button("Предыдущий уровень", toolIcon("go-up", "prior"));
-    TBNext = button("Следующий уровень", toolIcon("go-down", "next"));
+    button(MTop, "Верхний уровень", toolIcon("go-top", "top"));
+    button(MPrior, "Предыдущий уровень", toolIcon("go-up", "prior"));
+    button(MNext, "Следующий уровень", toolIcon("go-down", "next"));
     toolBar_->addSeparator();
-    TBAllDown =
-        button("Показать и отметить все\nкоды ниже по иерерхии", toolIcon(nullptr, "alldown"));
-    TBAllDownUn =
-        button("Снять отметки со всех\nкодов ниже по иерархии", toolIcon(nullptr, "alldownun"));
+    button(MAllDown, "Показать и отметить все\nкоды ниже по иерерхии",
+           toolIcon(nullptr, "alldown"));
+    button(MAllDownUn, "Снять отметки со всех\nкодов ниже по иерархии",
+           toolIcon(nullptr, "alldownun"));
     toolBar_->addSeparator();
-    TBFind = button("Поиск кода", toolIcon("edit-find", "find"));
-    TBContext = button("Найти часть кода", toolIcon(nullptr, "findpart"));
-    TBF3 = button("Найти далее", toolIcon(nullptr, "findnext"));
-    TBCSearch = button("Контекстный поиск", toolIcon("system-search", "csearch"));
+    button(MFind, "Поиск кода", toolIcon("edit-find", "find"));
+    button(MContext, "Найти часть кода", toolIcon(nullptr, "findpart"));
+    button(MFindNext, "Найти далее", toolIcon(nullptr, "findnext"));
+    button(MCSearch, "Контекстный поиск", toolIcon("system-search", "csearch"));
     toolBar_->addSeparator();
-    TBSelect = button("Отметить все коды", toolIcon("edit-select-all", "selectall"));
-    TBUnselect = button("Снять отметки", toolIcon(nullptr, "unselect"));
-    TBReverse = button("Инвертировать отметки", toolIcon(nullptr, "invert"));
+    button(MASel, "Отметить все коды", toolIcon("edit-select-all", "selectall"));
+    button(MNSel, "Снять отметки", toolIcon(nullptr, "unselect"));
+    button(MISel, "Инвертировать отметки", toolIcon(nullptr, "invert"));
     toolBar_->addSeparator();
-    TBDelete = button("Удалить текущий код", toolIcon("edit-delete", "delete"));
-    TBSelDel = button("Удалить отмеченные коды", toolIcon(nullptr, "delmarked"));
-    TBUnSelDel = button("Удалить неотмеченные коды", toolIcon(nullptr, "delunmarked"));
+    button(MDel, "Удалить текущий код", toolIcon("edit-delete", "delete"));
+    button(MSDel, "Удалить отмеченные коды", toolIcon(nullptr, "delmarked"));
+    button(MUDel, "Удалить неотмеченные коды", toolIcon(nullptr, "delunmarked"));
     toolBar_->addSeparator();
-    TBExit = button("Выход", toolIcon("application-exit", "exit"));
-    exitCommand(TBExit);
+    button(MExit, "Выход", toolIcon("application-exit", "exit"));
 }
 
 namespace {

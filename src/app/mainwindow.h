@@ -136,11 +136,8 @@ class MainWindow : public QMainWindow, private ListHost {
             *MReportFolder = nullptr, *MLSave = nullptr, *MLLoad = nullptr, *MVH = nullptr,
             *MVN = nullptr, *MVE = nullptr, *MVT = nullptr, *MOptions = nullptr, *MFont = nullptr,
             *MContent = nullptr, *MKeyboard = nullptr, *MDoc = nullptr, *MAbout = nullptr;
-    QAction *TBOpen = nullptr, *TBSave = nullptr, *TBPrint = nullptr, *TBClip = nullptr,
-            *TBTop = nullptr, *TBPrior = nullptr, *TBNext = nullptr, *TBAllDown = nullptr,
-            *TBAllDownUn = nullptr, *TBFind = nullptr, *TBContext = nullptr, *TBF3 = nullptr,
-            *TBCSearch = nullptr, *TBSelect = nullptr, *TBUnselect = nullptr, *TBReverse = nullptr,
-            *TBDelete = nullptr, *TBSelDel = nullptr, *TBUnSelDel = nullptr, *TBExit = nullptr;
+    // The toolbar's own commands; its other buttons are the menus' actions.
+    QAction *TBPrint = nullptr, *TBClip = nullptr;
 
     // Routines other windows call.
     void OpenTopLevel();
@@ -253,6 +250,7 @@ class MainWindow : public QMainWindow, private ListHost {
     void CreateStatusBar();
     QAction* command(QMenu* menu, const QString& caption, const QKeySequence& shortcut = {});
     QAction* button(const QString& hint, const QIcon& icon);
+    void button(QAction* command, const QString& hint, const QIcon& icon);
     // Enables an action and runs routine on it, guarded by runCommand.
     void onCommand(QAction* action, std::function<void()> routine);
     void exitCommand(QAction* action);

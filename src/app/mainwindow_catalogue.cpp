@@ -25,12 +25,10 @@ void MainWindow::WireCatalogue() {
             SaveListAs(unmarked, markedCount, codeCount, marked);
         },
         this);
-    for (QAction* a : {MCSearch, TBCSearch}) {
-        onCommand(a, [this] {
-            captureKeepingUndo();
-            contextSearch_->showModal(true);
-        });
-    }
+    onCommand(MCSearch, [this] {
+        captureKeepingUndo();
+        contextSearch_->showModal(true);
+    });
     onCommand(MSearchFound, [this] {
         captureKeepingUndo();
         contextSearch_->showModal(false);
@@ -41,12 +39,10 @@ void MainWindow::WireCatalogue() {
     }
     catalogueWindow_ =
         std::make_unique<CatalogueWindow>(*catalogueDb_, *session_, search_.get(), *prompts_, this);
-    for (QAction* a : {MLLoad, TBOpen}) {
-        onCommand(a, [this] {
-            captureKeepingUndo();
-            catalogueWindow_->open(BaseName, true, "Каталог списков");
-        });
-    }
+    onCommand(MLLoad, [this] {
+        captureKeepingUndo();
+        catalogueWindow_->open(BaseName, true, "Каталог списков");
+    });
     catalogueWindow_->setHelp([this] { ShowHelp(HelpPath, 2); });
     auto* holding = new QAction("Списки, в которых есть текущий код", this);
     holding->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));

@@ -9,8 +9,9 @@ void MainWindow::WireDescend() {
     using Mode = DescendCommands::Mode;
     const DescendCommands descend(*session_, *traits_);
     const std::pair<QAction*, Mode> commands[] = {
-        {MAllDown, Mode::Mark},      {TBAllDown, Mode::Mark}, {MAllDownUn, Mode::Unmark},
-        {TBAllDownUn, Mode::Unmark}, {MAllOut, Mode::Output},
+        {MAllDown, Mode::Mark},
+        {MAllDownUn, Mode::Unmark},
+        {MAllOut, Mode::Output},
     };
     for (const auto& [action, mode] : commands) {
         onCommand(action, [descend, mode] { descend.DescendAll(mode); });

@@ -20,8 +20,8 @@ void MainWindow::WireFindPanel() {
     outer->setStretchFactor(0, 2);
     outer->setStretchFactor(1, 3);
     findPanel_->field()->setMaximumWidth(fontMetrics().averageCharWidth() * 40);
-    toolBar_->insertWidget(TBExit, findPanel_->field());
-    toolBar_->insertSeparator(TBExit);
+    toolBar_->insertWidget(MExit, findPanel_->field());
+    toolBar_->insertSeparator(MExit);
 
     auto* command = new QAction("Найти в классификаторе (коды и слова)", this);
     command->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));

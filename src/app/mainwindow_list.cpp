@@ -73,12 +73,8 @@ void MainWindow::UpdateLevelCommands() {
     const int n = workingList_->currentLevel();
     const bool deeper = n != MaxLevel;
     const bool higher = n != 1;
-    for (QAction* a : {MNext, TBNext}) {
-        a->setEnabled(deeper);
-    }
-    for (QAction* a : {MPrior, TBPrior}) {
-        a->setEnabled(higher);
-    }
+    MNext->setEnabled(deeper);
+    MPrior->setEnabled(higher);
 }
 
 void MainWindow::FillNamesPanel() {
@@ -123,21 +119,19 @@ void MainWindow::WireCommands() {
 
     LevelNavigation& nav = *navigation_;
     MarkCommands& marks = *marks_;
-    const std::pair<std::array<QAction*, 2>, std::function<void()>> commands[] = {
-        {{MNext, TBNext}, [&nav] { nav.next(); }},
-        {{MPrior, TBPrior}, [&nav] { nav.previous(); }},
-        {{MTop, TBTop}, [&nav] { nav.top(); }},
-        {{MASel, TBSelect}, [&marks] { marks.markAll(); }},
-        {{MNSel, TBUnselect}, [&marks] { marks.unmarkAll(); }},
-        {{MISel, TBReverse}, [&marks] { marks.invert(); }},
-        {{MDel, TBDelete}, [&marks] { marks.deleteCurrentCode(); }},
-        {{MSDel, TBSelDel}, [&marks] { marks.deleteMarkedCodes(); }},
-        {{MUDel, TBUnSelDel}, [&marks] { marks.deleteUnmarkedCodes(); }},
+    const std::pair<QAction*, std::function<void()>> commands[] = {
+        {MNext, [&nav] { nav.next(); }},
+        {MPrior, [&nav] { nav.previous(); }},
+        {MTop, [&nav] { nav.top(); }},
+        {MASel, [&marks] { marks.markAll(); }},
+        {MNSel, [&marks] { marks.unmarkAll(); }},
+        {MISel, [&marks] { marks.invert(); }},
+        {MDel, [&marks] { marks.deleteCurrentCode(); }},
+        {MSDel, [&marks] { marks.deleteMarkedCodes(); }},
+        {MUDel, [&marks] { marks.deleteUnmarkedCodes(); }},
     };
-    for (const auto& [actions, routine] : commands) {
-        for (QAction* a : actions) {
-            onCommand(a, routine);
-        }
+    for (const auto& [action, routine] : commands) {
+        onCommand(action, routine);
     }
     // Only in the list: the names panel and the other panels copy their own selected text.
     MCopy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -172,17 +166,11 @@ void MainWindow::WireSearch() {
     };
     search_ = std::make_unique<Search>(*session_, *traits_, ask);
     Search& search = *search_;
-    for (QAction* a : {MFind, TBFind}) {
-        onCommand(a, [&search] { search.findCode(); });
-    }
-    for (QAction* a : {MContext, TBContext}) {
-        onCommand(a, [&search] { search.findCodePart(); });
-    }
+    onCommand(MFind, [&search] { search.findCode(); });
+    onCommand(MContext, [&search] { search.findCodePart(); });
     onCommand(MFindName, [&search] { search.findInNames(true); });
     onCommand(MFindDown, [&search] { search.findInNames(false); });
-    for (QAction* a : {MFindNext, TBF3}) {
-        onCommand(a, [&search] { search.continueSearch(); });
-    }
+    onCommand(MFindNext, [&search] { search.continueSearch(); });
 }
 
 bool MainWindow::listGridHasFocus() const {

@@ -88,9 +88,7 @@ void MainWindow::SetupPanels() {
         });
     }
     if (catalogueDb_) {
-        for (QAction* a : {MLSave, TBSave}) {
-            onCommand(a, [this] { saveList(); });
-        }
+        onCommand(MLSave, [this] { saveList(); });
     }
 }
 
