@@ -29,24 +29,26 @@ void BM_ReportTextOkp(benchmark::State& state) {
     s.titles = s.parameters;
     qsizetype size = 0;
     for (auto _ : state) {
-        const QString text = BuildReportText(s, rows, [](int p) { benchmark::DoNotOptimize(p); });
-        size = text.size();
+        const ReportTable table =
+            BuildReportTable(s, rows, [](int p) { benchmark::DoNotOptimize(p); });
+        size = qsizetype(table.size());
     }
     state.counters["rows"] = rows.size();
-    state.counters["chars"] = double(size);
+    state.counters["table rows"] = double(size);
 }
 BENCHMARK(BM_ReportTextOkp)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_WorkbookMaxRows(benchmark::State& state) {
-    QString text = "Код\tНаименование группировки\tПримечание\r\n";
+    ReportTable table{{"Код", "Наименование группировки", "Примечание"}};
     for (int i = 0; i < kMaxReportRows; ++i) {
-        text += QString("%1\tВид продукции %1 с длинным наименованием\tПримечание к коду %1\r\n")
-                    .arg(i, 8, 10, QChar('0'));
+        const QString code = QString("%1").arg(i, 8, 10, QChar('0'));
+        table.push_back({code, "Вид продукции " + code + " с длинным наименованием",
+                         "Примечание к коду " + code});
     }
     QTemporaryDir dir;
     for (auto _ : state) {
         QString error;
-        const QString path = WriteReportWorkbook(dir.path(), text, {20, 50, 50}, &error);
+        const QString path = WriteReportWorkbook(dir.path(), table, {20, 50, 50}, &error);
         if (path.isEmpty()) {
             state.SkipWithError(error.toStdString().c_str());
             return;

@@ -28,6 +28,18 @@
 
 namespace {
 
+// A table written as report text: lines ending with CR LF, cells separated by TAB.
+ReportTable tableOf(const QString& text) {
+    ReportTable table;
+    for (const QString& line : text.split("\r\n")) {
+        table.push_back(line.split('\t'));
+    }
+    if (text.endsWith("\r\n")) {
+        table.pop_back();
+    }
+    return table;
+}
+
 // The working list's rows as a report reads them.
 WorkingRows given(const RowSet& rows) {
     return [rows] { return rows; };
@@ -265,7 +277,7 @@ TEST_F(ReportDb, EmptySelectionsAndRefusalGiveTheirNotices) {
         for (const auto& n : b.notices) {
             out.emplace_back(n.error, n.text);
         }
-        EXPECT_TRUE(b.text.isEmpty());
+        EXPECT_TRUE(b.table.empty());
         return out;
     };
     EXPECT_EQ(notices(Settings(OKPD, "OKPD", AllChecked(OKPD), ReportCodes::Marked), "",
@@ -292,7 +304,8 @@ TEST_F(ReportDb, NullFieldsAreEmptyAndLineBreaksInValuesBecomeBlanks) {
     const ReportBuild b = BuildReport(*db_, s, given(rows("SELECT * FROM OKVED")), "", "");
     ASSERT_TRUE(b.ready());
     EXPECT_EQ(b.rowCount, 1);
-    EXPECT_EQ(b.text, "Имя\tКод\tОписание\tИскл\r\n -Растениеводство\t01\t\tиск лючения\r\n");
+    EXPECT_EQ(ReportTableText(b.table),
+              "Имя\tКод\tОписание\tИскл\r\n -Растениеводство\t01\t\tиск лючения\r\n");
 }
 
 // Levels the fixed table does not name are reported like the others: a marked code of OKP's
@@ -362,14 +375,15 @@ TEST(ReportText, ValueRules) {
     };
     const ReportRowBuilder builder(s, columns);
     for (const Case& c : cases) {
-        EXPECT_EQ(builder.row({"01", c.name, "", "1", c.detail, ""}), c.line)
+        EXPECT_EQ(ReportTableText({builder.cells({"01", c.name, "", "1", c.detail, ""})}), c.line)
             << c.name.toStdString();
     }
 }
 
 TEST(ReportText, HeaderJoinsTitlesWithTabs) {
-    EXPECT_EQ(ReportHeader({"Код", "", "Наименование"}), "Код\t\tНаименование\r\n");
-    EXPECT_EQ(ReportHeader({"А\tБ"}), "А Б\r\n");
+    EXPECT_EQ(ReportTableText({ReportHeader({"Код", "", "Наименование"})}),
+              "Код\t\tНаименование\r\n");
+    EXPECT_EQ(ReportTableText({ReportHeader({"А\tБ"})}), "А Б\r\n");
 }
 
 TEST(ReportText, DetailFieldTextReadsTheCheckedItemsField) {
@@ -414,7 +428,7 @@ TEST(ReportText, RowLimit) {
     }
     const ReportBuild accepted = BuildReport(db, s, given(working), "", "");
     ASSERT_TRUE(accepted.ready());
-    EXPECT_EQ(accepted.text.count("\r\n"), 65535);
+    EXPECT_EQ(accepted.table.size(), 65535u);
     working.append({"last", "имя", "", "1"});
     const ReportBuild refused = BuildReport(db, s, given(working), "", "");
     ASSERT_EQ(refused.notices.size(), 1u);
@@ -431,7 +445,7 @@ TEST(ReportText, ProgressRisesToOneHundred) {
         rows.append({QString::number(i)});
     }
     std::vector<int> seen;
-    BuildReportText(s, rows, [&](int p) { seen.push_back(p); });
+    BuildReportTable(s, rows, [&](int p) { seen.push_back(p); });
     EXPECT_EQ(seen, (std::vector<int>{14, 28, 42, 57, 71, 85, 100}));
 }
 
@@ -480,12 +494,12 @@ TEST(XlsxReport, CellsAreTextAndEqualTheReportFields) {
         "007\t1E5\tстрока\rс возвратом\r\n"
         "=1+1\t\t00\r\n";
     QString error;
-    const QString path = WriteReportWorkbook(dir.path(), text, {20, 50, 30}, &error);
+    const ReportTable cells = tableOf(text);
+    const QString path = WriteReportWorkbook(dir.path(), cells, {20, 50, 30}, &error);
     ASSERT_FALSE(path.isEmpty()) << error.toStdString();
     EXPECT_EQ(QFileInfo(path).dir(), QDir(dir.path()));
     const QJsonObject book = ReadWorkbook(python, path).object();
     const QJsonArray rows = book["rows"].toArray();
-    const std::vector<QStringList> cells = ReportCells(text);
     ASSERT_EQ(size_t(rows.size()), cells.size());
     for (int r = 0; r < rows.size(); ++r) {
         const QJsonArray row = rows[r].toArray();
@@ -503,18 +517,11 @@ TEST(XlsxReport, CellsAreTextAndEqualTheReportFields) {
     EXPECT_NEAR(widths[1].toDouble(), 50, 1);
 }
 
-TEST(XlsxReport, SplitsLinesOnCrLfOnly) {
-    const std::vector<QStringList> cells = ReportCells("а\tб\r\nв\rг\t\nд\r\n");
-    ASSERT_EQ(cells.size(), 2u);
-    EXPECT_EQ(cells[0], QStringList({"а", "б"}));
-    EXPECT_EQ(cells[1], QStringList({"в\rг", "\nд"}));
-}
-
 TEST(XlsxReport, UnwritableDirectoryIsReported) {
     QTemporaryDir dir;
     QString error;
     const QString path =
-        WriteReportWorkbook(dir.filePath("missing/deeper"), "Код\r\n01\r\n", {10}, &error);
+        WriteReportWorkbook(dir.filePath("missing/deeper"), {{"Код"}, {"01"}}, {10}, &error);
     EXPECT_TRUE(path.isEmpty());
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
@@ -533,7 +540,7 @@ TEST(XlsxReport, AFullDiskLeavesNoFile) {
             QString::number(i) + "\tнаименование группировки номер " + QString::number(i) + "\r\n";
     }
     QString error;
-    EXPECT_TRUE(WriteReportWorkbook(disk.path(), text, {10, 50}, &error).isEmpty());
+    EXPECT_TRUE(WriteReportWorkbook(disk.path(), tableOf(text), {10, 50}, &error).isEmpty());
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(QDir(disk.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
               QStringList{"filler"});
@@ -571,7 +578,7 @@ TEST(ReportDocument, FollowsThePageLayout) {
         }
         return last;
     };
-    const QByteArray a4 = ReportDocument("ОКВЭД", text, {"20", "50"});
+    const QByteArray a4 = ReportDocument("ОКВЭД", tableOf(text), {"20", "50"});
     EXPECT_TRUE(
         a4.contains("\\paperw11906\\paperh16838\\margl567\\margr567\\margt567\\margb567\n"));
     EXPECT_TRUE(a4.contains("\\clbrdrt"));
@@ -586,7 +593,7 @@ TEST(ReportDocument, FollowsThePageLayout) {
     layout.borders = false;
     layout.pageNumbers = false;
     layout.headerOnEveryPage = true;
-    const QByteArray a3 = ReportDocument("ОКВЭД", text, {"20", "50"}, layout);
+    const QByteArray a3 = ReportDocument("ОКВЭД", tableOf(text), {"20", "50"}, layout);
     EXPECT_TRUE(
         a3.contains("\\paperw23811\\paperh16838\\margl1134\\margr1134\\margt1134\\margb1134"
                     "\\landscape\n"));
@@ -605,14 +612,14 @@ TEST(ReportDocument, FollowsThePageLayout) {
 TEST(ReportDocument, TheTableHoldsTheHeaderAndTheRows) {
     const QString text = "Код\tИмя\tПримечание\r\n01\t -Растения\t\r\n02\tа\rб\t{x}\\\r\n";
     QTextDocument doc;
-    ASSERT_TRUE(ReadRtf(ReportDocument("ОКВЭД", text, {"20", "50", "30"}), doc));
+    ASSERT_TRUE(ReadRtf(ReportDocument("ОКВЭД", tableOf(text), {"20", "50", "30"}), doc));
     EXPECT_EQ(doc.firstBlock().text(), "ОКВЭД");
     QTextTable* table = nullptr;
     for (QTextFrame* f : doc.rootFrame()->childFrames()) {
         table = table ? table : qobject_cast<QTextTable*>(f);
     }
     ASSERT_NE(table, nullptr);
-    const std::vector<QStringList> cells = ReportCells(text);
+    const ReportTable cells = tableOf(text);
     ASSERT_EQ(size_t(table->rows()), cells.size());
     ASSERT_EQ(table->columns(), 3);
     for (int r = 0; r < table->rows(); ++r) {

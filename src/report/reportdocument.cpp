@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "rtfwriter.h"
-#include "xlsxreport.h"
 
 RtfPage ReportRtfPage(const ReportPageLayout& layout) {
     RtfPage page;
@@ -66,15 +65,12 @@ QList<int> LongestWordWidths(const std::vector<QStringList>& rows, int columns, 
     return twips;
 }
 
-QByteArray ReportDocument(const QString& title, const QString& text, const QStringList& widths,
+QByteArray ReportDocument(const QString& title, const ReportTable& table, const QStringList& widths,
                           const ReportPageLayout& layout) {
     const RtfPage page = ReportRtfPage(layout);
     const int pageTwips = page.textWidth();
-    std::vector<QStringList> rows = ReportCells(text);
-    const QStringList header = rows.empty() ? QStringList() : rows.front();
-    if (!rows.empty()) {
-        rows.erase(rows.begin());
-    }
+    const QStringList header = table.empty() ? QStringList() : table.front();
+    const std::vector<QStringList> rows(table.begin() + (table.empty() ? 0 : 1), table.end());
     const int columns = int(widths.size());
     QList<int> minimums = LongestWordWidths(rows, columns, pageTwips);
     const QList<int> titles = LongestWordWidths({header}, columns, pageTwips);

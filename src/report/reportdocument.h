@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "reporttext.h"
 #include "rtfwriter.h"
 
 // The page layout group of the report window.
@@ -30,7 +31,7 @@ QList<int> ReportDocumentWidths(const QStringList& widths, int pageTwips,
 // the page; a short cell counts as one word.
 QList<int> LongestWordWidths(const std::vector<QStringList>& rows, int columns, int pageTwips);
 
-// The report text (TAB-separated lines ending with CR LF, the header first) as an RTF
-// document on the given page: the title, then a table whose first row is the header.
-QByteArray ReportDocument(const QString& title, const QString& text, const QStringList& widths,
+// The report table (the header first) as an RTF document on the given page: the title, then a
+// table whose first row is the header.
+QByteArray ReportDocument(const QString& title, const ReportTable& table, const QStringList& widths,
                           const ReportPageLayout& layout = {});

@@ -429,11 +429,11 @@ bool ReportSettingsWindow::runReport() {
     if (!build.ready()) {
         return false;
     }
-    return type_->checkedId() == DocumentOutput ? toDocument(build.text)
-                                                : toSpreadsheet(build.text);
+    return type_->checkedId() == DocumentOutput ? toDocument(build.table)
+                                                : toSpreadsheet(build.table);
 }
 
-bool ReportSettingsWindow::toSpreadsheet(const QString& text) {
+bool ReportSettingsWindow::toSpreadsheet(const ReportTable& table) {
     std::vector<double> widths;
     for (const QString& w : std::as_const(columns.ColumnsWidth)) {
         widths.push_back(w.toDouble());
@@ -443,7 +443,7 @@ bool ReportSettingsWindow::toSpreadsheet(const QString& text) {
     {
         const WaitCursor wait;
         if (QDir().mkpath(env_.reportsDir)) {
-            path = WriteReportWorkbook(env_.reportsDir, text, widths, &error);
+            path = WriteReportWorkbook(env_.reportsDir, table, widths, &error);
         } else {
             error = env_.reportsDir + ": cannot create the directory";
         }
@@ -473,7 +473,7 @@ ReportPageLayout ReportSettingsWindow::pageLayout() const {
     return page;
 }
 
-bool ReportSettingsWindow::toDocument(const QString& text) {
+bool ReportSettingsWindow::toDocument(const ReportTable& table) {
     Prompts::SaveFileRequest request;
     request.title = "Запись отчета на диск";
     request.directory = env_.reportsDir;
@@ -489,7 +489,8 @@ bool ReportSettingsWindow::toDocument(const QString& text) {
     {
         const WaitCursor wait;
         written = WriteFileWhole(
-            fileName, ReportDocument(env_.title, text, columns.ColumnsWidth, pageLayout()), &error);
+            fileName, ReportDocument(env_.title, table, columns.ColumnsWidth, pageLayout()),
+            &error);
     }
     if (!written) {
         env_.prompts.error(kReportNotWritten + error);

@@ -108,8 +108,8 @@ class ReportSettingsWindow : public QDialog {
     void showColumns();
     void columnClicked(int row, bool keepArrows);
     bool runReport();
-    bool toSpreadsheet(const QString& text);
-    bool toDocument(const QString& text);
+    bool toSpreadsheet(const ReportTable& table);
+    bool toDocument(const ReportTable& table);
     ReportPageLayout pageLayout() const;  // what the page layout group says, for documents
     void registerDocument(const QString& fileName);
 

@@ -6,8 +6,6 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 int FindColumn(const QStringList& columns, const QString& name) {
     // Field names of the profiles do not always match the case of the table's columns.
     for (int i = 0; i < columns.size(); ++i) {
@@ -16,29 +14,6 @@ int FindColumn(const QStringList& columns, const QString& name) {
         }
     }
     return -1;
-}
-
-void AppendValue(QString& line, const QString& value) {
-    const qsizetype start = line.size();
-    line += value;
-    if (value.contains(QLatin1Char('\t'))) {
-        for (qsizetype i = start; i < line.size(); ++i) {
-            if (line[i] == QLatin1Char('\t')) {
-                line[i] = QLatin1Char(' ');
-            }
-        }
-    }
-}
-
-// The line's fields are appended from start on; this closes it.
-void FinishLine(QString& out, qsizetype start) {
-    if (out.indexOf(QLatin1Char('\r'), start) >= 0) {
-        QString line = out.mid(start);
-        line.replace(kCrLf, QStringLiteral(" "));
-        out.truncate(start);
-        out += line;
-    }
-    out += kCrLf;
 }
 
 }  // namespace
@@ -133,15 +108,27 @@ ReportQuery OpenReportQuery(Database& db, const ReportSettings& settings,
     return query;
 }
 
-QString ReportHeader(const QStringList& titles) {
-    QString out;
-    for (int i = 0; i < titles.size(); ++i) {
-        if (i > 0) {
-            out += QLatin1Char('\t');
-        }
-        AppendValue(out, titles[i]);
+QString ReportCell(const QString& value) {
+    QString cell = value;
+    cell.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    cell.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    return cell;
+}
+
+QStringList ReportHeader(const QStringList& titles) {
+    QStringList cells;
+    for (const QString& title : titles) {
+        cells << ReportCell(title);
     }
-    FinishLine(out, 0);
+    return cells;
+}
+
+QString ReportTableText(const ReportTable& table) {
+    QString out;
+    for (const QStringList& row : table) {
+        out += row.join(QLatin1Char('\t'));
+        out += QLatin1String("\r\n");
+    }
     return out;
 }
 
@@ -176,33 +163,21 @@ QString ReportRowBuilder::detailFieldText(const QString& name, const QStringList
     return col < 0 ? QString() : values.value(col);
 }
 
-void ReportRowBuilder::append(QString& out, const QStringList& values) const {
-    const qsizetype start = out.size();
-    for (size_t i = 0; i < resolved_.size(); ++i) {
-        if (i > 0) {
-            out += QLatin1Char('\t');
-        }
-        const Column& c = resolved_[i];
+QStringList ReportRowBuilder::cells(const QStringList& values) const {
+    QStringList out;
+    out.reserve(qsizetype(resolved_.size()));
+    for (const Column& c : resolved_) {
         if (c.kind == Kind::None || c.index < 0 || c.index >= values.size()) {
+            out << QString();
             continue;
         }
         const QString& value = values[c.index];
-        if (c.kind == Kind::Name && value.startsWith(QLatin1Char('-'))) {
-            out += QLatin1Char(' ');
-        }
-        AppendValue(out, value);
+        // A name beginning with a minus would be taken for a formula.
+        out << (c.kind == Kind::Name && value.startsWith(QLatin1Char('-'))
+                    ? QLatin1Char(' ') + ReportCell(value)
+                    : ReportCell(value));
     }
-    FinishLine(out, start);
-}
-
-QString ReportRowBuilder::row(const QStringList& values) const {
-    QString out;
-    append(out, values);
     return out;
-}
-
-QString BuildReportRow(const ReportSettings& settings, const RowSet& rows, int row) {
-    return ReportRowBuilder(settings, rows.columns()).row(rows.row(row));
 }
 
 QString DetailFieldText(const ReportSettings& settings, const RowSet& rows, int row,
@@ -210,14 +185,16 @@ QString DetailFieldText(const ReportSettings& settings, const RowSet& rows, int 
     return ReportRowBuilder(settings, rows.columns()).detailFieldText(name, rows.row(row));
 }
 
-QString BuildReportText(const ReportSettings& settings, const RowSet& rows,
-                        const std::function<void(int)>& progress) {
-    QString out = ReportHeader(settings.titles);
+ReportTable BuildReportTable(const ReportSettings& settings, const RowSet& rows,
+                             const std::function<void(int)>& progress) {
+    ReportTable out;
+    out.reserve(size_t(rows.size()) + 1);
+    out.push_back(ReportHeader(settings.titles));
     const ReportRowBuilder builder(settings, rows.columns());
     const int n = rows.size();
     int shown = -1;
     for (int i = 0; i < n; ++i) {
-        builder.append(out, rows.row(i));
+        out.push_back(builder.cells(rows.row(i)));
         const int percent = int((qint64(i) + 1) * 100 / n);
         if (progress && percent != shown) {
             shown = percent;
@@ -245,6 +222,6 @@ ReportBuild BuildReport(Database& db, const ReportSettings& settings,
         build.notices.push_back({true, kReportTooManyRows});
         return build;
     }
-    build.text = BuildReportText(settings, query.rows(), progress);
+    build.table = BuildReportTable(settings, query.rows(), progress);
     return build;
 }

@@ -86,17 +86,24 @@ ReportQuery OpenReportQuery(Database& db, const ReportSettings& settings,
                             const WorkingRows& workingList, const QString& markedCodes,
                             const QString& unmarkedCodes);
 
-// The header line: the titles separated by TAB, ending with CR LF.
-QString ReportHeader(const QStringList& titles);
+// A report as rows of cells, the titles first: built once, and written alike by the
+// spreadsheet and the document.
+using ReportTable = std::vector<QStringList>;
+
+// A value as its cell holds it: a TAB or a CR LF inside becomes a blank.
+QString ReportCell(const QString& value);
+// The header's cells: the titles.
+QStringList ReportHeader(const QStringList& titles);
+// The table as text: each row's cells separated by TAB, each row ending with CR LF.
+QString ReportTableText(const ReportTable& table);
 
 // Resolves the chosen parameters to table columns once, so that a row costs index look-ups.
 class ReportRowBuilder {
   public:
     ReportRowBuilder(const ReportSettings& settings, const QStringList& columns);
 
-    // The line of one row, ending with CR LF, appended to out.
-    void append(QString& out, const QStringList& values) const;
-    QString row(const QStringList& values) const;
+    // The cells of one row.
+    QStringList cells(const QStringList& values) const;
     // The value of a detail parameter: its field when its item is checked, else empty.
     QString detailFieldText(const QString& name, const QStringList& values) const;
 
@@ -113,23 +120,22 @@ class ReportRowBuilder {
     std::vector<Column> resolved_;
 };
 
-QString BuildReportRow(const ReportSettings& settings, const RowSet& rows, int row);
 QString DetailFieldText(const ReportSettings& settings, const RowSet& rows, int row,
                         const QString& name);
 
 // Header and every row; progress (if given) receives i * 100 / count whenever it changes.
-QString BuildReportText(const ReportSettings& settings, const RowSet& rows,
-                        const std::function<void(int)>& progress = {});
+ReportTable BuildReportTable(const ReportSettings& settings, const RowSet& rows,
+                             const std::function<void(int)>& progress = {});
 
-// The steps of a run up to the text: selection, emptiness, row limit, text.
+// The steps of a run up to the table: selection, emptiness, row limit, table.
 struct ReportBuild {
     struct Notice {
         bool error;  // error box; otherwise a plain message
         QString text;
     };
-    std::vector<Notice> notices;  // to show in order; empty when the text is ready
+    std::vector<Notice> notices;  // to show in order; empty when the table is ready
     int rowCount = 0;
-    QString text;
+    ReportTable table;
     bool ready() const { return notices.empty(); }
 };
 ReportBuild BuildReport(Database& db, const ReportSettings& settings,

@@ -45,22 +45,7 @@ void PruneReportWorkbooks(const QString& dir, int keep) {
     }
 }
 
-std::vector<QStringList> ReportCells(const QString& text) {
-    std::vector<QStringList> lines;
-    qsizetype from = 0;
-    while (from < text.size()) {
-        qsizetype end = text.indexOf(QLatin1String("\r\n"), from);
-        if (end < 0) {
-            end = text.size();
-        }
-        lines.push_back(
-            QStringView(text).mid(from, end - from).toString().split(QLatin1Char('\t')));
-        from = end + 2;
-    }
-    return lines;
-}
-
-QString WriteReportWorkbook(const QString& dir, const QString& text,
+QString WriteReportWorkbook(const QString& dir, const ReportTable& table,
                             const std::vector<double>& widths, QString* error) {
     const QString path = NewWorkbookPath(dir);
     // The writer makes its own file: it goes under a temporary name and is renamed into place
@@ -92,9 +77,8 @@ QString WriteReportWorkbook(const QString& dir, const QString& text,
         worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), widths[c], textFormat);
     }
     lxw_error err = LXW_NO_ERROR;
-    const std::vector<QStringList> cells = ReportCells(text);
-    for (size_t r = 0; r < cells.size() && err == LXW_NO_ERROR; ++r) {
-        const QStringList& fields = cells[r];
+    for (size_t r = 0; r < table.size() && err == LXW_NO_ERROR; ++r) {
+        const QStringList& fields = table[r];
         for (int c = 0; c < fields.size() && err == LXW_NO_ERROR; ++c) {
             err = worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c),
                                          CellText(fields[c]).constData(), textFormat);

@@ -4,15 +4,13 @@
 #include <QStringList>
 #include <vector>
 
-// The spreadsheet output of a report: its text (TAB-separated lines ending with CR LF, the
-// header first) becomes a workbook of text-formatted cells, one TAB field per cell.
+#include "reporttext.h"
 
-// Splits report text into its lines and fields, as the spreadsheet receives them.
-std::vector<QStringList> ReportCells(const QString& text);
+// The spreadsheet output of a report: its table becomes a workbook of text-formatted cells.
 
 // Writes the workbook into dir under a new name; returns its path, or an empty string and
 // the reason in *error. widths[i] is the width of column i (missing ones keep the default).
-QString WriteReportWorkbook(const QString& dir, const QString& text,
+QString WriteReportWorkbook(const QString& dir, const ReportTable& table,
                             const std::vector<double>& widths, QString* error = nullptr);
 
 // The reports the program wrote into dir, newest first, beyond the newest keep are removed.
