@@ -26,7 +26,7 @@ long long queries(Window& w) {
 }
 
 QString description(Window& w, int row) {
-    QTableWidgetItem* item = w.form->descriptionGrid_->item(row, 1);
+    QTableWidgetItem* item = Part<PanelGrid>(*w.form, "descriptionGrid")->item(row, 1);
     return item ? item->text() : QString();
 }
 
@@ -83,18 +83,19 @@ TEST(Hierarchy, NineLevelsAndOneLevelClassifiers) {
     for (int r = 0; r < 9; ++r) {
         EXPECT_FALSE(w.hierarchy(r, 1).isEmpty()) << r;
     }
-    EXPECT_FALSE(f.MNext->isEnabled());
-    EXPECT_TRUE(f.MPrior->isEnabled());
+    EXPECT_FALSE(Command(f, "nextLevel")->isEnabled());
+    EXPECT_TRUE(Command(f, "previousLevel")->isEnabled());
 
     Window p;
     p.startDemo("OK_P");
     p.show();
-    EXPECT_EQ(p.form->hierarchyGrid_->rowCount(), 1);
+    EXPECT_EQ(Part<PanelGrid>(*p.form, "hierarchyGrid")->rowCount(), 1);
     const long long before = queries(p);
     p.key(Qt::Key_Down);
     EXPECT_EQ(p.hierarchy(0, 1), p.list().currentCode());
     EXPECT_EQ(queries(p), before);
-    p.form->MVE->trigger();  // the description panel shows the look-ups: two queries a move
+    Command(*p.form, "viewDescription")
+        ->trigger();  // the description panel shows the look-ups: two queries a move
     const long long shown = queries(p);
     p.key(Qt::Key_Down);
     EXPECT_EQ(queries(p), shown + 2);
@@ -114,18 +115,18 @@ TEST(Navigation, MarkedCodesTravelAlong) {
     EXPECT_EQ(w.marked(), QStringList({"B", "C"}));
     EXPECT_EQ(w.status(1), "Выделено: 2");
     EXPECT_EQ(w.list().currentCode(), "A 01");
-    EXPECT_TRUE(f.MUndo->isEnabled());
+    EXPECT_TRUE(Command(f, "undo")->isEnabled());
     // Next level from a marked code keeps it beside its children.
     w.click(0, Qt::LeftButton, Qt::ControlModifier);
-    f.MNext->trigger();
+    Command(f, "nextLevel")->trigger();
     EXPECT_EQ(w.codes(), QStringList({"A 01", "A 01.1", "B", "C"}));
     EXPECT_EQ(w.marked(), QStringList({"A 01", "B", "C"}));
     EXPECT_EQ(w.list().currentCode(), "A 01.1");
     // Up again: the parent and its siblings, positioned on the parent.
-    f.MPrior->trigger();
+    Command(f, "previousLevel")->trigger();
     EXPECT_EQ(w.codes(), QStringList({"A 01", "A 02", "B", "C"}));
     EXPECT_EQ(w.list().currentCode(), "A 01");
-    f.MPrior->trigger();  // from level 2 to the top level; A 01 stays, marked
+    Command(f, "previousLevel")->trigger();  // from level 2 to the top level; A 01 stays, marked
     EXPECT_EQ(w.codes(), QStringList({"A", "A 01", "B", "C"}));
     EXPECT_EQ(w.list().currentCode(), "A");
     // Ctrl+Up goes to the top level without the marks.
@@ -189,8 +190,8 @@ TEST(Description, PanelTextsPerClassifier) {
         Window w;
         MainWindow& f = w.startDemo("OKP");
         w.show();
-        f.MVE->trigger();
-        EXPECT_TRUE(f.descriptionGrid_->isVisible());
+        Command(f, "viewDescription")->trigger();
+        EXPECT_TRUE(Part<PanelGrid>(f, "descriptionGrid")->isVisible());
         EXPECT_EQ(description(w, 0), "Класс включает продукцию энергетики");
         moveTo(w, "02 0000");
         EXPECT_EQ(description(w, 0), "");
@@ -199,30 +200,30 @@ TEST(Description, PanelTextsPerClassifier) {
         Window w;
         MainWindow& f = w.startDemo("OKVED");
         w.show();
-        f.MVE->trigger();
+        Command(f, "viewDescription")->trigger();
         w.session().savedListCodes = "('A 01.1')";
         w.session().requeryList();
         w.form->ShowHierarchy();
         EXPECT_EQ(description(w, 1), "Эта группировка не включает: сбор дикорастущих грибов");
         // Off again, with a detail viewer open: the grid and the viewer still follow.
-        f.descriptionGrid_->cellClicked(1, 1);
-        EXPECT_TRUE(f.textViewers_[2]->isVisible());
-        EXPECT_EQ(f.textViewers_[2]->windowTitle(), "Исключения   A 01.1");
-        f.MVE->trigger();
-        EXPECT_FALSE(f.descriptionGrid_->isVisible());
+        Part<PanelGrid>(f, "descriptionGrid")->cellClicked(1, 1);
+        EXPECT_TRUE(Viewer(f, int(2))->isVisible());
+        EXPECT_EQ(Viewer(f, int(2))->windowTitle(), "Исключения   A 01.1");
+        Command(f, "viewDescription")->trigger();
+        EXPECT_FALSE(Part<PanelGrid>(f, "descriptionGrid")->isVisible());
         w.session().savedListCodes = "('A 01.1','D')";
         w.session().requeryList();
         moveTo(w, "D");
-        EXPECT_EQ(f.textViewers_[2]->windowTitle(), "Исключения   D");
-        EXPECT_EQ(f.textViewers_[2]->text(), "");
-        f.textViewers_[2]->close();
+        EXPECT_EQ(Viewer(f, int(2))->windowTitle(), "Исключения   D");
+        EXPECT_EQ(Viewer(f, int(2))->text(), "");
+        Viewer(f, int(2))->close();
         EXPECT_FALSE(f.TextViewOpen[2]);
     }
     {
         Window w;
         MainWindow& f = w.startDemo("OK_P");
         w.show();
-        f.MVE->trigger();
+        Command(f, "viewDescription")->trigger();
         moveTo(w, "11442 2 02");
         EXPECT_EQ(description(w, 0), "Выпуск 2. Литейные работы; сварочные работы");
         EXPECT_EQ(description(w, 1), "8322 - Водители легковых автомобилей");
@@ -232,11 +233,11 @@ TEST(Description, PanelTextsPerClassifier) {
         moveTo(w, "12345");  // fewer than two blanks
         EXPECT_EQ(description(w, 0), "");
         EXPECT_EQ(description(w, 1), " - ");
-        EXPECT_EQ(f.descriptionGrid_->rowHeight(0), 24);
+        EXPECT_EQ(Part<PanelGrid>(f, "descriptionGrid")->rowHeight(0), 24);
         // Switched off, the grid stays with the occupation row and keeps following.
-        f.MVE->trigger();
-        EXPECT_TRUE(f.descriptionGrid_->isVisible());
-        EXPECT_EQ(f.descriptionGrid_->rowHeight(0), 0);
+        Command(f, "viewDescription")->trigger();
+        EXPECT_TRUE(Part<PanelGrid>(f, "descriptionGrid")->isVisible());
+        EXPECT_EQ(Part<PanelGrid>(f, "descriptionGrid")->rowHeight(0), 0);
         moveTo(w, "11442 2 02");
         EXPECT_EQ(description(w, 1), "8322 - Водители легковых автомобилей");
     }
@@ -274,7 +275,7 @@ TEST(Hierarchy, EveryLevelOfTheDataWithItsName) {
     w.start();
     w.show();
     EXPECT_EQ(w.form->windowTitle(), edition.fullName);
-    EXPECT_EQ(w.form->hierarchyGrid_->rowCount(), 5);
+    EXPECT_EQ(Part<PanelGrid>(*w.form, "hierarchyGrid")->rowCount(), 5);
     w.session().savedListCodes = "('01 1111')";
     w.session().requeryList();
     w.form->ShowHierarchy();
@@ -303,7 +304,7 @@ TEST(NamesPanel, AHugeNameIsCut) {
                              ",,1\r\nB,Короткое,,1\r\n");
     w.start();
     w.show();
-    const QString shown = w.form->namesPanel_->toPlainText();
+    const QString shown = Part<NamesPanel>(*w.form, "namesPanel")->toPlainText();
     EXPECT_TRUE(shown.contains(QString(kShownNameLength, QChar(0x430)) + "…"));
     EXPECT_FALSE(shown.contains(QString(kShownNameLength + 1, QChar(0x430))));
     EXPECT_TRUE(shown.contains("Короткое"));

@@ -53,7 +53,7 @@ void withCatalogue(Window& w, const std::function<void(CatalogueWindow&)>& act,
         catalogue->hide();
         return catalogue->result();
     };
-    w.form->MLLoad->trigger();
+    Command(*w.form, "loadList")->trigger();
 }
 
 void selectRow(CatalogueWindow& c, int row) {
@@ -141,7 +141,7 @@ TEST(CatalogueWindow, CombinesASavedListInTheChosenMode) {
         EXPECT_EQ(
             w.prompts.messages.contains("Результирующий список пуст.\nБудет восстановлен текущий"),
             c.emptyMessage);
-        EXPECT_TRUE(w.form->MUndo->isEnabled());
+        EXPECT_TRUE(Command(*w.form, "undo")->isEnabled());
         // The next opening starts in "Заменить" again.
         withCatalogue(w, [](CatalogueWindow& cat) {
             EXPECT_EQ(cat.CombineMode, CatalogueWindow::ReplaceMode);
@@ -269,7 +269,7 @@ TEST(CatalogueWindow, AddDocumentRegistersAReport) {
         c.hide();
         return int(QDialog::Rejected);
     };
-    w.form->MReportCatalog->trigger();
+    Command(*w.form, "reportCatalogue")->trigger();
     Database cat(w.fx.path("Catalog.db"), Database::Mode::ReadOnly);
     Statement q(cat, "SELECT Name, Ext, Comment, Type FROM Catalogue");
     ASSERT_TRUE(q.next());
@@ -414,7 +414,7 @@ TEST(ListsHolding, FollowSaveDeleteCopyAndMove) {
         return dialog.result();
     };
     w.prompts.saveNames.push_back(w.fx.path("Lists/two.lst"));
-    w.form->MLSave->trigger();
+    Command(*w.form, "saveList")->trigger();
     EXPECT_EQ(holding(w, "x"), (Lists{{"Lists/two.lst", true}}));
     EXPECT_EQ(holding(w, "a")["Lists/two.lst"], false);
 
@@ -455,7 +455,7 @@ TEST(ListsHolding, FollowSaveDeleteCopyAndMove) {
         c.hide();
         return int(QDialog::Rejected);
     };
-    for (QAction* a : w.form->MListMenu->actions()) {
+    for (QAction* a : Part<QMenu>(*w.form, "listMenu")->actions()) {
         if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_L)) {
             a->trigger();
         }

@@ -86,7 +86,9 @@ void startOn(Window& w, const QString& key, const QByteArray& csv, const QString
 }
 
 QAction* menuCommand(MainWindow& f, Mode mode) {
-    return mode == Mode::Mark ? f.MAllDown : mode == Mode::Unmark ? f.MAllDownUn : f.MAllOut;
+    return mode == Mode::Mark     ? Command(f, "markBelow")
+           : mode == Mode::Unmark ? Command(f, "unmarkBelow")
+                                  : Command(f, "outputBelow");
 }
 
 }  // namespace
@@ -170,7 +172,7 @@ TEST(DescendAll, CommandsOnTheWorkingListAndTheirUndo) {
         // The toolbar's button is the menu's command itself.
         QAction* action = menuCommand(f, c.mode);
         if (c.toolbar) {
-            ASSERT_TRUE(f.toolBar_->actions().contains(action));
+            ASSERT_TRUE(Part<QToolBar>(f, "toolBar")->actions().contains(action));
         }
         ASSERT_TRUE(action->isEnabled());
         action->trigger();
@@ -187,8 +189,8 @@ TEST(DescendAll, CommandsOnTheWorkingListAndTheirUndo) {
             EXPECT_TRUE(w.session().savedMarkedCodes.isEmpty());
         }
 
-        ASSERT_TRUE(f.MUndo->isEnabled());
-        f.MUndo->trigger();
+        ASSERT_TRUE(Command(f, "undo")->isEnabled());
+        Command(f, "undo")->trigger();
         EXPECT_EQ(w.codes(), codesBefore);
         EXPECT_EQ(w.marked(), markedBefore);
         EXPECT_EQ(w.status(1), "Выделено: " + QString::number(markedBefore.size()));
@@ -231,7 +233,7 @@ TEST(DescendAll, BranchOfEachKindOfClassifier) {
         SCOPED_TRACE(c.key.toStdString() + " " + c.code.toStdString());
         Window w;
         startOn(w, c.key, c.csv, c.list, "", c.code);
-        w.form->MAllOut->trigger();
+        Command(*w.form, "outputBelow")->trigger();
         EXPECT_EQ(w.codes(), c.branch);
         EXPECT_EQ(w.list().currentCode(), c.branch.first());
         EXPECT_TRUE(w.prompts.errors.isEmpty());
@@ -275,7 +277,7 @@ TEST(DescendAll, NothingToDoLeavesTheListAsItWas) {
             EXPECT_EQ(w.prompts.beeps, c.message.isEmpty() ? 0 : 1);
             EXPECT_TRUE(w.status(2).isEmpty());
             EXPECT_EQ(QFile::exists(w.session().undoFile()), c.snapshot);
-            EXPECT_EQ(w.form->MUndo->isEnabled(), c.snapshot);
+            EXPECT_EQ(Command(*w.form, "undo")->isEnabled(), c.snapshot);
         }
     }
 }
@@ -299,7 +301,7 @@ TEST(DescendAll, TheExtraUnitComesBackAfterTheCommand) {
     for (const auto& [code, unit] : {std::pair{"123456", "шт"}, std::pair{"123457", "кг"}}) {
         w.list().setCurrent(w.list().find(code));
         s.followCurrentCode();
-        w.form->MAllDown->trigger();
+        Command(*w.form, "markBelow")->trigger();
         EXPECT_EQ(w.list().currentCode(), code);
         EXPECT_EQ(w.status(2), QString("Доп. ед. изм.: ") + unit) << code;
     }

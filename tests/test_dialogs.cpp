@@ -84,12 +84,13 @@ TEST(Dialogs, NothingIsCutAtALargeFont) {
         dialog.hide();
         return int(QDialog::Rejected);
     };
-    for (QAction* command : {w.form->MFind, w.form->MOptions, w.form->MAbout, w.form->MCSearch,
-                             w.form->MReport, w.form->MLLoad}) {
+    for (QAction* command : {Command(*w.form, "findCode"), Command(*w.form, "options"),
+                             Command(*w.form, "about"), Command(*w.form, "contextSearch"),
+                             Command(*w.form, "buildReport"), Command(*w.form, "loadList")}) {
         command->trigger();
     }
     w.prompts.saveNames.push_back(w.fx.path("Список.lst"));
-    w.form->MLSave->trigger();
+    Command(*w.form, "saveList")->trigger();
     CopyFileDialog copy(*w.form->catalogueDatabase(), w.prompts,
                         {"OKVED", "Список", ".lst", w.fx.home(), "", 0, 0, "List", "", ""},
                         w.fx.path("Список.lst"), false);

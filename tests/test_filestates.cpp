@@ -53,14 +53,14 @@ TEST(WorkDirectory, CreatedAtStartAndCommandsWorkWithoutUndoWhenItIsReadOnly) {
     w.show();
     w.key(Qt::Key_Return);  // into A
     EXPECT_EQ(w.codes(), QStringList({"A 01", "A 02"}));
-    EXPECT_FALSE(w.form->MUndo->isEnabled());
+    EXPECT_FALSE(Command(*w.form, "undo")->isEnabled());
     w.key(Qt::Key_Delete);
     EXPECT_EQ(w.codes(), QStringList({"A 02"}));
     w.key(Qt::Key_Backspace);
     EXPECT_EQ(w.codes(), QStringList({"A", "B", "C"}));
     w.click(1, Qt::RightButton, Qt::ControlModifier);
     EXPECT_EQ(w.marked(), QStringList({"B"}));
-    EXPECT_FALSE(w.form->MUndo->isEnabled());
+    EXPECT_FALSE(Command(*w.form, "undo")->isEnabled());
     EXPECT_FALSE(QFile::exists(w.session().undoFile()));
     EXPECT_EQ(loggedFailures(w.fx), 1);
     EXPECT_EQ(w.prompts.unexpected, 0);
@@ -160,7 +160,7 @@ TEST(UndoSnapshot, OneOfAnotherClassifierOrRunIsNeverRestored) {
     w.key(Qt::Key_Delete);  // A goes
     ASSERT_EQ(w.codes(), QStringList({"B", "C"}));
     WriteSnapshotFile(undo, "OKDP_VD", alien);
-    w.form->MUndo->trigger();
+    Command(*w.form, "undo")->trigger();
     EXPECT_EQ(w.codes(), QStringList({"A", "B", "C"}));
     EXPECT_TRUE(w.fx.readErrorLog().contains("OKVED"));
 
@@ -172,8 +172,8 @@ TEST(UndoSnapshot, OneOfAnotherClassifierOrRunIsNeverRestored) {
     w.show();
     EXPECT_TRUE(QFile::exists(undo));
     w.session().captureListCodes();  // as saving the list does: undo is offered
-    ASSERT_TRUE(w.form->MUndo->isEnabled());
-    w.form->MUndo->trigger();
+    ASSERT_TRUE(Command(*w.form, "undo")->isEnabled());
+    Command(*w.form, "undo")->trigger();
     EXPECT_EQ(w.codes(), QStringList({"A", "B", "C"}));
 }
 
@@ -188,7 +188,7 @@ TEST(UndoSnapshot, OneOfAnotherRunPutInItsPlaceIsRefused) {
     ASSERT_EQ(w.codes(), QStringList({"B", "C"}));
     WriteSnapshotFile(w.fx.path("work/Undo.db"), "OKVED", SnapshotList{{"C"}, {0}, true, "C"},
                       "another run");
-    w.form->MUndo->trigger();
+    Command(*w.form, "undo")->trigger();
     EXPECT_NE(w.codes(), QStringList({"C"}));
     EXPECT_TRUE(w.fx.readErrorLog().contains("another run")) << w.fx.readErrorLog().toStdString();
 }
@@ -200,7 +200,7 @@ TEST(ListFiles, AFileThatCannotBeWrittenIsShownAndTheCommentStaysOpen) {
     w.show();
 
     w.prompts.saveNames.push_back(w.fx.path("no/such/dir/x.lst"));
-    w.form->MLSave->trigger();
+    Command(*w.form, "saveList")->trigger();
     ASSERT_EQ(w.prompts.errors.size(), 1);
     EXPECT_TRUE(w.prompts.errors[0].startsWith("Список записать не удалось:\n"));
     EXPECT_EQ(w.prompts.unexpected, 0);  // no comment asked for
@@ -220,7 +220,7 @@ TEST(ListFiles, AFileThatCannotBeWrittenIsShownAndTheCommentStaysOpen) {
         return dialog.result();
     };
     w.prompts.saveNames.push_back(dir + "/x.lst");
-    w.form->MLSave->trigger();
+    Command(*w.form, "saveList")->trigger();
     EXPECT_TRUE(stayedOpen);
     ASSERT_EQ(w.prompts.errors.size(), 2);
     EXPECT_TRUE(w.prompts.errors[1].contains(dir + "/x.lst")) << w.prompts.errors[1].toStdString();
@@ -250,7 +250,7 @@ TEST(LookUps, AMissingTableReadsAsNoValueAndLevelMovesStayWhole) {
     EXPECT_EQ(w.status(1), "Выделено: 1");
     EXPECT_EQ(w.status(0), "Кодов: " + QString::number(w.list().count()));
     EXPECT_TRUE(w.status(2).isEmpty());
-    EXPECT_TRUE(w.form->namesPanel_->toPlainText().contains("0101290000"));
+    EXPECT_TRUE(Part<NamesPanel>(*w.form, "namesPanel")->toPlainText().contains("0101290000"));
     EXPECT_EQ(w.hierarchy(3, 1), "0101210000");
     EXPECT_TRUE(w.fx.readErrorLog().isEmpty()) << w.fx.readErrorLog().toStdString();
 }
@@ -262,7 +262,7 @@ TEST(MainWindow, FirstShowFinishesTheStartWithoutActivation) {
     f.resize(1000, 700);
     f.show();  // no activation, no events processed
     EXPECT_EQ(w.status(0), "Кодов: 3");
-    EXPECT_TRUE(f.namesPanel_->toPlainText().contains("РЫБОЛОВСТВО"));
+    EXPECT_TRUE(Part<NamesPanel>(f, "namesPanel")->toPlainText().contains("РЫБОЛОВСТВО"));
 }
 
 TEST(MainWindow, ClosingEndsTheProgramWithTextViewersOpen) {
@@ -270,7 +270,7 @@ TEST(MainWindow, ClosingEndsTheProgramWithTextViewersOpen) {
     w.fx.import("OKVED", kSmallOkved);
     w.start();
     w.show();
-    for (TextViewer* viewer : w.form->textViewers_) {
+    for (TextViewer* viewer : Viewers(*w.form)) {
         viewer->show();
     }
     ASSERT_TRUE(w.exit(Prompts::Answer::No));

@@ -156,8 +156,8 @@ TEST(FindPanel, ChosenMatchesJoinTheListMarkedWithUndo) {
     EXPECT_EQ(w.status(1), "Выделено: 3");
     QTest::keyClick(panel->field(), Qt::Key_Escape);
     EXPECT_FALSE(panel->isVisible());
-    EXPECT_TRUE(w.form->listGrid_->hasFocus());
-    w.form->MUndo->trigger();
+    EXPECT_TRUE(Part<ListGrid>(*w.form, "listGrid")->hasFocus());
+    Command(*w.form, "undo")->trigger();
     EXPECT_EQ(w.codes(), before);
     EXPECT_EQ(w.marked(), QStringList{"01"});
     // Enter brings the current match in, unmarked.

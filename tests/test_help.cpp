@@ -149,9 +149,9 @@ TEST(HelpCommands, OpenTheirFileAndTopic) {
         QString title;
         QString cursorAt;
     };
-    for (const Case& c : {Case{f.MKeyboard, index, "Содержание", "Раздел 1"},
-                          Case{f.MContent, index, "Содержание", "Содержание"},
-                          Case{f.MDoc, okved, "ОКВЭД", "Раздел 1"}}) {
+    for (const Case& c : {Case{Command(f, "helpKeys"), index, "Содержание", "Раздел 1"},
+                          Case{Command(f, "helpContents"), index, "Содержание", "Содержание"},
+                          Case{Command(f, "helpDocumentation"), okved, "ОКВЭД", "Раздел 1"}}) {
         SCOPED_TRACE(c.command->text().toStdString());
         ASSERT_TRUE(c.command->isEnabled());
         c.command->trigger();
@@ -161,7 +161,7 @@ TEST(HelpCommands, OpenTheirFileAndTopic) {
         EXPECT_EQ(help->browser_->source().toLocalFile(), c.file);
         EXPECT_EQ(help->browser_->document()->begin().text(), c.title);
         EXPECT_EQ(help->browser_->textCursor().block().text(), c.cursorAt);
-        if (c.command == f.MDoc) {
+        if (c.command == Command(f, "helpDocumentation")) {
             // The installed edition and its levels, right below the topic's heading.
             EXPECT_EQ(help->browser_->textCursor().block().next().text(),
                       "Установлено: ОКВЭД — " + Classifier(OKVED).fullName);
@@ -169,7 +169,7 @@ TEST(HelpCommands, OpenTheirFileAndTopic) {
         }
     }
     HelpWindow* first = f.helpWindow();
-    f.MKeyboard->trigger();
+    Command(f, "helpKeys")->trigger();
     EXPECT_EQ(f.helpWindow(), first);
 }
 
@@ -193,11 +193,11 @@ TEST(HelpCommands, TheCatalogueOpensItsTopicAndHelpOverAModalWindowIsModal) {
         dialog.hide();
         return int(QDialog::Rejected);
     };
-    f.MReportCatalog->trigger();
+    Command(f, "reportCatalogue")->trigger();
     ASSERT_NE(f.helpWindow(), nullptr);
     EXPECT_EQ(overDialog, Qt::ApplicationModal);
     EXPECT_EQ(f.helpWindow()->browser_->textCursor().block().text(), "Раздел 2");
-    f.MKeyboard->trigger();
+    Command(f, "helpKeys")->trigger();
     EXPECT_EQ(f.helpWindow()->windowModality(), Qt::NonModal);
     EXPECT_EQ(f.helpWindow()->browser_->textCursor().block().text(), "Раздел 1");
 }
@@ -206,7 +206,7 @@ TEST(HelpCommands, DocumentationOfAClassifierWithoutHelpSaysSo) {
     Window w;
     w.fx.import("OKVED", kSmallOkved);
     MainWindow& f = w.start();
-    f.MDoc->trigger();
+    Command(f, "helpDocumentation")->trigger();
     ASSERT_NE(f.helpWindow(), nullptr);
     EXPECT_TRUE(f.helpWindow()->browser_->toPlainText().contains("Файл справки не указан"));
     EXPECT_TRUE(w.fx.readErrorLog().isEmpty());
@@ -236,7 +236,7 @@ TEST(AboutBox, LinksGoToTheOpenerAndOkCloses) {
         EXPECT_FALSE(about->isVisible());
         return about->result();
     };
-    f.MAbout->trigger();
+    Command(f, "about")->trigger();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(opened,
               QList<QUrl>({QUrl("https://morvel.example.org"), QUrl("mailto:morvel@example.org")}));
@@ -266,7 +266,7 @@ TEST(Toolbar, EveryButtonHasItsOwnPictureWithoutAnIconTheme) {
     QIcon::setThemeSearchPaths(paths);
     QIcon::setThemeName(theme);
 
-    const QList<QAction*> buttons = f.toolBar_->actions();
+    const QList<QAction*> buttons = Part<QToolBar>(f, "toolBar")->actions();
     QSet<QByteArray> pictures;
     int count = 0;
     for (QAction* a : buttons) {

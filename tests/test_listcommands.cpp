@@ -63,7 +63,7 @@ TEST(Marks, AllNoneInvertAndInsert) {
     EXPECT_EQ(w.status(1), "Выделено: 40");
     w.click(3, Qt::LeftButton);
     EXPECT_EQ(w.marked().size(), 40);
-    f.MNSel->trigger();
+    Command(f, "unmarkAll")->trigger();
     EXPECT_TRUE(w.marked().isEmpty());
     w.click(1, Qt::LeftButton, Qt::ControlModifier);
     w.click(5, Qt::LeftButton, Qt::ControlModifier);
@@ -110,21 +110,21 @@ TEST(Deletions, CurrentMarkedAndUnmarked) {
     w.key(Qt::Key_End);
     w.key(Qt::Key_Delete);
     EXPECT_EQ(w.list().currentCode(), "04");
-    f.MSDel->trigger();
+    Command(f, "deleteMarked")->trigger();
     EXPECT_EQ(w.prompts.messages.last(), "Нет кодов для удаления");
-    f.MUDel->trigger();
+    Command(f, "deleteUnmarked")->trigger();
     EXPECT_EQ(w.prompts.messages.last(), "Все коды из списка удалить нельзя");
     w.click(0, Qt::LeftButton, Qt::ControlModifier);
     w.click(2, Qt::LeftButton, Qt::ControlModifier);
-    f.MUDel->trigger();
+    Command(f, "deleteUnmarked")->trigger();
     EXPECT_EQ(w.codes(), QStringList({"01", "04"}));
     EXPECT_EQ(w.marked(), QStringList({"01", "04"}));
-    f.MUDel->trigger();
+    Command(f, "deleteUnmarked")->trigger();
     EXPECT_EQ(w.prompts.messages.last(), "Нет кодов для удаления");
-    f.MSDel->trigger();
+    Command(f, "deleteMarked")->trigger();
     EXPECT_EQ(w.prompts.messages.last(), "Все коды из списка удалить нельзя");
     w.click(0, Qt::LeftButton, Qt::ControlModifier);
-    f.MSDel->trigger();
+    Command(f, "deleteMarked")->trigger();
     EXPECT_EQ(w.codes(), QStringList({"01"}));
     EXPECT_TRUE(w.marked().isEmpty());
     const int asked = int(w.prompts.messages.size());
@@ -142,10 +142,10 @@ TEST(Undo, TakesBackTheLastChangeOnly) {
     w.click(0, Qt::LeftButton);
     w.key(Qt::Key_Delete);  // 01
     EXPECT_EQ(w.codes(), QStringList({"03", "04", "05"}));
-    EXPECT_TRUE(f.MUndo->isEnabled());
+    EXPECT_TRUE(Command(f, "undo")->isEnabled());
     w.key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(w.codes(), QStringList({"01", "03", "04", "05"}));
-    EXPECT_FALSE(f.MUndo->isEnabled());
+    EXPECT_FALSE(Command(f, "undo")->isEnabled());
     EXPECT_FALSE(QFile::exists(w.session().undoFile()));
     EXPECT_TRUE(w.status(2).isEmpty());
 
@@ -153,7 +153,7 @@ TEST(Undo, TakesBackTheLastChangeOnly) {
     startOn(v, 5);
     v.click(1, Qt::LeftButton, Qt::ControlModifier);
     v.key(Qt::Key_Delete);
-    v.form->MUndo->trigger();
+    Command(*v.form, "undo")->trigger();
     EXPECT_EQ(v.codes(), QStringList({"01", "02", "03", "04", "05"}));
     EXPECT_EQ(v.marked(), QStringList({"02"}));
     EXPECT_EQ(v.status(1), "Выделено: 1");
@@ -163,7 +163,7 @@ TEST(Undo, TakesBackTheLastChangeOnly) {
     startOn(off, 5);
     off.session().undoEnabled = false;
     off.key(Qt::Key_Delete);
-    EXPECT_FALSE(off.form->MUndo->isEnabled());
+    EXPECT_FALSE(Command(*off.form, "undo")->isEnabled());
     EXPECT_TRUE(QFile::exists(off.session().undoFile()));
 }
 
@@ -184,7 +184,7 @@ TEST(ListFiles, SavedAndRegisteredWithTheComment) {
         return dialog.result();
     };
     w.prompts.saveNames.push_back(file);
-    w.form->MLSave->trigger();
+    Command(*w.form, "saveList")->trigger();
 
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -216,17 +216,17 @@ TEST(ListFiles, SavedAndRegisteredWithTheComment) {
     w.click(0, Qt::LeftButton, Qt::ControlModifier);
     comment = "it's \"new\"";
     w.prompts.saveNames.push_back(file);
-    w.form->MLSave->trigger();
+    Command(*w.form, "saveList")->trigger();
     EXPECT_EQ(entries(), QStringList({"OKP|test|lst|" + dir + "|it's \"new\"|2|1|List"}));
 
     // A name with an apostrophe; then a cancelled comment leaves no file and no entry.
     w.prompts.saveNames.push_back(w.fx.path("Lists/o'list.lst"));
-    w.form->MLSave->trigger();
+    Command(*w.form, "saveList")->trigger();
     EXPECT_EQ(entries().size(), 2);
     EXPECT_TRUE(entries()[1].startsWith("OKP|o'list|lst|"));
     w.prompts.dialogHandler = [](QDialog&) { return int(QDialog::Rejected); };
     w.prompts.saveNames.push_back(w.fx.path("Lists/empty.lst"));
-    w.form->MLSave->trigger();
+    Command(*w.form, "saveList")->trigger();
     EXPECT_FALSE(QFile::exists(w.fx.path("Lists/empty.lst")));
     EXPECT_EQ(entries().size(), 2);
     // Cancelled over an existing list, its file stays as it was.
@@ -236,7 +236,7 @@ TEST(ListFiles, SavedAndRegisteredWithTheComment) {
         return existing.readAll();
     }();
     w.prompts.saveNames.push_back(file);
-    w.form->MLSave->trigger();
+    Command(*w.form, "saveList")->trigger();
     QFile kept(file);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), before);
@@ -251,7 +251,7 @@ TEST(ListFiles, SavedAndRegisteredWithTheComment) {
         return dialog.result();
     };
     w.prompts.saveNames.push_back(w.fx.path("Lists/enter.lst"));
-    w.form->MLSave->trigger();
+    Command(*w.form, "saveList")->trigger();
     EXPECT_EQ(entries().size(), 3);
 }
 
@@ -271,7 +271,7 @@ TEST(Copy, MarkedCodesOrTheCurrentOneWithTheirNames) {
     w.key(Qt::Key_Insert, Qt::ControlModifier);
     EXPECT_EQ(clipboard->text(), "01\tКод 01\n04\tКод 04\n05\tКод 05");
     clipboard->setText("kept");
-    w.form->namesPanel_->setFocus();
+    Part<NamesPanel>(*w.form, "namesPanel")->setFocus();
     w.key(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(clipboard->text(), "kept");
 }

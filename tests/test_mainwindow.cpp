@@ -48,8 +48,8 @@ TEST(MainWindow, FirstStartShowsTheTopLevelOfTheFirstInstalledClassifier) {
     EXPECT_EQ(w.hierarchy(0, 0), "Отрасли/подотрасли");
     EXPECT_EQ(w.hierarchy(0, 1), "10000");
     EXPECT_EQ(w.hierarchy(0, 2), "ПРОМЫШЛЕННОСТЬ");
-    EXPECT_FALSE(f.MUndo->isEnabled());
-    EXPECT_TRUE(f.MVE->isVisible());
+    EXPECT_FALSE(Command(f, "undo")->isEnabled());
+    EXPECT_TRUE(Command(f, "viewDescription")->isVisible());
     EXPECT_EQ(f.WorkDir, w.fx.path("work/"));
     w.show();
     EXPECT_EQ(w.status(0), "Кодов: 2");
@@ -63,7 +63,7 @@ TEST(MainWindow, FirstStartShowsTheTopLevelOfTheFirstInstalledClassifier) {
     // Every command is wired: on the top level of a fresh list only undo and the move up wait
     // (a toolbar button is its menu item's command).
     QStringList disabled;
-    QList<QAction*> actions = f.toolBar_->actions();
+    QList<QAction*> actions = Part<QToolBar>(f, "toolBar")->actions();
     for (QAction* menu : f.menuBar()->actions()) {
         actions += menu->menu() ? menu->menu()->actions() : QList<QAction*>{};
     }
@@ -200,7 +200,7 @@ TEST(MainWindow, StartUpFailuresAreLoggedNotShown) {
         EXPECT_TRUE(w.prompts.messages.isEmpty() && w.prompts.errors.isEmpty());
         // "Выход" still closes the window: nothing to keep, nothing asked.
         f.show();
-        f.MExit->trigger();
+        Command(f, "exit")->trigger();
         EXPECT_FALSE(f.isVisible());
         EXPECT_TRUE(w.prompts.questions.isEmpty());
     }
@@ -243,8 +243,8 @@ TEST(MainWindow, MissingCatalogueHidesListAndReportMenus) {
     QFile::remove(w.fx.path("Catalog.db"));
     MainWindow& f = w.start();
     EXPECT_EQ(w.prompts.errors, QStringList({"База данных Catalog.mdb не найдена"}));
-    EXPECT_FALSE(f.MListMenu->menuAction()->isVisible());
-    EXPECT_FALSE(f.MReportMenu->menuAction()->isVisible());
+    EXPECT_FALSE(Part<QMenu>(f, "listMenu")->menuAction()->isVisible());
+    EXPECT_FALSE(Part<QMenu>(f, "reportMenu")->menuAction()->isVisible());
     EXPECT_FALSE(QFile::exists(w.fx.path("Catalog.db")));
     EXPECT_EQ(w.codes(), QStringList({"A", "B", "C"}));
 }
@@ -270,7 +270,7 @@ TEST(MainWindow, RefusedRebuildRollsBackToTheUndoSnapshot) {
     ListSession& s = w.session();
     s.captureListCodes();
     s.saveListSnapshot(s.undoFile());
-    EXPECT_TRUE(w.form->MUndo->isEnabled());
+    EXPECT_TRUE(Command(*w.form, "undo")->isEnabled());
     // The engine refuses a statement whose bound list is longer than its limit.
     w.form->classifierDatabase()->setLengthLimit(1000);
     s.savedListCodes.clear();
@@ -282,7 +282,7 @@ TEST(MainWindow, RefusedRebuildRollsBackToTheUndoSnapshot) {
     EXPECT_EQ(w.prompts.errors, QStringList({"Операции с таким большим списком невозможны..."}));
     EXPECT_EQ(w.list().count(), 300);
     EXPECT_FALSE(QFile::exists(s.undoFile()));
-    EXPECT_FALSE(w.form->MUndo->isEnabled());
+    EXPECT_FALSE(Command(*w.form, "undo")->isEnabled());
     EXPECT_TRUE(w.status(2).isEmpty());
     // Without a snapshot the undo's own rebuild fails too: one message more, no loop.
     s.undoListCodes = s.savedListCodes;
@@ -295,7 +295,7 @@ TEST(MainWindow, GridKeyAndMouseMap) {
     w.fx.import("OKVED", kSmallOkved);
     w.start();
     MainWindow& f = w.show();
-    ASSERT_TRUE(f.listGrid_->hasFocus());
+    ASSERT_TRUE(Part<ListGrid>(f, "listGrid")->hasFocus());
     EXPECT_EQ(w.hierarchy(0, 1), "A");
 
     w.key(Qt::Key_Down);  // moves and, on release, follows with the panels

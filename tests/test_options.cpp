@@ -45,7 +45,7 @@ OptionChoices runOptions(Window& w, const std::function<void(OptionsDialog&)>& e
         edit(dialog);
         return int(ok ? QDialog::Accepted : QDialog::Rejected);
     };
-    w.form->MOptions->trigger();
+    Command(*w.form, "options")->trigger();
     w.prompts.dialogHandler = nullptr;
     return shown;
 }
@@ -72,8 +72,10 @@ struct Panels {
 };
 
 Panels panels(const MainWindow& f) {
-    return {!f.hierarchyGrid_->isHidden(), !f.namesGroup_->isHidden(),
-            !f.descriptionGrid_->isHidden(), !f.treeGroup_->isHidden()};
+    return {!Part<PanelGrid>(f, "hierarchyGrid")->isHidden(),
+            !Part<QGroupBox>(f, "namesGroup")->isHidden(),
+            !Part<PanelGrid>(f, "descriptionGrid")->isHidden(),
+            !Part<QGroupBox>(f, "treeGroup")->isHidden()};
 }
 
 void restart(Window& w) {
@@ -85,7 +87,7 @@ void restart(Window& w) {
 void expectFirstRunState(Window& w) {
     MainWindow& f = *w.form;
     EXPECT_TRUE(w.session().namesQuickMode);
-    EXPECT_EQ(f.namesPanel_->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(Part<NamesPanel>(f, "namesPanel")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_TRUE(w.session().undoEnabled);
     EXPECT_FALSE(f.ReportAllCodes);
     EXPECT_EQ(panels(f), (Panels{true, true, false, false}));
@@ -202,8 +204,8 @@ TEST(Options, DialogShowsTheViewMenuAndOkStoresIt) {
     Window w;
     MainWindow& f = w.startDemo("OKVED");
     w.show();
-    f.MVH->trigger();  // this run only
-    EXPECT_TRUE(f.hierarchyGrid_->isHidden());
+    Command(f, "viewHierarchy")->trigger();  // this run only
+    EXPECT_TRUE(Part<PanelGrid>(f, "hierarchyGrid")->isHidden());
     // Cancel stores nothing and changes nothing.
     runOptions(w, clearAll, false);
     EXPECT_EQ(storedOptions(w, "OKVED"), "");
@@ -232,11 +234,11 @@ TEST(Options, AllClearedHidesEveryPanelNowAndAfterARestart) {
         MainWindow& g = *w.form;
         EXPECT_EQ(panels(g), (Panels{false, false, false, false}));
         EXPECT_FALSE(w.session().namesQuickMode);
-        EXPECT_EQ(g.namesPanel_->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        EXPECT_EQ(Part<NamesPanel>(g, "namesPanel")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         EXPECT_FALSE(w.session().undoEnabled);
         EXPECT_FALSE(g.ReportAllCodes);
         // Full mode holds every code of the list.
-        EXPECT_EQ(g.namesPanel_->entryCount(), w.list().count());
+        EXPECT_EQ(Part<NamesPanel>(g, "namesPanel")->entryCount(), w.list().count());
         restart(w);
     }
 }
@@ -251,7 +253,7 @@ TEST(Options, OkdpNeverStoresTheDescriptionBit) {
         tickAll(d);
     });
     EXPECT_EQ(storedOptions(w, "OKDP"), QString::number(kAll & ~16));
-    EXPECT_TRUE(f.descriptionGrid_->isHidden());
+    EXPECT_TRUE(Part<PanelGrid>(f, "descriptionGrid")->isHidden());
 }
 
 TEST(Options, OkpdtrNeverStoresTheTreeBitSoAShownTreeGoesAtTheNextStart) {
@@ -263,11 +265,11 @@ TEST(Options, OkpdtrNeverStoresTheTreeBitSoAShownTreeGoesAtTheNextStart) {
         tickAll(d);
     });
     EXPECT_EQ(storedOptions(w, "OK_P"), QString::number(kAll & ~128));
-    EXPECT_TRUE(f.treeGroup_->isHidden());
+    EXPECT_TRUE(Part<QGroupBox>(f, "treeGroup")->isHidden());
     f.SwitchTreePanel();
-    EXPECT_FALSE(f.treeGroup_->isHidden());
+    EXPECT_FALSE(Part<QGroupBox>(f, "treeGroup")->isHidden());
     restart(w);
-    EXPECT_TRUE(w.form->treeGroup_->isHidden());
+    EXPECT_TRUE(Part<QGroupBox>(*w.form, "treeGroup")->isHidden());
 }
 
 TEST(Options, EachClassifierKeepsItsOwnValue) {
@@ -311,43 +313,48 @@ TEST(Options, FontReachesGridsNamesAndViewersAndIsKept) {
     w.fx.import("OKONX", csv);
     MainWindow& f = w.start();
     w.show();
-    const QFont design = f.namesPanel_->font();
-    const int entriesBefore = f.namesPanel_->entryCount();
-    const int rowBefore = f.hierarchyGrid_->verticalHeader()->defaultSectionSize();
+    const QFont design = Part<NamesPanel>(f, "namesPanel")->font();
+    const int entriesBefore = Part<NamesPanel>(f, "namesPanel")->entryCount();
+    const int rowBefore =
+        Part<PanelGrid>(f, "hierarchyGrid")->verticalHeader()->defaultSectionSize();
 
-    f.MFont->trigger();  // cancelled
-    EXPECT_EQ(f.namesPanel_->font(), design);
+    Command(f, "font")->trigger();  // cancelled
+    EXPECT_EQ(Part<NamesPanel>(f, "namesPanel")->font(), design);
 
     QFont big("DejaVu Serif");
     big.setPixelSize(30);
     w.prompts.fonts.push_back(big);
-    f.MFont->trigger();
-    EXPECT_EQ(f.listGrid_->font(), big);
-    EXPECT_EQ(f.hierarchyGrid_->font(), big);
-    EXPECT_EQ(f.descriptionGrid_->font(), big);
-    EXPECT_EQ(f.namesPanel_->font(), big);
-    EXPECT_EQ(f.hierarchyTree_->font(), big);
+    Command(f, "font")->trigger();
+    EXPECT_EQ(Part<ListGrid>(f, "listGrid")->font(), big);
+    EXPECT_EQ(Part<PanelGrid>(f, "hierarchyGrid")->font(), big);
+    EXPECT_EQ(Part<PanelGrid>(f, "descriptionGrid")->font(), big);
+    EXPECT_EQ(Part<NamesPanel>(f, "namesPanel")->font(), big);
+    EXPECT_EQ(Part<QTreeWidget>(f, "hierarchyTree")->font(), big);
     for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(f.textViewers_[i]->textView_->font(), big) << i;
+        EXPECT_EQ(Viewer(f, int(i))->textView_->font(), big) << i;
     }
-    EXPECT_GT(f.hierarchyGrid_->verticalHeader()->defaultSectionSize(), rowBefore);
-    EXPECT_GE(f.listGrid_->verticalHeader()->defaultSectionSize(),
-              f.listGrid_->fontMetrics().height());
+    EXPECT_GT(Part<PanelGrid>(f, "hierarchyGrid")->verticalHeader()->defaultSectionSize(),
+              rowBefore);
+    EXPECT_GE(Part<ListGrid>(f, "listGrid")->verticalHeader()->defaultSectionSize(),
+              Part<ListGrid>(f, "listGrid")->fontMetrics().height());
     // The names panel was refilled for the bigger font: fewer entries fit.
-    const int entriesAfter = f.namesPanel_->entryCount();
+    const int entriesAfter = Part<NamesPanel>(f, "namesPanel")->entryCount();
     EXPECT_LT(entriesAfter, entriesBefore);
-    EXPECT_EQ(entriesAfter,
-              std::min(w.list().count() - w.list().current(), f.namesPanel_->entriesPerScreen()));
+    EXPECT_EQ(entriesAfter, std::min(w.list().count() - w.list().current(),
+                                     Part<NamesPanel>(f, "namesPanel")->entriesPerScreen()));
 
     // Codes show whole in the bigger font, and the list panel holds the column.
-    EXPECT_GE(f.listGrid_->columnWidth(0), f.listGrid_->fontMetrics().horizontalAdvance("10079"));
+    EXPECT_GE(Part<ListGrid>(f, "listGrid")->columnWidth(0),
+              Part<ListGrid>(f, "listGrid")->fontMetrics().horizontalAdvance("10079"));
     QCoreApplication::processEvents();  // the splitter and layouts follow
-    const int codeWidth = f.listGrid_->fontMetrics().horizontalAdvance("10079");
-    EXPECT_GE(f.listGrid_->viewport()->width(), codeWidth);
-    EXPECT_LT(f.listGrid_->minimumWidth(), 4 * codeWidth);  // no wider than the codes need
+    const int codeWidth = Part<ListGrid>(f, "listGrid")->fontMetrics().horizontalAdvance("10079");
+    EXPECT_GE(Part<ListGrid>(f, "listGrid")->viewport()->width(), codeWidth);
+    EXPECT_LT(Part<ListGrid>(f, "listGrid")->minimumWidth(),
+              4 * codeWidth);  // no wider than the codes need
 
     restart(w);
-    EXPECT_EQ(w.form->namesPanel_->font(), big);
-    EXPECT_EQ(w.form->listGrid_->font(), big);
-    EXPECT_GT(w.form->hierarchyGrid_->verticalHeader()->defaultSectionSize(), rowBefore);
+    EXPECT_EQ(Part<NamesPanel>(*w.form, "namesPanel")->font(), big);
+    EXPECT_EQ(Part<ListGrid>(*w.form, "listGrid")->font(), big);
+    EXPECT_GT(Part<PanelGrid>(*w.form, "hierarchyGrid")->verticalHeader()->defaultSectionSize(),
+              rowBefore);
 }

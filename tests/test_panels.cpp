@@ -84,7 +84,7 @@ QStringList allCodes(Window& w) {
 }
 
 bool anyViewerOpen(const MainWindow& f) {
-    for (TextViewer* v : f.textViewers_) {
+    for (TextViewer* v : Viewers(f)) {
         if (v->isVisible()) {
             return true;
         }
@@ -100,9 +100,9 @@ TEST(PanelGrids, NeverScroll) {
     Window w;
     MainWindow& f = w.startDemo("OKVED");
     w.show();
-    f.MVE->trigger();
-    QTableWidget* hierarchy = f.hierarchyGrid_;
-    QTableWidget* description = f.descriptionGrid_;
+    Command(f, "viewDescription")->trigger();
+    QTableWidget* hierarchy = Part<PanelGrid>(f, "hierarchyGrid");
+    QTableWidget* description = Part<PanelGrid>(f, "descriptionGrid");
     const std::pair<const char*, std::function<void()>> attempts[] = {
         {"click on a name",
          [&] {
@@ -155,16 +155,16 @@ TEST(PanelGrids, ColumnBordersAreDraggedInTheCells) {
     Window w;
     MainWindow& f = w.startDemo("OKVED");
     w.show();
-    f.MVE->trigger();
+    Command(f, "viewDescription")->trigger();
     const struct {
         QTableWidget* grid;
         int column;
         int by;
     } borders[] = {
-        {f.hierarchyGrid_, 0, 30},
-        {f.hierarchyGrid_, 1, 45},
-        {f.hierarchyGrid_, 1, -20},
-        {f.descriptionGrid_, 0, 25},
+        {Part<PanelGrid>(f, "hierarchyGrid"), 0, 30},
+        {Part<PanelGrid>(f, "hierarchyGrid"), 1, 45},
+        {Part<PanelGrid>(f, "hierarchyGrid"), 1, -20},
+        {Part<PanelGrid>(f, "descriptionGrid"), 0, 25},
     };
     for (const auto& [grid, column, by] : borders) {
         const int before = grid->columnWidth(column);
@@ -176,16 +176,16 @@ TEST(PanelGrids, ColumnBordersAreDraggedInTheCells) {
         EXPECT_FALSE(anyViewerOpen(f));
     }
     // A click on an empty row (below the current level) opens nothing.
-    QTest::mouseClick(f.hierarchyGrid_->viewport(), Qt::LeftButton, {},
-                      cellCenter(f.hierarchyGrid_, 3, 2));
+    QTest::mouseClick(Part<PanelGrid>(f, "hierarchyGrid")->viewport(), Qt::LeftButton, {},
+                      cellCenter(Part<PanelGrid>(f, "hierarchyGrid"), 3, 2));
     EXPECT_FALSE(anyViewerOpen(f));
     // Inside a cell the pointer is an arrow and a click still opens the text.
-    const QPoint inside = cellCenter(f.hierarchyGrid_, 0, 2);
-    send(f.hierarchyGrid_->viewport(), QEvent::MouseMove, inside, Qt::NoButton);
-    EXPECT_NE(f.hierarchyGrid_->viewport()->cursor().shape(), Qt::SplitHCursor);
-    QTest::mouseClick(f.hierarchyGrid_->viewport(), Qt::LeftButton, {}, inside);
-    EXPECT_TRUE(f.textViewers_[0]->isVisible());
-    EXPECT_EQ(f.hierarchyGrid_->columnViewportPosition(0), 0);
+    const QPoint inside = cellCenter(Part<PanelGrid>(f, "hierarchyGrid"), 0, 2);
+    send(Part<PanelGrid>(f, "hierarchyGrid")->viewport(), QEvent::MouseMove, inside, Qt::NoButton);
+    EXPECT_NE(Part<PanelGrid>(f, "hierarchyGrid")->viewport()->cursor().shape(), Qt::SplitHCursor);
+    QTest::mouseClick(Part<PanelGrid>(f, "hierarchyGrid")->viewport(), Qt::LeftButton, {}, inside);
+    EXPECT_TRUE(Viewer(f, int(0))->isVisible());
+    EXPECT_EQ(Part<PanelGrid>(f, "hierarchyGrid")->columnViewportPosition(0), 0);
 }
 
 // Level names, every code of the classifier and the description labels show whole in the
@@ -199,8 +199,8 @@ TEST(PanelGrids, ColumnsFitTheFont) {
             MainWindow& f = w.startDemo(key);
             w.show();
             const ClassifierDescriptor& d = Classifier(f.ClassifierIndex);
-            QTableWidget* hierarchy = f.hierarchyGrid_;
-            QTableWidget* description = f.descriptionGrid_;
+            QTableWidget* hierarchy = Part<PanelGrid>(f, "hierarchyGrid");
+            QTableWidget* description = Part<PanelGrid>(f, "descriptionGrid");
             const int levelColumn = hierarchy->columnWidth(0);
             const int codeColumn = hierarchy->columnWidth(1);
             const int labelColumn = description->columnWidth(0);
@@ -233,12 +233,12 @@ TEST(PanelGrids, HeightsFollowTheRows) {
             MainWindow& f = w.startDemo(key);
             w.show();
             const bool oneRow = DescriptionShowsOneRow(f.ClassifierIndex);
-            QTableWidget* hierarchy = f.hierarchyGrid_;
-            QTableWidget* description = f.descriptionGrid_;
+            QTableWidget* hierarchy = Part<PanelGrid>(f, "hierarchyGrid");
+            QTableWidget* description = Part<PanelGrid>(f, "descriptionGrid");
             const int row = hierarchy->rowHeight(0);
             EXPECT_GT(row, hierarchy->fontMetrics().height() + 4);
             EXPECT_EQ(hierarchy->viewport()->height(), hierarchy->rowCount() * row);
-            f.MVE->trigger();  // on
+            Command(f, "viewDescription")->trigger();  // on
             QApplication::processEvents();
             ASSERT_TRUE(description->isVisible());
             EXPECT_EQ(description->rowHeight(0), row);
@@ -247,7 +247,7 @@ TEST(PanelGrids, HeightsFollowTheRows) {
             EXPECT_EQ(description->rowViewportPosition(0), 0);
             EXPECT_EQ(hierarchy->viewport()->height(), hierarchy->rowCount() * row);
             if (oneRow) {
-                f.MVE->trigger();  // off: the other row alone
+                Command(f, "viewDescription")->trigger();  // off: the other row alone
                 QApplication::processEvents();
                 ASSERT_TRUE(description->isVisible());
                 EXPECT_EQ(description->rowHeight(0), 0);
@@ -264,15 +264,16 @@ TEST(ListGridFollow, EveryMoveIsFollowedOnce) {
     Window w;
     MainWindow& f = w.startDemo("OK_P");
     w.show();
-    f.MVE->trigger();  // the description then costs two look-ups per refresh
-    QHeaderView* indicator = f.listGrid_->verticalHeader();
+    Command(f, "viewDescription")
+        ->trigger();  // the description then costs two look-ups per refresh
+    QHeaderView* indicator = Part<ListGrid>(f, "listGrid")->verticalHeader();
     auto pressIndicator = [&](int row) {
         const QPoint at(indicator->width() / 2,
                         indicator->sectionViewportPosition(row) + indicator->sectionSize(row) / 2);
         QTest::mouseClick(indicator->viewport(), Qt::LeftButton, {}, at);
     };
     auto dragOverRows = [&](int from, int to) {
-        QWidget* rows = f.listGrid_->viewport();
+        QWidget* rows = Part<ListGrid>(f, "listGrid")->viewport();
         QTest::mousePress(rows, Qt::LeftButton, {}, w.rowCenter(from));
         send(rows, QEvent::MouseMove, w.rowCenter(to), Qt::LeftButton);
         QTest::mouseRelease(rows, Qt::LeftButton, {}, w.rowCenter(to));
@@ -311,7 +312,7 @@ TEST(ListGridFollow, ClicksKeepTheScrollPositionOfAMarkedList) {
     w.fx.import("OKVED", csv);
     w.start();
     w.show();
-    ListGrid* grid = w.form->listGrid_;
+    ListGrid* grid = Part<ListGrid>(*w.form, "listGrid");
     QScrollBar* bar = grid->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 100);
     bar->setValue(bar->maximum() / 2);
@@ -359,7 +360,7 @@ TEST(StatusPanels, HoldTheirLongestTexts) {
             {2, "Формируется список. Ждите..."},
         };
         for (const auto& [panel, text] : texts) {
-            QLabel* label = f.statusPanels_[size_t(panel)];
+            QLabel* label = StatusPanel(f, int(size_t(panel)));
             label->setText(QString::fromUtf8(text));
             EXPECT_GE(label->width(), label->sizeHint().width()) << text;
             EXPECT_TRUE(label->isVisible()) << text;
@@ -377,12 +378,12 @@ TEST(NamesPanel, AFullFillKeepsTheCurrentRow) {
     w.click(3, Qt::LeftButton);
     const QString code = w.list().currentCode();
     w.key(Qt::Key_Delete);
-    f.MUndo->trigger();  // the list as it was, the deleted code current again
+    Command(f, "undo")->trigger();  // the list as it was, the deleted code current again
     EXPECT_EQ(w.list().currentCode(), code);
     EXPECT_EQ(w.hierarchy(0, 1), code);
     f.FillNamesPanel();
     EXPECT_EQ(w.list().currentCode(), code);
-    EXPECT_EQ(f.namesPanel_->topRow(), w.list().current());
+    EXPECT_EQ(Part<NamesPanel>(f, "namesPanel")->topRow(), w.list().current());
 }
 
 // Entries of the names panel are chosen with the mouse, Shift extending the choice, and copied
@@ -391,7 +392,7 @@ TEST(NamesPanel, ChosenEntriesAreCopied) {
     Window w;
     MainWindow& f = w.startDemo("OKVED");
     w.show();
-    NamesPanel& names = *f.namesPanel_;
+    NamesPanel& names = *Part<NamesPanel>(f, "namesPanel");
     const int entry = 2 * names.fontMetrics().height();
     QWidget* pane = names.viewport();
     QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(20, 4 + entry / 4));

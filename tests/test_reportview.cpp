@@ -87,7 +87,7 @@ struct ReportWindow {
             EXPECT_TRUE(c.isHidden());
             return c.result();
         };
-        form->MReportCatalog->trigger();
+        Command(*form, "reportCatalogue")->trigger();
         prompts.dialogHandler = {};
     }
 
@@ -141,41 +141,47 @@ TEST(ReportView, ShowsTheReportInPlaceOfThePanels) {
     ReportWindow r;
     MainWindow& f = *r.form;
     EXPECT_FALSE(f.reportViewShown());
-    EXPECT_FALSE(f.MReturn->isVisible());
+    EXPECT_FALSE(Command(f, "reportReturn")->isVisible());
     r.openReport(true);
     ASSERT_TRUE(f.reportViewShown());
     EXPECT_EQ(f.ReportFileName, r.report);
-    for (QWidget* hidden : {static_cast<QWidget*>(f.toolBar_), static_cast<QWidget*>(f.statusBar_),
-                            f.listPanel_, static_cast<QWidget*>(f.rightSplitter_)}) {
+    for (QWidget* hidden : {static_cast<QWidget*>(Part<QToolBar>(f, "toolBar")),
+                            static_cast<QWidget*>(f.statusBar()), Part<QWidget>(f, "listPanel"),
+                            static_cast<QWidget*>(Part<QSplitter>(f, "rightSplitter"))}) {
         EXPECT_FALSE(hidden->isVisible()) << hidden->metaObject()->className();
     }
-    EXPECT_TRUE(f.reportView_->isVisible());
-    for (QMenu* m : {f.MRun, f.MListMenu, f.MViewMenu}) {
+    EXPECT_TRUE(Part<ReportView>(f, "reportView")->isVisible());
+    for (QMenu* m :
+         {Part<QMenu>(f, "runMenu"), Part<QMenu>(f, "listMenu"), Part<QMenu>(f, "viewMenu")}) {
         EXPECT_FALSE(m->menuAction()->isVisible()) << m->title().toStdString();
     }
-    for (QAction* a : {f.MReportMenu->menuAction(), f.MHelpMenu->menuAction(), f.MReturn, f.MWord,
-                       f.MRSave, f.MReportCatalog}) {
+    for (QAction* a :
+         {Part<QMenu>(f, "reportMenu")->menuAction(), Part<QMenu>(f, "helpMenu")->menuAction(),
+          Command(f, "reportReturn"), Command(f, "reportToWord"), Command(f, "reportSave"),
+          Command(f, "reportCatalogue")}) {
         EXPECT_TRUE(a->isVisible() && a->isEnabled()) << a->text().toStdString();
     }
-    EXPECT_EQ(f.MWord->text(), "Открыть в редакторе");
+    EXPECT_EQ(Command(f, "reportToWord")->text(), "Открыть в редакторе");
 
     // The report written by the program comes back with its table.
-    QTextTable* table = firstTable(f.reportView_->document());
+    QTextTable* table = firstTable(Part<ReportView>(f, "reportView")->document());
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->rows(), 3);
     EXPECT_EQ(table->cellAt(2, 1).firstCursorPosition().block().text(), "РЫБОЛОВСТВО");
 
-    f.MReturn->trigger();
+    Command(f, "reportReturn")->trigger();
     EXPECT_FALSE(f.reportViewShown());
-    EXPECT_FALSE(f.reportView_->isVisible());
-    for (QWidget* shown : {static_cast<QWidget*>(f.toolBar_), static_cast<QWidget*>(f.statusBar_),
-                           f.listPanel_, static_cast<QWidget*>(f.rightSplitter_)}) {
+    EXPECT_FALSE(Part<ReportView>(f, "reportView")->isVisible());
+    for (QWidget* shown : {static_cast<QWidget*>(Part<QToolBar>(f, "toolBar")),
+                           static_cast<QWidget*>(f.statusBar()), Part<QWidget>(f, "listPanel"),
+                           static_cast<QWidget*>(Part<QSplitter>(f, "rightSplitter"))}) {
         EXPECT_TRUE(shown->isVisible()) << shown->metaObject()->className();
     }
-    for (QMenu* m : {f.MRun, f.MListMenu, f.MViewMenu}) {
+    for (QMenu* m :
+         {Part<QMenu>(f, "runMenu"), Part<QMenu>(f, "listMenu"), Part<QMenu>(f, "viewMenu")}) {
         EXPECT_TRUE(m->menuAction()->isVisible()) << m->title().toStdString();
     }
-    EXPECT_FALSE(f.MRSave->isVisible());
+    EXPECT_FALSE(Command(f, "reportSave")->isVisible());
     EXPECT_EQ(r.prompts.unexpected, 0);
 }
 
@@ -185,13 +191,14 @@ TEST(ReportView, OnlyTheRightButtonLeaves) {
     // Through the window, as a user's clicks come.
     QCoreApplication::processEvents();  // lays the view out
     QWindow* window = r.form->windowHandle();
-    const QPoint at = r.form->reportView_->viewport()->mapTo(r.form, QPoint(20, 20));
+    const QPoint at =
+        Part<ReportView>(*r.form, "reportView")->viewport()->mapTo(r.form, QPoint(20, 20));
     QTest::mouseClick(window, Qt::LeftButton, {}, at);
     EXPECT_TRUE(r.form->reportViewShown());
     QTest::mouseClick(window, Qt::RightButton, {}, at);
     QCoreApplication::processEvents();
     EXPECT_FALSE(r.form->reportViewShown());
-    EXPECT_TRUE(r.form->listPanel_->isVisible());
+    EXPECT_TRUE(Part<QWidget>(*r.form, "listPanel")->isVisible());
 }
 
 TEST(ReportView, TextViewersStepAsideAndComeBack) {
@@ -205,20 +212,20 @@ TEST(ReportView, TextViewersStepAsideAndComeBack) {
         ReportWindow r;
         MainWindow& f = *r.form;
         for (size_t i : {0, 2, 3}) {
-            f.textViewers_[i]->setContent("v", "text");
-            f.textViewers_[i]->show();
+            Viewer(f, int(i))->setContent("v", "text");
+            Viewer(f, int(i))->show();
             f.TextViewOpen[i] = true;
         }
-        f.textViewers_[2]->close();  // the user closes it: it stays closed
+        Viewer(f, int(2))->close();  // the user closes it: it stays closed
         r.openReport(c.byDoubleClick);
         for (size_t i = 0; i < 4; ++i) {
-            EXPECT_EQ(f.textViewers_[i]->isVisible(), c.duringReport[i]) << i;
+            EXPECT_EQ(Viewer(f, int(i))->isVisible(), c.duringReport[i]) << i;
         }
-        f.MReturn->trigger();
+        Command(f, "reportReturn")->trigger();
         for (size_t i = 0; i < 4; ++i) {
-            EXPECT_EQ(f.textViewers_[i]->isVisible(), i == 0 || i == 3) << i;
+            EXPECT_EQ(Viewer(f, int(i))->isVisible(), i == 0 || i == 3) << i;
         }
-        for (TextViewer* v : f.textViewers_) {
+        for (TextViewer* v : Viewers(f)) {
             v->hide();
         }
     }
@@ -231,9 +238,10 @@ TEST(ReportView, DamagedDocumentSaysSo) {
     for (const QString& file : cases) {
         r.form->ShowReport(file, false);
         EXPECT_TRUE(r.form->reportViewShown());
-        EXPECT_TRUE(r.form->reportView_->toPlainText().startsWith("Документ отчета " + file +
-                                                                  " показать нельзя:\n"))
-            << r.form->reportView_->toPlainText().toStdString();
+        EXPECT_TRUE(Part<ReportView>(*r.form, "reportView")
+                        ->toPlainText()
+                        .startsWith("Документ отчета " + file + " показать нельзя:\n"))
+            << Part<ReportView>(*r.form, "reportView")->toPlainText().toStdString();
     }
 }
 
@@ -246,7 +254,7 @@ TEST(ReportView, SaveCopiesRegistersAndOpensTheCopy) {
     r.prompts.saveNames.push_back(copy);
     bool commented = false;
     r.answerComment("копия", &commented);
-    r.form->MRSave->trigger();
+    Command(*r.form, "reportSave")->trigger();
 
     ASSERT_EQ(r.prompts.requests.size(), 1u);
     const Prompts::SaveFileRequest& q = r.prompts.requests[0];
@@ -259,13 +267,13 @@ TEST(ReportView, SaveCopiesRegistersAndOpensTheCopy) {
     EXPECT_EQ(r.entries(), QStringList({"Итоги|" + r.w.fx.path("Rep") + "|rtf|Report|2",
                                         "Новый|" + r.w.fx.path("Мои") + "|rtf|Report|7"}));
     EXPECT_TRUE(r.form->reportViewShown());
-    r.form->MWord->trigger();
+    Command(*r.form, "reportToWord")->trigger();
     EXPECT_EQ(r.opened, QStringList{copy});
     EXPECT_TRUE(r.prompts.errors.isEmpty());
 
     // Without a word processor the command says so instead of doing nothing.
     r.editorFound = false;
-    r.form->MWord->trigger();
+    Command(*r.form, "reportToWord")->trigger();
     ASSERT_EQ(r.prompts.errors.size(), 1);
     EXPECT_EQ(r.prompts.errors[0], "Невозможно открыть документ в редакторе\nДокумент: " + copy);
 }
@@ -277,7 +285,7 @@ TEST(ReportView, SaveOntoItsOwnNameKeepsTheFileAndOneEntry) {
     r.prompts.saveNames.push_back(r.report);
     bool commented = false;
     r.answerComment("снова", &commented);
-    r.form->MRSave->trigger();
+    Command(*r.form, "reportSave")->trigger();
     EXPECT_TRUE(commented);
     EXPECT_EQ(contents(r.report), before);
     EXPECT_EQ(r.entries().size(), 1);
@@ -299,7 +307,7 @@ TEST(ReportView, FailedCopyIsSaidAndLeavesNothing) {
         r.prompts.saveNames.push_back(target);
         bool commented = false;
         r.answerComment("x", &commented);
-        r.form->MRSave->trigger();
+        Command(*r.form, "reportSave")->trigger();
         ASSERT_EQ(r.prompts.errors.size(), 1);
         EXPECT_TRUE(r.prompts.errors[0].startsWith("Отчет записать не удалось:\n"));
         EXPECT_FALSE(QFile::exists(target));
@@ -316,7 +324,7 @@ TEST(ReportView, FailedCopyIsSaidAndLeavesNothing) {
 // file; a cancelled print is no failure, a printer that fails is said so.
 TEST(ReportView, PrintsTheNamesPanelAndTheReport) {
     ReportWindow r;
-    ASSERT_FALSE(r.form->namesPanel_->toPlainText().isEmpty());
+    ASSERT_FALSE(Part<NamesPanel>(*r.form, "namesPanel")->toPlainText().isEmpty());
     struct Case {
         QString output;  // empty: cancelled
         bool fails;
@@ -327,14 +335,14 @@ TEST(ReportView, PrintsTheNamesPanelAndTheReport) {
     for (const Case& c : cases) {
         r.prompts.errors.clear();
         r.prompts.printFile = c.output;
-        r.form->TBPrint->trigger();
+        Command(*r.form, "printNames")->trigger();
         EXPECT_EQ(r.prompts.errors, c.fails ? QStringList{"Ошибка принтера"} : QStringList());
         EXPECT_EQ(contents(c.output).startsWith("%PDF"), !c.fails && !c.output.isEmpty());
     }
     r.openReport(false);
-    ASSERT_TRUE(r.form->MRPrint->isVisible());
+    ASSERT_TRUE(Command(*r.form, "reportPrint")->isVisible());
     r.prompts.printFile = r.w.fx.path("report.pdf");
-    r.form->MRPrint->trigger();
+    Command(*r.form, "reportPrint")->trigger();
     EXPECT_TRUE(r.prompts.errors.isEmpty());
     EXPECT_TRUE(contents(r.prompts.printFile).startsWith("%PDF"));
 }
@@ -342,8 +350,9 @@ TEST(ReportView, PrintsTheNamesPanelAndTheReport) {
 TEST(ReportView, CopiesTheNamesToTheClipboard) {
     ReportWindow r;
     QGuiApplication::clipboard()->setText("old");
-    r.form->TBClip->trigger();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), r.form->namesPanel_->toPlainText());
+    Command(*r.form, "copyNames")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              Part<NamesPanel>(*r.form, "namesPanel")->toPlainText());
     EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("СЕЛЬСКОЕ ХОЗЯЙСТВО"));
 }
 
@@ -355,9 +364,9 @@ TEST(ReportView, NewReportLeavesTheViewFirst) {
         viewShownAtSettings = r.form->reportViewShown();
         return int(QDialog::Rejected);
     };
-    r.form->MReport->trigger();
+    Command(*r.form, "buildReport")->trigger();
     EXPECT_FALSE(viewShownAtSettings);
-    EXPECT_TRUE(r.form->listPanel_->isVisible());
+    EXPECT_TRUE(Part<QWidget>(*r.form, "listPanel")->isVisible());
 }
 
 namespace {

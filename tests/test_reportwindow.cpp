@@ -171,7 +171,7 @@ int WithReportWindow(Window& w, const std::function<void(ReportSettingsWindow&)>
         result = report->result();
         return result;
     };
-    w.form->MReport->trigger();
+    Command(*w.form, "buildReport")->trigger();
     return result;
 }
 
@@ -333,13 +333,13 @@ TEST(ReportSettingsWindow, SpreadsheetGoesToTheReportsDirectoryAndOpens) {
     EXPECT_TRUE(w.prompts.errors.isEmpty() && w.prompts.messages.isEmpty());
     // Where it went stays on view, and "Открыть папку отчетов" shows the folder.
     EXPECT_EQ(w.status(2), kReportWrittenTo + files[0]);
-    EXPECT_EQ(w.form->progressBar_->value(), 0);
+    EXPECT_EQ(Part<QProgressBar>(*w.form, "progressBar")->value(), 0);
     QStringList folders;
     w.form->openFolder = [&folders](const QString& dir) {
         folders << dir;
         return false;
     };
-    w.form->MReportFolder->trigger();
+    Command(*w.form, "reportFolder")->trigger();
     EXPECT_EQ(folders, QStringList{w.fx.path("reports")});
     EXPECT_EQ(w.prompts.errors,
               QStringList{"Папку отчетов открыть не удалось:\n" + w.fx.path("reports")});

@@ -94,7 +94,7 @@ TEST(NameSearch, EscThenF3BringsAtMostTheLastCodeOfTheResult) {
     EXPECT_EQ(w.prompts.messages, QStringList({"Код не найден"}));
 
     answer(w, "молок");
-    w.form->MFindName->trigger();
+    Command(*w.form, "findInNames")->trigger();
     w.key(Qt::Key_Escape);
     w.key(Qt::Key_F3);
     EXPECT_EQ(w.list().currentCode(), "D 02");
@@ -120,14 +120,14 @@ TEST(NameSearch, TextIsBoundWithWildcardsInTheQueryAndLiteralInTheListTest) {
     for (const Case& c : cases) {
         w.prompts.messages.clear();
         answer(w, QString::fromUtf8(c.text));
-        w.form->MFindName->trigger();
+        Command(*w.form, "findInNames")->trigger();
         if (*c.first) {
             EXPECT_EQ(w.list().currentCode(), c.first) << c.text;
             EXPECT_TRUE(w.prompts.messages.isEmpty()) << c.text;
         } else {
             EXPECT_EQ(w.prompts.messages, QStringList({"Контекст не найден"})) << c.text;
         }
-        w.form->MTop->trigger();
+        Command(*w.form, "topLevel")->trigger();
     }
     // "5%" is not found among the codes of the list by the literal test: "C" holds no "5%".
     EXPECT_TRUE(w.fx.readErrorLog().isEmpty()) << w.fx.readErrorLog().toStdString();
@@ -164,7 +164,7 @@ TEST(NameSearch, DownwardSearchCoversTheBranchOnly) {
     // On the last level there is nothing below.
     w.key(Qt::Key_Return);
     answer(w, "нефть");
-    w.form->MFindDown->trigger();
+    Command(*w.form, "findBelow")->trigger();
     EXPECT_EQ(w.prompts.messages.last(), "Это последний уровень");
 }
 
@@ -208,7 +208,7 @@ TEST(CodeSearch, WholeCodeJoinsTheListAtItsPlaceWithTheMarksKept) {
     EXPECT_EQ(w.form->classifierDatabase()->statementCount(), before);
 
     answer(w, "021110");  // typed without the blank, another level
-    w.form->MFind->trigger();
+    Command(*w.form, "findCode")->trigger();
     EXPECT_EQ(w.list().currentCode(), "02 1110");
     QStringList expected = top;
     expected << "02 1110";
@@ -220,11 +220,11 @@ TEST(CodeSearch, WholeCodeJoinsTheListAtItsPlaceWithTheMarksKept) {
     EXPECT_EQ(w.hierarchy(3, 1), "02 1110");
 
     answer(w, "99 9999");
-    w.form->MFind->trigger();
+    Command(*w.form, "findCode")->trigger();
     EXPECT_EQ(w.prompts.messages, QStringList({"Код не найден"}));
     EXPECT_EQ(w.codes(), expected);
-    EXPECT_TRUE(w.form->MUndo->isEnabled());
-    w.form->MUndo->trigger();
+    EXPECT_TRUE(Command(*w.form, "undo")->isEnabled());
+    Command(*w.form, "undo")->trigger();
     EXPECT_EQ(w.codes(), expected);  // the failed search changed nothing to take back
 }
 
@@ -240,7 +240,7 @@ TEST(CodeSearch, LowerCaseLettersAndCyrillicAreFound) {
     };
     for (const Case& c : {Case{"б01", "Б 01"}, Case{"X1", "x 1"}, Case{"x2", "x 2"}}) {
         answer(w, QString::fromUtf8(c.typed));
-        w.form->MFind->trigger();
+        Command(*w.form, "findCode")->trigger();
         EXPECT_EQ(w.list().currentCode(), QString::fromUtf8(c.found)) << c.typed;
     }
     EXPECT_TRUE(w.prompts.messages.isEmpty());
@@ -264,9 +264,9 @@ TEST(CodeSearch, PartOfACodeVisitsTheListThenTheTable) {
     EXPECT_EQ(w.prompts.messages, QStringList({"Код не найден"}));
 
     // The list holds none: the first code the query delivers comes in.
-    w.form->MTop->trigger();
+    Command(*w.form, "topLevel")->trigger();
     answer(w, "41");
-    w.form->MContext->trigger();
+    Command(*w.form, "findCodePart")->trigger();
     EXPECT_EQ(w.list().currentCode(), "4123");
 }
 
@@ -274,12 +274,13 @@ TEST(CodeSearch, CancellingEitherDialogLeavesTheListAndEnablesUndo) {
     Window w;
     startOn(w, "OKVED", kDairy);
     w.click(1, Qt::LeftButton, Qt::ControlModifier);
-    for (QAction* command : {w.form->MFind, w.form->MContext, w.form->MFindName}) {
+    for (QAction* command : {Command(*w.form, "findCode"), Command(*w.form, "findCodePart"),
+                             Command(*w.form, "findInNames")}) {
         answer(w, QString());
         command->trigger();
         EXPECT_EQ(w.codes(), QStringList({"A", "B", "C", "D"}));
         EXPECT_EQ(w.marked(), QStringList({"B"}));
-        EXPECT_TRUE(w.form->MUndo->isEnabled());
+        EXPECT_TRUE(Command(*w.form, "undo")->isEnabled());
     }
     EXPECT_TRUE(w.prompts.messages.isEmpty());
 }
@@ -324,9 +325,9 @@ TEST(NameSearch, RealNamesInCapitalsAreFoundByLowerCaseWords) {
         const QString word = words[int(random.bounded(words.size()))].toLower();
         ++tried;
         answer(w, word);
-        w.form->MFindName->trigger();
+        Command(*w.form, "findInNames")->trigger();
         EXPECT_TRUE(w.list().currentName().toLower().contains(word)) << word.toStdString();
-        w.form->MTop->trigger();
+        Command(*w.form, "topLevel")->trigger();
     }
     EXPECT_GT(tried, 5);
     EXPECT_TRUE(w.prompts.messages.isEmpty());

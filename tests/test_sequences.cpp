@@ -140,7 +140,7 @@ TEST(CommandSequences, AgreeWithTheDefinitions) {
                     break;
                 case 6:
                     command = "delete marked";
-                    w.form->MSDel->trigger();
+                    Command(*w.form, "deleteMarked")->trigger();
                     if (m.marked() > 0 && m.marked() < n) {
                         undo = m;
                         QStringList rest;
@@ -154,7 +154,7 @@ TEST(CommandSequences, AgreeWithTheDefinitions) {
                     break;
                 case 7:
                     command = "delete unmarked";
-                    w.form->MUDel->trigger();
+                    Command(*w.form, "deleteUnmarked")->trigger();
                     if (m.marked() > 0 && m.marked() < n) {
                         undo = m;
                         const QStringList kept = m.markedCodes();
@@ -163,7 +163,7 @@ TEST(CommandSequences, AgreeWithTheDefinitions) {
                     break;
                 case 8:
                     command = "undo";
-                    w.form->MUndo->trigger();
+                    Command(*w.form, "undo")->trigger();
                     if (undo) {
                         m = *undo;
                         undo.reset();
@@ -182,11 +182,11 @@ TEST(CommandSequences, AgreeWithTheDefinitions) {
             expectSame(w, m, step, command);
             if (m.codes.size() < 4) {
                 // Start again from the whole classifier, as a new list.
-                w.form->MTop->trigger();
+                Command(*w.form, "topLevel")->trigger();
                 m.rebuild(w.codes(), {});
                 undo.reset();
                 expectSame(w, m, step, "top");
-                w.form->MUndo->setEnabled(false);
+                Command(*w.form, "undo")->setEnabled(false);
             }
         }
     }

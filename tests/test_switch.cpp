@@ -72,7 +72,7 @@ TEST(SwitchClassifier, EachClassifierKeepsItsList) {
     EXPECT_TRUE(QFile::exists(w.fx.path("work/Exit.OKP.db")));
 
     // No: the list on screen is dropped, the one kept earlier stays.
-    w.form->MTop->trigger();
+    Command(*w.form, "topLevel")->trigger();
     ASSERT_TRUE(w.switchTo("OKP", Prompts::Answer::No));
     EXPECT_EQ(w.marked(), QStringList({"02 0000"}));
     ASSERT_TRUE(w.switchTo("OKVED", Prompts::Answer::No));
@@ -175,16 +175,16 @@ TEST(ClassifierLinks, ACodeOfAnotherClassifierIsShownAndFollowed) {
     w.fx.import("OKP", okp);
     w.fx.writeFile("Morvel.ini", "[Work]\nBase=OKP\n");
     auto descriptionRow = [&w](int row) {
-        const PanelGrid* g = w.form->descriptionGrid_;
+        const PanelGrid* g = Part<PanelGrid>(*w.form, "descriptionGrid");
         return g->item(row, 0)->text() + " | " + (g->item(row, 1) ? g->item(row, 1)->text() : "");
     };
 
     // ОКПД2 not installed: the codes alone, and nothing to follow them to.
     w.start();
     w.show();
-    w.form->MVE->trigger();
+    Command(*w.form, "viewDescription")->trigger();
     w.form->showLinkedCodes({"01 1000"});
-    ASSERT_EQ(w.form->descriptionGrid_->rowCount(), 5);
+    ASSERT_EQ(Part<PanelGrid>(*w.form, "descriptionGrid")->rowCount(), 5);
     EXPECT_EQ(descriptionRow(4), "ОКПД | 01.11; 01.99");
     w.form->followLink();
     EXPECT_EQ(w.prompts.messages, QStringList({"Классификатор ОКПД не установлен"}));
@@ -202,7 +202,7 @@ TEST(ClassifierLinks, ACodeOfAnotherClassifierIsShownAndFollowed) {
                      {}, edition);
     w.start();
     w.show();
-    w.form->MVE->trigger();
+    Command(*w.form, "viewDescription")->trigger();
     w.form->showLinkedCodes({"01 1000"});
     EXPECT_EQ(descriptionRow(4), "ОКПД2 | 01.11 Культуры зерновые; 01.99 (нет в ОКПД2)");
     QStringList classifiers;  // the other edition goes by its own title in the menu too

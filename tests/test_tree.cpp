@@ -51,8 +51,8 @@ QTreeWidget& startWithTree(Window& w) {
     w.fx.import("OKVED", kSmallOkved);
     w.start();
     w.show();
-    w.form->MVT->trigger();
-    return *w.form->hierarchyTree_;
+    Command(*w.form, "viewTree")->trigger();
+    return *Part<QTreeWidget>(*w.form, "hierarchyTree");
 }
 
 // Expands as a user does: the first child is picked once the expanding event is over.
@@ -97,26 +97,26 @@ TEST(Tree, SwitchingOnBuildsTheTopLevelAndOffEmptiesIt) {
     QTreeWidget& tree = startWithTree(w);
     MainWindow& f = *w.form;
     TreePanel& panel = *f.treePanel();
-    EXPECT_TRUE(f.MVT->isChecked());
-    EXPECT_TRUE(f.treeGroup_->isVisible());
+    EXPECT_TRUE(Command(f, "viewTree")->isChecked());
+    EXPECT_TRUE(Part<QGroupBox>(f, "treeGroup")->isVisible());
     EXPECT_EQ(topTexts(&tree), QStringList({"A", "B", "C"}));
     EXPECT_EQ(childTexts(topNode(tree, "A")), QStringList({""}));  // the placeholder
     EXPECT_EQ(topNode(tree, "C")->childCount(), 0);
     EXPECT_FALSE(panel.TreeBusy);
     EXPECT_EQ(w.codes(), QStringList({"A", "B", "C"}));  // building leaves the list alone
     EXPECT_EQ(w.status(2), "");
-    EXPECT_EQ(f.progressBar_->value(), 0);
+    EXPECT_EQ(Part<QProgressBar>(f, "progressBar")->value(), 0);
 
     expand(tree, topNode(tree, "B"));
     EXPECT_TRUE(panel.TreeSnapshotTaken);
-    f.MVT->trigger();
-    EXPECT_FALSE(f.MVT->isChecked());
-    EXPECT_FALSE(f.treeGroup_->isVisible());
+    Command(f, "viewTree")->trigger();
+    EXPECT_FALSE(Command(f, "viewTree")->isChecked());
+    EXPECT_FALSE(Part<QGroupBox>(f, "treeGroup")->isVisible());
     EXPECT_EQ(tree.topLevelItemCount(), 0);
     EXPECT_TRUE(panel.TreeBusy);
 
-    f.MVT->trigger();  // shown again: rebuilt from the top level
-    EXPECT_TRUE(f.treeGroup_->isVisible());
+    Command(f, "viewTree")->trigger();  // shown again: rebuilt from the top level
+    EXPECT_TRUE(Part<QGroupBox>(f, "treeGroup")->isVisible());
     EXPECT_EQ(topTexts(&tree), QStringList({"A", "B", "C"}));
     EXPECT_EQ(childTexts(topNode(tree, "B")), QStringList({""}));
     EXPECT_FALSE(panel.TreeBusy);
@@ -175,40 +175,40 @@ TEST(Tree, TheFirstExpansionAfterABuildTakesTheUndoSnapshot) {
     w.start();
     MainWindow& f = w.show();
     w.click(1, Qt::LeftButton, Qt::ControlModifier);  // B marked
-    f.MVT->trigger();
-    QTreeWidget& tree = *f.hierarchyTree_;
+    Command(f, "viewTree")->trigger();
+    QTreeWidget& tree = *Part<QTreeWidget>(f, "hierarchyTree");
     const QString undo = w.session().undoFile();
     ASSERT_FALSE(QFile::exists(undo));
 
     expand(tree, topNode(tree, "A"));
     EXPECT_EQ(snapshotCodes(undo), QStringList({"A", "B", "C"}));
-    EXPECT_TRUE(f.MUndo->isEnabled());
+    EXPECT_TRUE(Command(f, "undo")->isEnabled());
     expand(tree, topNode(tree, "B"));  // the list is "B 05" now; no second snapshot
     EXPECT_EQ(w.codes(), QStringList({"B 05"}));
     EXPECT_EQ(snapshotCodes(undo), QStringList({"A", "B", "C"}));
 
-    f.MUndo->trigger();
+    Command(f, "undo")->trigger();
     EXPECT_EQ(w.codes(), QStringList({"A", "B", "C"}));
     EXPECT_EQ(w.marked(), QStringList({"B"}));
-    EXPECT_FALSE(f.MUndo->isEnabled());
+    EXPECT_FALSE(Command(f, "undo")->isEnabled());
 
-    f.MVT->trigger();
-    f.MVT->trigger();
+    Command(f, "viewTree")->trigger();
+    Command(f, "viewTree")->trigger();
     expand(tree, topNode(tree, "B"));  // rebuilt: the first expansion again
     EXPECT_EQ(snapshotCodes(undo), QStringList({"A", "B", "C"}));
-    EXPECT_TRUE(f.MUndo->isEnabled());
+    EXPECT_TRUE(Command(f, "undo")->isEnabled());
 
     // With undo switched off nothing is written and picking leaves the command off.
-    f.MUndo->trigger();
+    Command(f, "undo")->trigger();
     QFile::remove(undo);
     w.session().undoEnabled = false;
-    f.MVT->trigger();
-    f.MVT->trigger();
+    Command(f, "viewTree")->trigger();
+    Command(f, "viewTree")->trigger();
     expand(tree, topNode(tree, "A"));
     EXPECT_FALSE(QFile::exists(undo));
     EXPECT_TRUE(f.treePanel()->TreeSnapshotTaken);
     EXPECT_EQ(w.codes(), QStringList({"A 01"}));
-    EXPECT_FALSE(f.MUndo->isEnabled());
+    EXPECT_FALSE(Command(f, "undo")->isEnabled());
 }
 
 TEST(Tree, PickingANodeMakesThatOneCodeTheWorkingList) {
@@ -219,8 +219,8 @@ TEST(Tree, PickingANodeMakesThatOneCodeTheWorkingList) {
     w.click(1, Qt::LeftButton, Qt::ControlModifier);
     w.click(2, Qt::LeftButton, Qt::ControlModifier);
     ASSERT_EQ(w.status(1), "Выделено: 2");
-    f.MVT->trigger();
-    QTreeWidget& tree = *f.hierarchyTree_;
+    Command(f, "viewTree")->trigger();
+    QTreeWidget& tree = *Part<QTreeWidget>(f, "hierarchyTree");
     QTreeWidgetItem* c = topNode(tree, "C");
     QCoreApplication::processEvents();  // the panel just shown gets its size
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(c).center());
@@ -229,7 +229,7 @@ TEST(Tree, PickingANodeMakesThatOneCodeTheWorkingList) {
     EXPECT_EQ(w.status(0), "Кодов: 1");
     EXPECT_EQ(w.status(1), "Выделено: 0");
     // The first pick keeps the list that was on screen for undo.
-    EXPECT_TRUE(f.MUndo->isEnabled());
+    EXPECT_TRUE(Command(f, "undo")->isEnabled());
     EXPECT_TRUE(f.treePanel()->TreeSnapshotTaken);
     EXPECT_EQ(snapshotCodes(w.session().undoFile()), QStringList({"A", "B", "C"}));
     w.click(0, Qt::LeftButton);  // the marks of the earlier list do not come back
@@ -242,7 +242,7 @@ TEST(Tree, PickingANodeMakesThatOneCodeTheWorkingList) {
     QCoreApplication::processEvents();
     EXPECT_EQ(tree.currentItem()->text(0), "B 05");
     EXPECT_EQ(w.codes(), QStringList({"B 05"}));
-    f.MUndo->trigger();
+    Command(f, "undo")->trigger();
     EXPECT_EQ(w.codes(), QStringList({"A", "B", "C"}));
     EXPECT_EQ(w.marked(), QStringList({"B", "C"}));
 }

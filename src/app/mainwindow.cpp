@@ -26,6 +26,7 @@
 #include "panelgrid.h"
 #include "prompts.h"
 #include "registry.h"
+#include "reportview.h"
 #include "textviewer.h"
 #include "workinglist.h"
 
@@ -325,4 +326,83 @@ void MainWindow::SwitchHierarchyPanel() {
 void MainWindow::SwitchNamesPanel() {
     MVN->setChecked(!MVN->isChecked());
     namesGroup_->setVisible(MVN->isChecked());
+}
+
+void MainWindow::NameParts() {
+    const std::pair<QObject*, const char*> parts[] = {
+        {MRun, "runMenu"},
+        {MReportMenu, "reportMenu"},
+        {MListMenu, "listMenu"},
+        {MViewMenu, "viewMenu"},
+        {MHelpMenu, "helpMenu"},
+        {MFind, "findCode"},
+        {MContext, "findCodePart"},
+        {MFindName, "findInNames"},
+        {MFindDown, "findBelow"},
+        {MFindNext, "findNext"},
+        {MCSearch, "contextSearch"},
+        {MSearchFound, "searchFound"},
+        {MDel, "deleteCode"},
+        {MSDel, "deleteMarked"},
+        {MUDel, "deleteUnmarked"},
+        {MASel, "markAll"},
+        {MNSel, "unmarkAll"},
+        {MISel, "invertMarks"},
+        {MNext, "nextLevel"},
+        {MPrior, "previousLevel"},
+        {MTop, "topLevel"},
+        {MAllDown, "markBelow"},
+        {MAllDownUn, "unmarkBelow"},
+        {MAllOut, "outputBelow"},
+        {MUndo, "undo"},
+        {MExit, "exit"},
+        {MCopy, "copyCodes"},
+        {MReport, "buildReport"},
+        {MReportCatalog, "reportCatalogue"},
+        {MReportFolder, "reportFolder"},
+        {MLSave, "saveList"},
+        {MLLoad, "loadList"},
+        {MVH, "viewHierarchy"},
+        {MVN, "viewNames"},
+        {MVE, "viewDescription"},
+        {MVT, "viewTree"},
+        {MOptions, "options"},
+        {MFont, "font"},
+        {MContent, "helpContents"},
+        {MKeyboard, "helpKeys"},
+        {MDoc, "helpDocumentation"},
+        {MAbout, "about"},
+        {MReturn, "reportReturn"},
+        {MWord, "reportToWord"},
+        {MRSave, "reportSave"},
+        {MRPrint, "reportPrint"},
+        {TBPrint, "printNames"},
+        {TBClip, "copyNames"},
+        {toolBar_, "toolBar"},
+        {listPanel_, "listPanel"},
+        {listGroup_, "listGroup"},
+        {listGrid_, "listGrid"},
+        {rightSplitter_, "rightSplitter"},
+        {hierarchyGrid_, "hierarchyGrid"},
+        {descriptionGrid_, "descriptionGrid"},
+        {treeGroup_, "treeGroup"},
+        {hierarchyTree_, "hierarchyTree"},
+        {namesGroup_, "namesGroup"},
+        {namesPanel_, "namesPanel"},
+        {progressBar_, "progressBar"},
+        {reportView_, "reportView"},
+    };
+    for (const auto& [part, name] : parts) {
+        if (part) {
+            part->setObjectName(name);
+        }
+    }
+    for (size_t i = 0; i < statusPanels_.size(); ++i) {
+        statusPanels_[i]->setObjectName(QString("statusPanel%1").arg(i));
+    }
+    for (size_t i = 0; i < textViewers_.size(); ++i) {
+        if (textViewers_[i]) {
+            textViewers_[i]->setObjectName(QString("textViewer%1").arg(i));
+        }
+    }
 }

@@ -106,6 +106,56 @@ class MainWindow : public QMainWindow, private ListHost {
     CatalogueWindow* catalogueWindow() const { return catalogueWindow_.get(); }
     ContextSearchWindow* contextSearch() const { return contextSearch_.get(); }
 
+    // Routines other windows call.
+    void OpenTopLevel();
+    void ShowHierarchy();
+    void FillNamesPanel();
+    void ScrollNamesToCode(const QString& code);
+    void UpdateLevelCommands();
+    void ApplyOptions();
+    void undoList();
+    void ShowDescription();
+    void ShowExtraUnit();
+    void ShowLevelText(int row);
+    void ShowDetailText(int row);
+    void SwitchDescriptionPanel();
+    void saveList();
+    void SaveListAs(const QString& unmarked, int markedCount, int codeCount, const QString& marked);
+    void SwitchTreePanel();
+    void ShowOpenTextViewers(bool visible);
+    // Opens the help file at topic N (0: its contents); gives the help window.
+    QWidget* ShowHelp(const QString& helpFile, int topic, const QString& prefaceHtml = {});
+    HelpWindow* helpWindow() const { return helpWindow_; }  // null until help is first shown
+    // The report view (mainwindow_reportview.cpp).
+    bool reportViewShown() const;
+    void leaveReportView();
+
+    // Shows the report document fileName; viewersAside hides the open text viewers too.
+    void ShowReport(const QString& fileName, bool viewersAside);
+    // Hands a report document to the desktop's word processor; false when there is none.
+    // Tests replace it.
+    std::function<bool(const QString& fileName)> openDocument;
+    // Shows a folder in the desktop's file manager; false when there is none. Tests replace it.
+    std::function<bool(const QString& dir)> openFolder;
+    TreePanel* treePanel() const { return tree_.get(); }  // null until the commands are wired
+
+    // The list grid's key and mouse map.
+    void handleListKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void handleListKeyUp(int key, Qt::KeyboardModifiers modifiers);
+    void handleListMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void reapplyMarksAfterClick();
+    void handleListDoubleClick();
+
+  signals:
+    void classifierSwitched(const QStringList& codesToShow);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
     // Widgets, named as the rest of the program refers to them.
     QToolBar* toolBar_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
@@ -139,59 +189,12 @@ class MainWindow : public QMainWindow, private ListHost {
     // The toolbar's own commands; its other buttons are the menus' actions.
     QAction *TBPrint = nullptr, *TBClip = nullptr;
 
-    // Routines other windows call.
-    void OpenTopLevel();
-    void ShowHierarchy();
-    void FillNamesPanel();
-    void ScrollNamesToCode(const QString& code);
-    void UpdateLevelCommands();
-    void ApplyOptions();
-    void undoList();
-    void ShowDescription();
-    void ShowExtraUnit();
-    void ShowLevelText(int row);
-    void ShowDetailText(int row);
-    void SwitchDescriptionPanel();
-    void saveList();
-    void SaveListAs(const QString& unmarked, int markedCount, int codeCount, const QString& marked);
-    void SwitchTreePanel();
-    void ShowOpenTextViewers(bool visible);
-    // Opens the help file at topic N (0: its contents); gives the help window.
-    QWidget* ShowHelp(const QString& helpFile, int topic, const QString& prefaceHtml = {});
-    HelpWindow* helpWindow() const { return helpWindow_; }  // null until help is first shown
-    // The report view (mainwindow_reportview.cpp).
-    bool reportViewShown() const;
-    void leaveReportView();
-
     // The report view: its menu-bar items (hidden outside it) and the document shown.
     QAction *MReturn = nullptr, *MWord = nullptr, *MRSave = nullptr, *MRPrint = nullptr;
     ReportView* reportView_ = nullptr;
-    // Shows the report document fileName; viewersAside hides the open text viewers too.
-    void ShowReport(const QString& fileName, bool viewersAside);
-    // Hands a report document to the desktop's word processor; false when there is none.
-    // Tests replace it.
-    std::function<bool(const QString& fileName)> openDocument;
-    // Shows a folder in the desktop's file manager; false when there is none. Tests replace it.
-    std::function<bool(const QString& dir)> openFolder;
-    TreePanel* treePanel() const { return tree_.get(); }  // null until the commands are wired
+    // Names the widgets and commands, so that tests drive the window through them.
+    void NameParts();
 
-    // The list grid's key and mouse map.
-    void handleListKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    void handleListKeyUp(int key, Qt::KeyboardModifiers modifiers);
-    void handleListMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
-    void reapplyMarksAfterClick();
-    void handleListDoubleClick();
-
-  signals:
-    void classifierSwitched(const QStringList& codesToShow);
-
-  protected:
-    void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
-  private:
     // ListHost
     void setStatusText(int panel, const QString& text) override;
     void setUndoCommandEnabled(bool enabled) override;

@@ -53,6 +53,7 @@ MainWindow::MainWindow(const StartupOptions& options, QWidget* parent)
     CreateStatusBar();
     WireHelp();
     StartUp();
+    NameParts();
 }
 
 MainWindow::~MainWindow() {
@@ -78,7 +79,7 @@ void MainWindow::runCommand(const std::function<void()>& command) {
 
 void MainWindow::StartUp() {
     for (size_t i = 0; i < textViewers_.size(); ++i) {
-        textViewers_[i] = new TextViewer;
+        textViewers_[i] = new TextViewer(this);
         connect(textViewers_[i], &TextViewer::closed, this, [this, i] {
             TextViewOpen[i] = false;
             focusListGrid();

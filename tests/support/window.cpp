@@ -1,9 +1,36 @@
+#include <gtest/gtest.h>
+
 #include "window.h"
 
 #include <QTableWidget>
 
+QAction* Command(const MainWindow& form, const char* name) {
+    if (auto* action = form.findChild<QAction*>(name)) {
+        return action;
+    }
+    ADD_FAILURE() << "the window has no command " << name;
+    static QAction none;
+    return &none;
+}
+
+TextViewer* Viewer(const MainWindow& form, int index) {
+    return form.findChild<TextViewer*>(QString("textViewer%1").arg(index));
+}
+
+std::vector<TextViewer*> Viewers(const MainWindow& form) {
+    std::vector<TextViewer*> viewers;
+    for (int i = 0; Viewer(form, i); ++i) {
+        viewers.push_back(Viewer(form, i));
+    }
+    return viewers;
+}
+
+QLabel* StatusPanel(const MainWindow& form, int index) {
+    return form.findChild<QLabel*>(QString("statusPanel%1").arg(index));
+}
+
 QString Window::hierarchy(int row, int col) const {
-    QTableWidgetItem* item = form->hierarchyGrid_->item(row, col);
+    QTableWidgetItem* item = Part<PanelGrid>(*form, "hierarchyGrid")->item(row, col);
     return item ? item->text() : QString();
 }
 

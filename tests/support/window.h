@@ -9,7 +9,20 @@
 #include "mainwindow.h"
 #include "panelgrid.h"
 #include "scriptedprompts.h"
+#include "textviewer.h"
 #include "workinglist.h"
+
+// The main window as its user meets it: a command (a menu item or a toolbar button) or a part
+// of the window, by its name.
+QAction* Command(const MainWindow& form, const char* name);
+template <class T>
+T* Part(const MainWindow& form, const char* name) {
+    return form.findChild<T*>(name);
+}
+// The text viewers: the level viewer, then one per detail row.
+TextViewer* Viewer(const MainWindow& form, int index);
+std::vector<TextViewer*> Viewers(const MainWindow& form);
+QLabel* StatusPanel(const MainWindow& form, int index);
 
 // A main window over a scratch installation, with scripted answers to every question.
 struct Window {
@@ -71,7 +84,8 @@ struct Window {
 
     WorkingList& list() const { return *form->workingList(); }
     ListSession& session() const { return *form->session(); }
-    QString status(int panel) const { return form->statusPanels_[size_t(panel)]->text(); }
+    QString status(int panel) const { return StatusPanel(*form, panel)->text(); }
+    QAction* command(const char* name) const { return Command(*form, name); }
     QStringList codes() const {
         QStringList out;
         for (int r = 0; r < list().count(); ++r) {
@@ -89,11 +103,12 @@ struct Window {
         return out;
     }
     QPoint rowCenter(int row) const {
-        auto* g = form->listGrid_;
+        auto* g = Part<ListGrid>(*form, "listGrid");
         return g->visualRect(g->model()->index(row, 0)).center();
     }
     void click(int row, Qt::MouseButton button, Qt::KeyboardModifiers mods = {}) const {
-        QTest::mouseClick(form->listGrid_->viewport(), button, mods, rowCenter(row));
+        QTest::mouseClick(Part<ListGrid>(*form, "listGrid")->viewport(), button, mods,
+                          rowCenter(row));
     }
     void key(int key, Qt::KeyboardModifiers mods = {}) const {
         QTest::keyClick(form->windowHandle(), Qt::Key(key), mods);
