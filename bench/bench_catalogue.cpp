@@ -7,6 +7,7 @@
 #include "cataloguewindow.h"
 #include "database.h"
 #include "listsession.h"
+#include "partnames.h"
 #include "support.h"
 #include "workinglist.h"
 
@@ -35,9 +36,11 @@ void BM_OpenCatalogueOf10000(benchmark::State& state) {
         cat.exec("COMMIT");
     }
     int shown = 0;
-    prompts.act = [&shown](CatalogueWindow& c) { shown = c.grid_->model()->rowCount(); };
+    prompts.act = [&shown](CatalogueWindow& c) {
+        shown = FindPart<QTableView>(c, "grid")->model()->rowCount();
+    };
     for (auto _ : state) {
-        form->MLLoad->trigger();
+        FindPart<QAction>(*form, "loadList")->trigger();
     }
     state.counters["entries"] = shown;
 }
@@ -60,7 +63,7 @@ void BM_IntersectSaved100kWith100k(benchmark::State& state) {
         loadList(*form, 100000, true);
         form->session()->captureListCodes();
         state.ResumeTiming();
-        form->MLLoad->trigger();
+        FindPart<QAction>(*form, "loadList")->trigger();
     }
     state.counters["rows"] = form->workingList()->count();
 }

@@ -8,6 +8,7 @@
 #include "descend.h"
 #include "listsession.h"
 #include "mainwindow.h"
+#include "partnames.h"
 #include "support.h"
 #include "traits.h"
 #include "workinglist.h"
@@ -43,8 +44,7 @@ void Reset(MainWindow& form, const QString& code) {
 }
 
 // Times command on the top level; first (untimed) runs before it when given.
-void RunBelowLargest(benchmark::State& state, QAction* MainWindow::*command,
-                     QAction* MainWindow::*first = nullptr) {
+void RunBelowLargest(benchmark::State& state, const char* command, const char* first = nullptr) {
     Installation* inst = install(state.range(0));
     SKIP_WITHOUT(inst);
     SilentPrompts prompts;
@@ -54,22 +54,22 @@ void RunBelowLargest(benchmark::State& state, QAction* MainWindow::*command,
         state.PauseTiming();
         Reset(*form, code);
         if (first) {
-            ((*form).*first)->trigger();
+            FindPart<QAction>(*form, first)->trigger();
         }
         state.ResumeTiming();
-        ((*form).*command)->trigger();
+        FindPart<QAction>(*form, command)->trigger();
     }
     state.counters["rows"] = form->workingList()->count();
     state.counters["marked"] = form->session()->markedCount();
 }
 
 void BM_ShowAndMarkBelow(benchmark::State& state) {
-    RunBelowLargest(state, &MainWindow::MAllDown);
+    RunBelowLargest(state, "markBelow");
 }
 BENCHMARK(BM_ShowAndMarkBelow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_UnmarkBelow(benchmark::State& state) {
-    RunBelowLargest(state, &MainWindow::MAllDownUn, &MainWindow::MAllDown);
+    RunBelowLargest(state, "unmarkBelow", "markBelow");
 }
 BENCHMARK(BM_UnmarkBelow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -85,7 +85,7 @@ void BM_ShowAndMarkBelowIntoABigList(benchmark::State& state) {
         loadList(*form, 270010, true);
         list.setCurrent(list.find("09"));
         state.ResumeTiming();
-        form->MAllDown->trigger();
+        FindPart<QAction>(*form, "markBelow")->trigger();
     }
     state.counters["rows"] = list.count();
     state.counters["marked"] = form->session()->markedCount();
@@ -93,7 +93,7 @@ void BM_ShowAndMarkBelowIntoABigList(benchmark::State& state) {
 BENCHMARK(BM_ShowAndMarkBelowIntoABigList)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_OutputBelow(benchmark::State& state) {
-    RunBelowLargest(state, &MainWindow::MAllOut);
+    RunBelowLargest(state, "outputBelow");
 }
 BENCHMARK(BM_OutputBelow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "helpwindow.h"
+#include "partnames.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ void BM_ReopenHelpWindowAtTopic(benchmark::State& state) {
     int topic = 0;
     for (auto _ : state) {
         help.hide();
-        help.browser_->clear();  // force the page to be read again
+        FindPart<QTextBrowser>(help, "browser")->clear();  // force the page to be read again
         help.showTopic(page, 1 + topic++ % 30);
         QApplication::processEvents();
     }

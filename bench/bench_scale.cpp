@@ -11,6 +11,7 @@
 #include "listsession.h"
 #include "markcommands.h"
 #include "namespanel.h"
+#include "partnames.h"
 #include "support.h"
 #include "workinglist.h"
 
@@ -25,7 +26,7 @@ std::unique_ptr<MainWindow> wholeList(Installation* inst, Prompts& prompts) {
     form->workingList()->setCurrent(form->workingList()->count() / 2);
     form->activateWindow();
     [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(form.get());
-    form->listGrid_->setFocus();
+    FindPart<ListGrid>(*form, "listGrid")->setFocus();
     return form;
 }
 
@@ -52,7 +53,7 @@ void BM_UndoDeletion(benchmark::State& state) {
         state.PauseTiming();
         form->marks()->deleteCurrentCode();
         state.ResumeTiming();
-        form->MUndo->trigger();
+        FindPart<QAction>(*form, "undo")->trigger();
     }
     state.counters["rows"] = form->workingList()->count();
 }
@@ -84,7 +85,7 @@ void BM_FindNameIntoWholeList(benchmark::State& state) {
     auto form = wholeList(inst, prompts);
     for (auto _ : state) {
         form->workingList()->setCurrent(0);
-        form->MFindName->trigger();
+        FindPart<QAction>(*form, "findInNames")->trigger();
     }
     state.counters["rows"] = form->workingList()->count();
 }
@@ -106,7 +107,7 @@ void BM_CatalogueCombine(benchmark::State& state) {
         state.PauseTiming();
         loadList(*form, kWhole, true);
         state.ResumeTiming();
-        form->MLLoad->trigger();
+        FindPart<QAction>(*form, "loadList")->trigger();
     }
     state.counters["rows"] = form->workingList()->count();
 }
@@ -122,7 +123,9 @@ void BM_FullNamesPanel(benchmark::State& state) {
     form->session()->namesQuickMode = false;
     for (auto _ : state) {
         form->FillNamesPanel();
-        form->namesPanel_->viewport()->repaint();  // what the user sees, laid out and drawn
+        FindPart<NamesPanel>(*form, "namesPanel")
+            ->viewport()
+            ->repaint();  // what the user sees, laid out and drawn
     }
     state.counters["rows"] = form->workingList()->count();
 }
@@ -146,7 +149,7 @@ void BM_FullNamesPanelFollowsTheCursor(benchmark::State& state) {
         } else {
             form->ScrollNamesToCode(list.currentCode());
         }
-        form->namesPanel_->viewport()->repaint();
+        FindPart<NamesPanel>(*form, "namesPanel")->viewport()->repaint();
     }
 }
 BENCHMARK(BM_FullNamesPanelFollowsTheCursor)

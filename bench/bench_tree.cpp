@@ -7,6 +7,7 @@
 
 #include "installation.h"
 #include "mainwindow.h"
+#include "partnames.h"
 #include "support.h"
 #include "treepanel.h"
 #include "workinglist.h"
@@ -58,7 +59,7 @@ void BM_BuildTreeTopLevelOkpd2(benchmark::State& state) {
     for (auto _ : state) {
         panel.BuildTree();
     }
-    state.counters["nodes"] = form->hierarchyTree_->topLevelItemCount();
+    state.counters["nodes"] = FindPart<QTreeWidget>(*form, "hierarchyTree")->topLevelItemCount();
 }
 BENCHMARK(BM_BuildTreeTopLevelOkpd2)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -67,7 +68,7 @@ void BM_ExpandNode500Children(benchmark::State& state) {
     SilentPrompts prompts;
     auto form = openForm(installWide(), prompts);
     form->SwitchTreePanel();
-    QTreeWidget& tree = *form->hierarchyTree_;
+    QTreeWidget& tree = *FindPart<QTreeWidget>(*form, "hierarchyTree");
     QTreeWidgetItem* r = tree.topLevelItem(0);
     for (auto _ : state) {
         state.PauseTiming();

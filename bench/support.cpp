@@ -1,4 +1,5 @@
 #include "support.h"
+#include "partnames.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,8 +21,8 @@ int SilentPrompts::runDialog(QDialog& dialog) {
     if (!search) {
         return QDialog::Rejected;
     }
-    search->textEdit_->setText(searchText);
-    search->findButton_->click();
+    FindPart<QLineEdit>(*search, "textEdit")->setText(searchText);
+    FindPart<QPushButton>(*search, "findButton")->click();
     return search->result();
 }
 

@@ -57,7 +57,8 @@ void withCatalogue(Window& w, const std::function<void(CatalogueWindow&)>& act,
 }
 
 void selectRow(CatalogueWindow& c, int row) {
-    c.grid_->setCurrentIndex(c.grid_->model()->index(row, 0));
+    Part<QTableView>(c, "grid")->setCurrentIndex(
+        Part<QTableView>(c, "grid")->model()->index(row, 0));
 }
 
 Window& start(Window& w) {
@@ -73,7 +74,7 @@ std::function<int(QDialog&)> copyInto(QStringList& targets) {
         auto& dialog = static_cast<CopyFileDialog&>(d);
         dialog.show();
         dialog.setDirectory(targets.takeFirst());
-        dialog.okButton_->click();
+        Part<QPushButton>(dialog, "okButton")->click();
         return dialog.result();
     };
 }
@@ -91,9 +92,10 @@ TEST(CatalogueWindow, EmptyCatalogueDoesNothing) {
     Window w;
     start(w);
     withCatalogue(w, [](CatalogueWindow& c) {
-        EXPECT_EQ(c.countPanel_->text(), "Количество списков: 0");
-        EXPECT_EQ(c.modePanel_->text(), "Режим: Заменить");
-        for (QAction* a : {c.MInfo, c.MSView, c.MSDel, c.MSCopy, c.MSMove}) {
+        EXPECT_EQ(Part<QLabel>(c, "countPanel")->text(), "Количество списков: 0");
+        EXPECT_EQ(Part<QLabel>(c, "modePanel")->text(), "Режим: Заменить");
+        for (QAction* a : {Command(c, "info"), Command(c, "viewCodes"), Command(c, "deleteEntry"),
+                           Command(c, "copyEntry"), Command(c, "moveEntry")}) {
             a->trigger();
         }
         c.openEntry();
@@ -145,7 +147,7 @@ TEST(CatalogueWindow, CombinesASavedListInTheChosenMode) {
         // The next opening starts in "Заменить" again.
         withCatalogue(w, [](CatalogueWindow& cat) {
             EXPECT_EQ(cat.CombineMode, CatalogueWindow::ReplaceMode);
-            EXPECT_TRUE(cat.MMr->isChecked());
+            EXPECT_TRUE(Command(cat, "replaceMode")->isChecked());
         });
     }
 }
@@ -160,16 +162,16 @@ TEST(CatalogueWindow, StaleEntriesDeletionAndCount) {
     QFile::remove(files[1]);
     w.prompts.answers = {Prompts::Answer::No, Prompts::Answer::Yes, Prompts::Answer::Yes};
     withCatalogue(w, [&](CatalogueWindow& c) {
-        EXPECT_EQ(c.countPanel_->text(), "Количество списков: 5");
+        EXPECT_EQ(Part<QLabel>(c, "countPanel")->text(), "Количество списков: 5");
         selectRow(c, 1);
         c.openEntry();  // No: the stale entry stays
-        EXPECT_EQ(c.countPanel_->text(), "Количество списков: 5");
+        EXPECT_EQ(Part<QLabel>(c, "countPanel")->text(), "Количество списков: 5");
         selectRow(c, 1);
         c.viewCodes();  // Yes: exactly that entry goes
-        EXPECT_EQ(c.countPanel_->text(), "Количество списков: 4");
+        EXPECT_EQ(Part<QLabel>(c, "countPanel")->text(), "Количество списков: 4");
         selectRow(c, 1);  // list3, the third of the five
         c.deleteEntry();
-        EXPECT_EQ(c.countPanel_->text(), "Количество списков: 3");
+        EXPECT_EQ(Part<QLabel>(c, "countPanel")->text(), "Количество списков: 3");
     });
     EXPECT_EQ(w.prompts.questions,
               QStringList({"Список был удален с диска вручную.\nУдалить его из каталога?",
@@ -211,22 +213,23 @@ TEST(CatalogueWindow, ViewListsLongOtherClassifierAndDamagedFiles) {
     const QString broken = saveList(w, "broken", "('a')", "");
     WriteListFile(broken, "OKVED", "", "('a','b", "");
     withCatalogue(w, [&](CatalogueWindow& c) {
-        EXPECT_EQ(c.countPanel_->text(), "Количество списков: 3");
+        EXPECT_EQ(Part<QLabel>(c, "countPanel")->text(), "Количество списков: 3");
         selectRow(c, 0);
         c.viewCodes();
-        ASSERT_EQ(c.codesView_->count(), 902);
-        EXPECT_EQ(c.codesView_->item(0)->text(), "c0");
-        EXPECT_EQ(c.codesView_->item(900)->text(), "m1");
-        EXPECT_TRUE(c.MReturn->isVisible());
-        EXPECT_FALSE(c.MService->menuAction()->isVisible());
+        ASSERT_EQ(Part<QListWidget>(c, "codesView")->count(), 902);
+        EXPECT_EQ(Part<QListWidget>(c, "codesView")->item(0)->text(), "c0");
+        EXPECT_EQ(Part<QListWidget>(c, "codesView")->item(900)->text(), "m1");
+        EXPECT_TRUE(Command(c, "returnToGrid")->isVisible());
+        EXPECT_FALSE(Part<QMenu>(c, "serviceMenu")->menuAction()->isVisible());
         c.returnToGrid();
         selectRow(c, 1);
         c.viewCodes();
-        EXPECT_EQ(c.codesView_->count(), 0);  // another classifier's file: no codes
+        EXPECT_EQ(Part<QListWidget>(c, "codesView")->count(),
+                  0);  // another classifier's file: no codes
         c.returnToGrid();
         selectRow(c, 2);
         c.viewCodes();
-        EXPECT_EQ(c.codesView_->count(), 0);
+        EXPECT_EQ(Part<QListWidget>(c, "codesView")->count(), 0);
     });
     ASSERT_EQ(w.prompts.errors.size(), 1);
     EXPECT_TRUE(w.prompts.errors[0].contains(broken));
@@ -240,8 +243,8 @@ TEST(CatalogueWindow, ViewShowsTheNamesBesideTheCodes) {
         selectRow(c, 0);
         c.viewCodes();
         QStringList items;
-        for (int i = 0; i < c.codesView_->count(); ++i) {
-            items << c.codesView_->item(i)->text();
+        for (int i = 0; i < Part<QListWidget>(c, "codesView")->count(); ++i) {
+            items << Part<QListWidget>(c, "codesView")->item(i)->text();
         }
         EXPECT_EQ(items, QStringList({"a    Альфа", "zz", "c    Гамма"}));
         EXPECT_GE(c.height(), 420);
@@ -257,15 +260,15 @@ TEST(CatalogueWindow, AddDocumentRegistersAReport) {
     w.prompts.dialogHandler = [](QDialog& d) {
         if (auto* comment = qobject_cast<CommentDialog*>(&d)) {
             comment->show();
-            comment->commentEdit_->setText("из почты");
-            comment->okButton_->click();
+            Part<QLineEdit>(*comment, "commentEdit")->setText("из почты");
+            Part<QPushButton>(*comment, "okButton")->click();
             return comment->result();
         }
         auto& c = dynamic_cast<CatalogueWindow&>(d);
         c.show();
-        EXPECT_TRUE(c.MSAdd->isVisible());
+        EXPECT_TRUE(Command(c, "addDocument")->isVisible());
         c.addDocument();
-        EXPECT_EQ(c.countPanel_->text(), "Количество отчетов: 1");
+        EXPECT_EQ(Part<QLabel>(c, "countPanel")->text(), "Количество отчетов: 1");
         c.hide();
         return int(QDialog::Rejected);
     };
@@ -289,12 +292,12 @@ TEST(CatalogueWindow, ANameThatLeavesItsDirectoryIsRefused) {
                       {"OKVED", "../outside", "lst", w.fx.path("Lists"), "", 0, 0, "List", {}, {}});
     }
     withCatalogue(w, [&](CatalogueWindow& c) {
-        EXPECT_EQ(c.countPanel_->text(), "Количество списков: 1");
+        EXPECT_EQ(Part<QLabel>(c, "countPanel")->text(), "Количество списков: 1");
         selectRow(c, 0);
         c.deleteEntry();
         c.copyEntry(false);
         c.copyEntry(true);
-        EXPECT_EQ(c.countPanel_->text(), "Количество списков: 1");
+        EXPECT_EQ(Part<QLabel>(c, "countPanel")->text(), "Количество списков: 1");
     });
     EXPECT_TRUE(QFile::exists(outside));
     EXPECT_TRUE(w.prompts.questions.isEmpty());
@@ -313,8 +316,8 @@ TEST(CatalogueWindow, FindInformationAndReports) {
         return [text](QDialog& d) {
             auto& dialog = static_cast<SearchDialog&>(d);
             dialog.show();
-            dialog.textEdit_->setText(text);
-            dialog.findButton_->click();
+            Part<QLineEdit>(dialog, "textEdit")->setText(text);
+            Part<QPushButton>(dialog, "findButton")->click();
             return dialog.result();
         };
     };
@@ -326,8 +329,11 @@ TEST(CatalogueWindow, FindInformationAndReports) {
                 selectRow(c, 0);
                 typed = text;
                 c.findEntry();
-                found
-                    << c.grid_->model()->index(c.grid_->currentIndex().row(), 0).data().toString();
+                found << Part<QTableView>(c, "grid")
+                             ->model()
+                             ->index(Part<QTableView>(c, "grid")->currentIndex().row(), 0)
+                             .data()
+                             .toString();
             }
             c.showInformation();
         },
@@ -354,13 +360,13 @@ TEST(CatalogueWindow, CopyAndMoveReloadTheEntries) {
         [&](CatalogueWindow& c) {
             selectRow(c, 0);
             c.copyEntry(false);
-            EXPECT_EQ(c.countPanel_->text(), "Количество списков: 2");
+            EXPECT_EQ(Part<QLabel>(c, "countPanel")->text(), "Количество списков: 2");
             selectRow(c, 0);
             c.copyEntry(false);  // again into Archive: overwritten, no third entry
-            EXPECT_EQ(c.countPanel_->text(), "Количество списков: 2");
+            EXPECT_EQ(Part<QLabel>(c, "countPanel")->text(), "Количество списков: 2");
             selectRow(c, 0);
             c.copyEntry(true);  // the first entry moves to Other
-            EXPECT_EQ(c.countPanel_->text(), "Количество списков: 2");
+            EXPECT_EQ(Part<QLabel>(c, "countPanel")->text(), "Количество списков: 2");
         },
         copyInto(targets));
     EXPECT_FALSE(QFile::exists(file));
@@ -410,7 +416,7 @@ TEST(ListsHolding, FollowSaveDeleteCopyAndMove) {
     w.prompts.dialogHandler = [](QDialog& d) {
         auto& dialog = static_cast<CommentDialog&>(d);
         dialog.show();
-        dialog.okButton_->click();
+        Part<QPushButton>(dialog, "okButton")->click();
         return dialog.result();
     };
     w.prompts.saveNames.push_back(w.fx.path("Lists/two.lst"));
@@ -448,9 +454,9 @@ TEST(ListsHolding, FollowSaveDeleteCopyAndMove) {
     w.prompts.dialogHandler = [&](QDialog& d) {
         auto& c = static_cast<CatalogueWindow&>(d);
         c.show();
-        for (int r = 0; r < c.grid_->model()->rowCount(); ++r) {
-            shown << c.grid_->model()->index(r, 0).data().toString() + " " +
-                         c.grid_->model()->index(r, 4).data().toString();
+        for (int r = 0; r < Part<QTableView>(c, "grid")->model()->rowCount(); ++r) {
+            shown << Part<QTableView>(c, "grid")->model()->index(r, 0).data().toString() + " " +
+                         Part<QTableView>(c, "grid")->model()->index(r, 4).data().toString();
         }
         c.hide();
         return int(QDialog::Rejected);

@@ -81,17 +81,19 @@ struct Scene {
         return closed;
     }
     void find(const QString& text) {
-        cs->contextString_->setText(text);
-        cs->searchButton_->click();
+        Part<QLineEdit>(*cs, "contextString")->setText(text);
+        Part<QPushButton>(*cs, "searchButton")->click();
     }
     QStringList found() const {
         QStringList out;
-        for (int i = 0; i < cs->foundList_->count(); ++i) {
-            out << cs->foundList_->item(i)->text();
+        for (int i = 0; i < Part<QListWidget>(*cs, "foundList")->count(); ++i) {
+            out << Part<QListWidget>(*cs, "foundList")->item(i)->text();
         }
         return out;
     }
-    bool executeEnabled() const { return cs->executeMenu_->menuAction()->isEnabled(); }
+    bool executeEnabled() const {
+        return Part<QMenu>(*cs, "executeMenu")->menuAction()->isEnabled();
+    }
     QStringList shownRegions() const {
         QStringList out;
         for (QAction* item : cs->regionItems_) {
@@ -201,18 +203,18 @@ TEST(ContextSearchWindow, SearchNeedsThreeCharactersAndEnterDoesNotSearch) {
         };
         for (const Case c :
              {Case{"ab", false}, Case{" ab ", false}, Case{"abc", true}, Case{"  ab", false}}) {
-            s.cs->contextString_->clear();
-            QTest::keyClicks(s.cs->contextString_, c.typed);
-            EXPECT_EQ(s.cs->searchButton_->isEnabled(), c.enabled) << c.typed;
+            Part<QLineEdit>(*s.cs, "contextString")->clear();
+            QTest::keyClicks(Part<QLineEdit>(*s.cs, "contextString"), c.typed);
+            EXPECT_EQ(Part<QPushButton>(*s.cs, "searchButton")->isEnabled(), c.enabled) << c.typed;
         }
-        s.cs->contextString_->setText("молоко");
+        Part<QLineEdit>(*s.cs, "contextString")->setText("молоко");
         const long long before = s.statements();
-        QTest::keyClick(s.cs->contextString_, Qt::Key_Return);
+        QTest::keyClick(Part<QLineEdit>(*s.cs, "contextString"), Qt::Key_Return);
         EXPECT_EQ(s.statements(), before);
         EXPECT_TRUE(s.cs->isVisible());
         EXPECT_TRUE(s.found().isEmpty());
         // Blanks only, the routine run without the button.
-        s.cs->contextString_->setText("   ");
+        Part<QLineEdit>(*s.cs, "contextString")->setText("   ");
         s.cs->search();
         EXPECT_EQ(s.statements(), before);
     });
@@ -233,22 +235,22 @@ TEST(ContextSearchWindow, OpeningResetsRegionsAndFoundCodesButKeepsTextAndMethod
         note->trigger();  // the last one left stays
         EXPECT_TRUE(note->isChecked());
         EXPECT_EQ(s.cs->CheckedRegionCount(), 1);
-        s.cs->intersectMethod_->trigger();
+        Command(*s.cs, "intersectMethod")->trigger();
         s.find("молоч");
         EXPECT_EQ(s.found(), QStringList({"01 2000"}));
-        EXPECT_EQ(s.cs->countLabel_->text(), "1");
+        EXPECT_EQ(Part<QLabel>(*s.cs, "countLabel")->text(), "1");
         EXPECT_TRUE(s.executeEnabled());
     });
     s.open(false, [&] {
         EXPECT_TRUE(names->isChecked());
         EXPECT_FALSE(note->isChecked());
         EXPECT_TRUE(s.found().isEmpty());
-        EXPECT_EQ(s.cs->countLabel_->text(), "0");
+        EXPECT_EQ(Part<QLabel>(*s.cs, "countLabel")->text(), "0");
         EXPECT_FALSE(s.executeEnabled());
-        EXPECT_EQ(s.cs->contextString_->text(), "молоч");
-        EXPECT_TRUE(s.cs->searchButton_->isEnabled());
-        EXPECT_TRUE(s.cs->intersectMethod_->isChecked());
-        EXPECT_FALSE(s.cs->unionMethod_->isChecked());
+        EXPECT_EQ(Part<QLineEdit>(*s.cs, "contextString")->text(), "молоч");
+        EXPECT_TRUE(Part<QPushButton>(*s.cs, "searchButton")->isEnabled());
+        EXPECT_TRUE(Command(*s.cs, "intersectMethod")->isChecked());
+        EXPECT_FALSE(Command(*s.cs, "unionMethod")->isChecked());
     });
     EXPECT_EQ(s.cs->windowTitle(), "Поиск в найденном");
 }
@@ -291,7 +293,8 @@ TEST(ContextSearchWindow, RegionsAndMethodDecideWhatIsFound) {
                     s.cs->regionItems_[size_t(i)]->trigger();
                 }
             }
-            (c.intersection ? s.cs->intersectMethod_ : s.cs->unionMethod_)->trigger();
+            (c.intersection ? Command(*s.cs, "intersectMethod") : Command(*s.cs, "unionMethod"))
+                ->trigger();
             s.w.prompts.messages.clear();
             s.find("молоч");
             EXPECT_EQ(s.found(), c.found);
@@ -340,10 +343,10 @@ TEST(ContextSearchWindow, EmptyIntersectionKeepsTheListAndTheWindowOpen) {
     const bool closed = s.open(true, [&] {
         s.find("булка");
         ASSERT_EQ(s.found(), QStringList({"02 2000"}));
-        s.cs->intersectCommand_->trigger();
+        Command(*s.cs, "intersectCommand")->trigger();
         EXPECT_TRUE(s.cs->isVisible());
         EXPECT_TRUE(s.found().isEmpty());
-        EXPECT_EQ(s.cs->countLabel_->text(), "0");
+        EXPECT_EQ(Part<QLabel>(*s.cs, "countLabel")->text(), "0");
         EXPECT_FALSE(s.executeEnabled());
     });
     EXPECT_FALSE(closed);
@@ -384,7 +387,7 @@ TEST(ContextSearchWindow, ApostropheIsSearchedAndSavingHandsOverTheFoundCodes) {
     const bool closed = s.open(true, [&] {
         s.find("'дарницкий'");
         ASSERT_EQ(s.found(), QStringList({"02 1000"}));
-        s.cs->saveCommand_->trigger();
+        Command(*s.cs, "saveCommand")->trigger();
     });
     EXPECT_TRUE(closed);
     EXPECT_EQ(s.saved.calls, 1);

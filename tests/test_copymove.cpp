@@ -15,6 +15,7 @@
 #include "copymove.h"
 #include "database.h"
 #include "fixture.h"
+#include "parts.h"
 #include "scratchmount.h"
 #include "scriptedprompts.h"
 
@@ -287,19 +288,19 @@ TEST(CopyFileDialog, OkCopiesIntoTheDirectoryChosenInTheTree) {
 
     EXPECT_EQ(dialog.directory(), s.fx.home());
     EXPECT_EQ(dialog.windowTitle(), "Копирование файла");
-    EXPECT_EQ(dialog.actionLabel_->text(), "Копировать файл ");
-    EXPECT_EQ(dialog.fileLabel_->toolTip(), s.source());
+    EXPECT_EQ(Part<QLabel>(dialog, "actionLabel")->text(), "Копировать файл ");
+    EXPECT_EQ(Part<QLabel>(dialog, "fileLabel")->toolTip(), s.source());
     EXPECT_EQ(dialog.size(), QSize(287, 220));
-    EXPECT_EQ(dialog.directoryTree_->size(), QSize(145, 97));
-    EXPECT_EQ(dialog.driveChooser_->itemText(0), "/");
+    EXPECT_EQ(Part<QTreeView>(dialog, "directoryTree")->size(), QSize(145, 97));
+    EXPECT_EQ(Part<QComboBox>(dialog, "driveChooser")->itemText(0), "/");
     dialog.show();
 
-    auto* model = static_cast<QFileSystemModel*>(dialog.directoryTree_->model());
-    dialog.directoryTree_->setCurrentIndex(model->index(deep));
+    auto* model = static_cast<QFileSystemModel*>(Part<QTreeView>(dialog, "directoryTree")->model());
+    Part<QTreeView>(dialog, "directoryTree")->setCurrentIndex(model->index(deep));
     EXPECT_EQ(dialog.directory(), deep);
-    EXPECT_EQ(dialog.directoryLabel_->toolTip(), deep);
-    EXPECT_NE(dialog.directoryLabel_->text(), deep);
-    dialog.okButton_->click();
+    EXPECT_EQ(Part<QLabel>(dialog, "directoryLabel")->toolTip(), deep);
+    EXPECT_NE(Part<QLabel>(dialog, "directoryLabel")->text(), deep);
+    Part<QPushButton>(dialog, "okButton")->click();
 
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(dialog.isVisible());
@@ -318,18 +319,18 @@ TEST(CopyFileDialog, CancelChangesNothingAndTheDriveChooserReRootsTheTree) {
     ScriptedPrompts prompts;
     CopyFileDialog dialog(s.cat, prompts, s.entry, s.source(), true);
     EXPECT_EQ(dialog.windowTitle(), "Перемещение файла");
-    EXPECT_EQ(dialog.actionLabel_->text(), "Переместить файл ");
+    EXPECT_EQ(Part<QLabel>(dialog, "actionLabel")->text(), "Переместить файл ");
     dialog.show();
     dialog.setDirectory(s.archive);
     EXPECT_EQ(dialog.directory(), s.archive);
-    emit dialog.driveChooser_->activated(0);
+    emit Part<QComboBox>(dialog, "driveChooser")->activated(0);
     EXPECT_EQ(dialog.directory(), "/");
-    auto* model = static_cast<QFileSystemModel*>(dialog.directoryTree_->model());
-    EXPECT_EQ(model->filePath(dialog.directoryTree_->rootIndex()), "/");
+    auto* model = static_cast<QFileSystemModel*>(Part<QTreeView>(dialog, "directoryTree")->model());
+    EXPECT_EQ(model->filePath(Part<QTreeView>(dialog, "directoryTree")->rootIndex()), "/");
     dialog.setDirectory(s.archive);
     const long long statements = s.cat.statementCount();
 
-    dialog.cancelButton_->click();
+    Part<QPushButton>(dialog, "cancelButton")->click();
 
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_FALSE(dialog.outcome().has_value());

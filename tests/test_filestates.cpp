@@ -213,8 +213,8 @@ TEST(ListFiles, AFileThatCannotBeWrittenIsShownAndTheCommentStaysOpen) {
         dialog.show();
         UnwritableDir locked(dir);
         EXPECT_TRUE(locked.ok());
-        dialog.commentEdit_->setText("kept?");
-        dialog.okButton_->click();
+        Part<QLineEdit>(dialog, "commentEdit")->setText("kept?");
+        Part<QPushButton>(dialog, "okButton")->click();
         stayedOpen = dialog.isVisible();
         dialog.reject();
         return dialog.result();

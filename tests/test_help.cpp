@@ -45,17 +45,21 @@ struct HelpFixture : ::testing::Test {
     QString index = fx.writeFile("index.html", helpPage("Содержание", "second.html"));
     QString second = fx.writeFile("second.html", helpPage("Вторая страница", "absent.html"));
 
-    QString pageTitle() const { return help.browser_->document()->begin().text(); }
-    QString cursorBlock() const { return help.browser_->textCursor().block().text(); }
+    QString pageTitle() const {
+        return Part<QTextBrowser>(help, "browser")->document()->begin().text();
+    }
+    QString cursorBlock() const {
+        return Part<QTextBrowser>(help, "browser")->textCursor().block().text();
+    }
     QString topVisibleBlock() const {
-        return help.browser_->cursorForPosition(QPoint(4, 4)).block().text();
+        return Part<QTextBrowser>(help, "browser")->cursorForPosition(QPoint(4, 4)).block().text();
     }
     void clickLink() {
-        QTextCursor c = help.browser_->document()->find("Ссылка дальше");
+        QTextCursor c = Part<QTextBrowser>(help, "browser")->document()->find("Ссылка дальше");
         ASSERT_FALSE(c.isNull());
         c.setPosition(c.selectionStart() + 2);
-        const QPoint at = help.browser_->cursorRect(c).center();
-        QTest::mouseClick(help.browser_->viewport(), Qt::LeftButton, {}, at);
+        const QPoint at = Part<QTextBrowser>(help, "browser")->cursorRect(c).center();
+        QTest::mouseClick(Part<QTextBrowser>(help, "browser")->viewport(), Qt::LeftButton, {}, at);
     }
 };
 
@@ -65,11 +69,11 @@ TEST_F(HelpFixture, OpensThePageAtTheTopicWithTheCursorThere) {
     for (int topic : {2, 1, 3, 0}) {
         SCOPED_TRACE(topic);
         help.showTopic(index, topic);
-        EXPECT_EQ(help.browser_->source().toLocalFile(), index);
+        EXPECT_EQ(Part<QTextBrowser>(help, "browser")->source().toLocalFile(), index);
         EXPECT_EQ(pageTitle(), "Содержание");
         if (topic == 0) {
-            EXPECT_EQ(help.browser_->verticalScrollBar()->value(), 0);
-            EXPECT_EQ(help.browser_->textCursor().position(), 0);
+            EXPECT_EQ(Part<QTextBrowser>(help, "browser")->verticalScrollBar()->value(), 0);
+            EXPECT_EQ(Part<QTextBrowser>(help, "browser")->textCursor().position(), 0);
         } else {
             const QString heading = QString("Раздел %1").arg(topic);
             EXPECT_EQ(cursorBlock(), heading);
@@ -80,40 +84,40 @@ TEST_F(HelpFixture, OpensThePageAtTheTopicWithTheCursorThere) {
 
 TEST_F(HelpFixture, FollowsLinksAndGoesBackAndForward) {
     help.showTopic(index, 0);
-    EXPECT_FALSE(help.backAction_->isEnabled());
+    EXPECT_FALSE(Command(help, "back")->isEnabled());
     clickLink();
-    EXPECT_EQ(help.browser_->source().toLocalFile(), second);
+    EXPECT_EQ(Part<QTextBrowser>(help, "browser")->source().toLocalFile(), second);
     EXPECT_EQ(pageTitle(), "Вторая страница");
-    ASSERT_TRUE(help.backAction_->isEnabled());
-    help.backAction_->trigger();
+    ASSERT_TRUE(Command(help, "back")->isEnabled());
+    Command(help, "back")->trigger();
     EXPECT_EQ(pageTitle(), "Содержание");
-    ASSERT_TRUE(help.forwardAction_->isEnabled());
-    help.forwardAction_->trigger();
+    ASSERT_TRUE(Command(help, "forward")->isEnabled());
+    Command(help, "forward")->trigger();
     EXPECT_EQ(pageTitle(), "Вторая страница");
-    help.contentsAction_->trigger();  // the file opened last, from its top
+    Command(help, "contents")->trigger();  // the file opened last, from its top
     EXPECT_EQ(pageTitle(), "Содержание");
 }
 
 TEST_F(HelpFixture, FindsWithinThePageFromTheTopicAndWrapsAround) {
     help.showTopic(index, 3);
-    help.findField_->setText("ПШЕНИЦА");
+    Part<QLineEdit>(help, "findField")->setText("ПШЕНИЦА");
     EXPECT_TRUE(help.findNext());
     EXPECT_EQ(cursorBlock(), "Строка 3.0 пшеница");
-    EXPECT_EQ(help.browser_->textCursor().selectedText(), "пшеница");
+    EXPECT_EQ(Part<QTextBrowser>(help, "browser")->textCursor().selectedText(), "пшеница");
     // Enter in the field and F3 both go on; past the end the search starts from the top.
-    help.browser_->moveCursor(QTextCursor::End);
-    QTest::keyClick(help.findField_, Qt::Key_Return);
+    Part<QTextBrowser>(help, "browser")->moveCursor(QTextCursor::End);
+    QTest::keyClick(Part<QLineEdit>(help, "findField"), Qt::Key_Return);
     EXPECT_EQ(cursorBlock(), "Строка 0.0 пшеница");
     help.show();
     help.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&help));
     QTest::keyClick(help.windowHandle(), Qt::Key_F3);
     EXPECT_EQ(cursorBlock(), "Строка 0.1 пшеница");
-    EXPECT_TRUE(help.findStatus_->text().isEmpty());
+    EXPECT_TRUE(Part<QLabel>(help, "findStatus")->text().isEmpty());
 
-    help.findField_->setText("рожь");
+    Part<QLineEdit>(help, "findField")->setText("рожь");
     EXPECT_FALSE(help.findNext());
-    EXPECT_EQ(help.findStatus_->text().trimmed(), "Не найдено");
+    EXPECT_EQ(Part<QLabel>(help, "findStatus")->text().trimmed(), "Не найдено");
 
     QTest::keyClick(help.windowHandle(), Qt::Key_Escape);  // closes it without a title bar
     EXPECT_FALSE(help.isVisible());
@@ -122,16 +126,19 @@ TEST_F(HelpFixture, FindsWithinThePageFromTheTopicAndWrapsAround) {
 TEST_F(HelpFixture, AMissingFileOrPageSaysSoInTheWindow) {
     const QString missing = fx.path("nowhere/help.html");
     help.showTopic(missing, 1);
-    EXPECT_TRUE(help.browser_->toPlainText().contains("Файл справки не найден"));
-    EXPECT_TRUE(help.browser_->toPlainText().contains(missing));
+    EXPECT_TRUE(
+        Part<QTextBrowser>(help, "browser")->toPlainText().contains("Файл справки не найден"));
+    EXPECT_TRUE(Part<QTextBrowser>(help, "browser")->toPlainText().contains(missing));
     help.showTopic({}, 1);
-    EXPECT_TRUE(help.browser_->toPlainText().contains("Файл справки не указан"));
+    EXPECT_TRUE(
+        Part<QTextBrowser>(help, "browser")->toPlainText().contains("Файл справки не указан"));
     help.showTopic(second, 0);
     help.showTopic({}, 1);
     help.showTopic(second, 0);  // the page comes back after a message
     EXPECT_EQ(pageTitle(), "Вторая страница");
     clickLink();  // a link to a page that is not there
-    EXPECT_TRUE(help.browser_->toPlainText().contains(fx.path("absent.html")));
+    EXPECT_TRUE(
+        Part<QTextBrowser>(help, "browser")->toPlainText().contains(fx.path("absent.html")));
 }
 
 TEST(HelpCommands, OpenTheirFileAndTopic) {
@@ -158,14 +165,14 @@ TEST(HelpCommands, OpenTheirFileAndTopic) {
         HelpWindow* help = f.helpWindow();
         ASSERT_NE(help, nullptr);
         EXPECT_TRUE(help->isVisible());
-        EXPECT_EQ(help->browser_->source().toLocalFile(), c.file);
-        EXPECT_EQ(help->browser_->document()->begin().text(), c.title);
-        EXPECT_EQ(help->browser_->textCursor().block().text(), c.cursorAt);
+        EXPECT_EQ(Part<QTextBrowser>(*help, "browser")->source().toLocalFile(), c.file);
+        EXPECT_EQ(Part<QTextBrowser>(*help, "browser")->document()->begin().text(), c.title);
+        EXPECT_EQ(Part<QTextBrowser>(*help, "browser")->textCursor().block().text(), c.cursorAt);
         if (c.command == Command(f, "helpDocumentation")) {
             // The installed edition and its levels, right below the topic's heading.
-            EXPECT_EQ(help->browser_->textCursor().block().next().text(),
+            EXPECT_EQ(Part<QTextBrowser>(*help, "browser")->textCursor().block().next().text(),
                       "Установлено: ОКВЭД — " + Classifier(OKVED).fullName);
-            EXPECT_TRUE(help->browser_->toPlainText().contains("Подкласс"));
+            EXPECT_TRUE(Part<QTextBrowser>(*help, "browser")->toPlainText().contains("Подкласс"));
         }
     }
     HelpWindow* first = f.helpWindow();
@@ -186,8 +193,8 @@ TEST(HelpCommands, TheCatalogueOpensItsTopicAndHelpOverAModalWindowIsModal) {
         auto* catalogue = qobject_cast<CatalogueWindow*>(&dialog);
         EXPECT_NE(catalogue, nullptr);
         if (catalogue) {
-            EXPECT_TRUE(catalogue->MHelp->isEnabled());
-            catalogue->MHelp->trigger();
+            EXPECT_TRUE(Command(*catalogue, "help")->isEnabled());
+            Command(*catalogue, "help")->trigger();
         }
         overDialog = f.helpWindow() ? f.helpWindow()->windowModality() : Qt::NonModal;
         dialog.hide();
@@ -196,10 +203,12 @@ TEST(HelpCommands, TheCatalogueOpensItsTopicAndHelpOverAModalWindowIsModal) {
     Command(f, "reportCatalogue")->trigger();
     ASSERT_NE(f.helpWindow(), nullptr);
     EXPECT_EQ(overDialog, Qt::ApplicationModal);
-    EXPECT_EQ(f.helpWindow()->browser_->textCursor().block().text(), "Раздел 2");
+    EXPECT_EQ(Part<QTextBrowser>(*f.helpWindow(), "browser")->textCursor().block().text(),
+              "Раздел 2");
     Command(f, "helpKeys")->trigger();
     EXPECT_EQ(f.helpWindow()->windowModality(), Qt::NonModal);
-    EXPECT_EQ(f.helpWindow()->browser_->textCursor().block().text(), "Раздел 1");
+    EXPECT_EQ(Part<QTextBrowser>(*f.helpWindow(), "browser")->textCursor().block().text(),
+              "Раздел 1");
 }
 
 TEST(HelpCommands, DocumentationOfAClassifierWithoutHelpSaysSo) {
@@ -208,7 +217,9 @@ TEST(HelpCommands, DocumentationOfAClassifierWithoutHelpSaysSo) {
     MainWindow& f = w.start();
     Command(f, "helpDocumentation")->trigger();
     ASSERT_NE(f.helpWindow(), nullptr);
-    EXPECT_TRUE(f.helpWindow()->browser_->toPlainText().contains("Файл справки не указан"));
+    EXPECT_TRUE(Part<QTextBrowser>(*f.helpWindow(), "browser")
+                    ->toPlainText()
+                    .contains("Файл справки не указан"));
     EXPECT_TRUE(w.fx.readErrorLog().isEmpty());
 }
 
@@ -229,10 +240,10 @@ TEST(AboutBox, LinksGoToTheOpenerAndOkCloses) {
         EXPECT_EQ(about->windowTitle(), "О программе");
         EXPECT_GE(about->width(), 426);
         EXPECT_GE(about->height(), 353);
-        EXPECT_FALSE(about->picture_->pixmap().isNull());
-        QTest::mouseClick(about->webLink_, Qt::LeftButton);
-        QTest::mouseClick(about->mailLink_, Qt::LeftButton);
-        QTest::mouseClick(about->okButton_, Qt::LeftButton);
+        EXPECT_FALSE(Part<QLabel>(*about, "picture")->pixmap().isNull());
+        QTest::mouseClick(Part<QLabel>(*about, "webLink"), Qt::LeftButton);
+        QTest::mouseClick(Part<QLabel>(*about, "mailLink"), Qt::LeftButton);
+        QTest::mouseClick(Part<QPushButton>(*about, "okButton"), Qt::LeftButton);
         EXPECT_FALSE(about->isVisible());
         return about->result();
     };
@@ -248,10 +259,10 @@ TEST(SplashScreen, ClosesAndDestroysItselfOnItsTimer) {
     EXPECT_TRUE(splash->isVisible());
     EXPECT_GE(splash->width(), 648);
     EXPECT_GE(splash->height(), 445);
-    EXPECT_FALSE(splash->picture_->pixmap().isNull());
-    EXPECT_TRUE(splash->timer_->isActive());
-    EXPECT_EQ(splash->timer_->interval(), 4000);
-    splash->timer_->setInterval(0);  // the tick now, rather than in four seconds
+    EXPECT_FALSE(Part<QLabel>(*splash, "picture")->pixmap().isNull());
+    EXPECT_TRUE(Part<QTimer>(*splash, "timer")->isActive());
+    EXPECT_EQ(Part<QTimer>(*splash, "timer")->interval(), 4000);
+    Part<QTimer>(*splash, "timer")->setInterval(0);  // the tick now, rather than in four seconds
     QTRY_VERIFY(splash.isNull());
 }
 

@@ -179,8 +179,8 @@ TEST(ListFiles, SavedAndRegisteredWithTheComment) {
     w.prompts.dialogHandler = [&comment](QDialog& d) {
         auto& dialog = static_cast<CommentDialog&>(d);
         dialog.show();
-        dialog.commentEdit_->setText(comment);
-        dialog.okButton_->click();
+        Part<QLineEdit>(dialog, "commentEdit")->setText(comment);
+        Part<QPushButton>(dialog, "okButton")->click();
         return dialog.result();
     };
     w.prompts.saveNames.push_back(file);
@@ -246,8 +246,8 @@ TEST(ListFiles, SavedAndRegisteredWithTheComment) {
     w.prompts.dialogHandler = [](QDialog& d) {
         auto& dialog = static_cast<CommentDialog&>(d);
         dialog.show();
-        dialog.commentEdit_->setText("по Enter");
-        QTest::keyClick(dialog.commentEdit_, Qt::Key_Return);
+        Part<QLineEdit>(dialog, "commentEdit")->setText("по Enter");
+        QTest::keyClick(Part<QLineEdit>(dialog, "commentEdit"), Qt::Key_Return);
         return dialog.result();
     };
     w.prompts.saveNames.push_back(w.fx.path("Lists/enter.lst"));

@@ -51,17 +51,19 @@ OptionChoices runOptions(Window& w, const std::function<void(OptionsDialog&)>& e
 }
 
 void tickAll(OptionsDialog& d) {
-    d.quickRadio_->setChecked(true);
-    for (QCheckBox* box : {d.hierarchyBox_, d.namesBox_, d.descriptionBox_, d.treeBox_, d.undoBox_,
-                           d.reportAllBox_}) {
+    Part<QRadioButton>(d, "quickRadio")->setChecked(true);
+    for (QCheckBox* box : {Part<QCheckBox>(d, "hierarchyBox"), Part<QCheckBox>(d, "namesBox"),
+                           Part<QCheckBox>(d, "descriptionBox"), Part<QCheckBox>(d, "treeBox"),
+                           Part<QCheckBox>(d, "undoBox"), Part<QCheckBox>(d, "reportAllBox")}) {
         box->setChecked(true);
     }
 }
 
 void clearAll(OptionsDialog& d) {
-    d.fullRadio_->setChecked(true);
-    for (QCheckBox* box : {d.hierarchyBox_, d.namesBox_, d.descriptionBox_, d.treeBox_, d.undoBox_,
-                           d.reportAllBox_}) {
+    Part<QRadioButton>(d, "fullRadio")->setChecked(true);
+    for (QCheckBox* box : {Part<QCheckBox>(d, "hierarchyBox"), Part<QCheckBox>(d, "namesBox"),
+                           Part<QCheckBox>(d, "descriptionBox"), Part<QCheckBox>(d, "treeBox"),
+                           Part<QCheckBox>(d, "undoBox"), Part<QCheckBox>(d, "reportAllBox")}) {
         box->setChecked(false);
     }
 }
@@ -146,8 +148,8 @@ TEST(OptionsDialog, HelpTopicFollowsTheTab) {
     OptionsDialog d(OptionChoices{}, OKVED, "Описание группировки. Исключения",
                     [&topics](int topic) { topics << topic; });
     for (int tab : {0, 1, 2}) {
-        d.tabs_->setCurrentIndex(tab);
-        d.helpButton_->click();
+        Part<QTabWidget>(d, "tabs")->setCurrentIndex(tab);
+        Part<QPushButton>(d, "helpButton")->click();
     }
     EXPECT_EQ(topics, QList<int>({5, 5, 6}));
     EXPECT_EQ(d.windowTitle(), "Настройки");
@@ -167,7 +169,9 @@ TEST(OptionsDialog, GrowsBeyondTheDesignSizeOnlyWhenTheFontNeedsIt) {
         EXPECT_GE(d.width(), d.minimumSizeHint().width()) << pixels;
         EXPECT_GE(d.height(), d.minimumSizeHint().height()) << pixels;
         d.layout()->activate();
-        EXPECT_GE(d.tabs_->width(), d.tabs_->tabBar()->sizeHint().width()) << pixels;
+        EXPECT_GE(Part<QTabWidget>(d, "tabs")->width(),
+                  Part<QTabWidget>(d, "tabs")->tabBar()->sizeHint().width())
+            << pixels;
         EXPECT_EQ(d.minimumSize(), d.maximumSize());
         if (pixels > 0) {
             EXPECT_GT(d.width(), 349);
@@ -234,7 +238,8 @@ TEST(Options, AllClearedHidesEveryPanelNowAndAfterARestart) {
         MainWindow& g = *w.form;
         EXPECT_EQ(panels(g), (Panels{false, false, false, false}));
         EXPECT_FALSE(w.session().namesQuickMode);
-        EXPECT_EQ(Part<NamesPanel>(g, "namesPanel")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        EXPECT_EQ(Part<NamesPanel>(g, "namesPanel")->verticalScrollBarPolicy(),
+                  Qt::ScrollBarAlwaysOn);
         EXPECT_FALSE(w.session().undoEnabled);
         EXPECT_FALSE(g.ReportAllCodes);
         // Full mode holds every code of the list.
@@ -248,8 +253,8 @@ TEST(Options, OkdpNeverStoresTheDescriptionBit) {
     MainWindow& f = w.startDemo("OKDP");
     w.show();
     runOptions(w, [](OptionsDialog& d) {
-        EXPECT_TRUE(d.descriptionBox_->isHidden());
-        EXPECT_FALSE(d.treeBox_->isHidden());
+        EXPECT_TRUE(Part<QCheckBox>(d, "descriptionBox")->isHidden());
+        EXPECT_FALSE(Part<QCheckBox>(d, "treeBox")->isHidden());
         tickAll(d);
     });
     EXPECT_EQ(storedOptions(w, "OKDP"), QString::number(kAll & ~16));
@@ -261,7 +266,7 @@ TEST(Options, OkpdtrNeverStoresTheTreeBitSoAShownTreeGoesAtTheNextStart) {
     MainWindow& f = w.startDemo("OK_P");
     w.show();
     runOptions(w, [](OptionsDialog& d) {
-        EXPECT_TRUE(d.treeBox_->isHidden());
+        EXPECT_TRUE(Part<QCheckBox>(d, "treeBox")->isHidden());
         tickAll(d);
     });
     EXPECT_EQ(storedOptions(w, "OK_P"), QString::number(kAll & ~128));
@@ -286,7 +291,9 @@ TEST(Options, EachClassifierKeepsItsOwnValue) {
     EXPECT_EQ(storedOptions(w, "OKP"), "");
     EXPECT_EQ(storedOptions(w, "OKVED"), "0");
     // The description box takes the caption of OKP's view-menu item.
-    runOptions(w, [](OptionsDialog& d) { EXPECT_EQ(d.descriptionBox_->text(), "Примечания"); });
+    runOptions(w, [](OptionsDialog& d) {
+        EXPECT_EQ(Part<QCheckBox>(d, "descriptionBox")->text(), "Примечания");
+    });
 }
 
 TEST(Options, ChoicesThatCannotBeStoredStillApplyAndTheUserIsTold) {
@@ -331,7 +338,7 @@ TEST(Options, FontReachesGridsNamesAndViewersAndIsKept) {
     EXPECT_EQ(Part<NamesPanel>(f, "namesPanel")->font(), big);
     EXPECT_EQ(Part<QTreeWidget>(f, "hierarchyTree")->font(), big);
     for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(Viewer(f, int(i))->textView_->font(), big) << i;
+        EXPECT_EQ(Part<QPlainTextEdit>(*Viewer(f, int(i)), "textView")->font(), big) << i;
     }
     EXPECT_GT(Part<PanelGrid>(f, "hierarchyGrid")->verticalHeader()->defaultSectionSize(),
               rowBefore);

@@ -82,7 +82,8 @@ struct ReportWindow {
         prompts.dialogHandler = [byDoubleClick](QDialog& d) {
             auto& c = dynamic_cast<CatalogueWindow&>(d);
             c.show();
-            c.grid_->setCurrentIndex(c.grid_->model()->index(0, 0));
+            Part<QTableView>(c, "grid")->setCurrentIndex(
+                Part<QTableView>(c, "grid")->model()->index(0, 0));
             byDoubleClick ? c.openEntry() : c.viewCodes();
             EXPECT_TRUE(c.isHidden());
             return c.result();
@@ -107,8 +108,8 @@ struct ReportWindow {
         prompts.dialogHandler = [comment, shown](QDialog& d) {
             auto& dialog = dynamic_cast<CommentDialog&>(d);
             dialog.show();
-            dialog.commentEdit_->setText(comment);
-            dialog.okButton_->click();
+            Part<QLineEdit>(dialog, "commentEdit")->setText(comment);
+            Part<QPushButton>(dialog, "okButton")->click();
             *shown = true;
             return dialog.result();
         };

@@ -158,8 +158,8 @@ int WithReportWindow(Window& w, const std::function<void(ReportSettingsWindow&)>
     int result = -1;
     w.prompts.dialogHandler = [&](QDialog& d) {
         if (auto* comment = qobject_cast<CommentDialog*>(&d)) {
-            comment->commentEdit_->setText("итоги");
-            comment->okButton_->click();
+            Part<QLineEdit>(*comment, "commentEdit")->setText("итоги");
+            Part<QPushButton>(*comment, "okButton")->click();
             return comment->result();
         }
         auto* report = qobject_cast<ReportSettingsWindow*>(&d);
@@ -189,23 +189,28 @@ TEST(ReportSettingsWindow, EveryOpeningStartsFromTheProfile) {
         for (int opening = 0; opening < 2; ++opening) {
             WithReportWindow(w, [&](ReportSettingsWindow& r) {
                 const QString what = c.key + " " + QString::number(opening);
-                EXPECT_EQ(Items(r.levels_, true).size(), c.levels) << what.toStdString();
-                EXPECT_EQ(Items(r.levels_).size(), c.levels) << what.toStdString();
-                EXPECT_EQ(Items(r.parameters_).mid(0, 2),
+                EXPECT_EQ(Items(Part<QListWidget>(r, "levels"), true).size(), c.levels)
+                    << what.toStdString();
+                EXPECT_EQ(Items(Part<QListWidget>(r, "levels")).size(), c.levels)
+                    << what.toStdString();
+                EXPECT_EQ(Items(Part<QListWidget>(r, "parameters")).mid(0, 2),
                           QStringList({"Код", "Наименование группировки"}));
-                EXPECT_EQ(r.reportParameters_->count(), 0);
+                EXPECT_EQ(Part<QListWidget>(r, "reportParameters")->count(), 0);
                 EXPECT_EQ(r.settings().codes, ReportCodes::All);
-                EXPECT_EQ(r.type_->checkedId(), ReportSettingsWindow::SpreadsheetOutput);
-                EXPECT_EQ(r.levelsGroup_->isEnabled(), !c.allCodes);
-                EXPECT_EQ(r.codesGroup_->isEnabled(), !c.allCodes);
-                EXPECT_FALSE(r.formButton_->isEnabled() || r.leftButton_->isEnabled() ||
-                             r.upButton_->isEnabled());
-                EXPECT_TRUE(r.rightButton_->isEnabled() && r.rightAllButton_->isEnabled());
+                EXPECT_EQ(Part<QButtonGroup>(r, "type")->checkedId(),
+                          ReportSettingsWindow::SpreadsheetOutput);
+                EXPECT_EQ(Part<QGroupBox>(r, "levelsGroup")->isEnabled(), !c.allCodes);
+                EXPECT_EQ(Part<QGroupBox>(r, "codesGroup")->isEnabled(), !c.allCodes);
+                EXPECT_FALSE(Part<QPushButton>(r, "formButton")->isEnabled() ||
+                             Part<QToolButton>(r, "leftButton")->isEnabled() ||
+                             Part<QToolButton>(r, "upButton")->isEnabled());
+                EXPECT_TRUE(Part<QToolButton>(r, "rightButton")->isEnabled() &&
+                            Part<QToolButton>(r, "rightAllButton")->isEnabled());
                 // Choices of this opening are gone at the next.
                 r.BRightAllClick();
-                r.codes_->button(2)->setChecked(true);
-                if (r.levels_->count() > 0) {
-                    r.levels_->item(0)->setCheckState(Qt::Unchecked);
+                Part<QButtonGroup>(r, "codes")->button(2)->setChecked(true);
+                if (Part<QListWidget>(r, "levels")->count() > 0) {
+                    Part<QListWidget>(r, "levels")->item(0)->setCheckState(Qt::Unchecked);
                 }
             });
         }
@@ -227,7 +232,7 @@ TEST(ReportSettingsWindow, ComingBackFromAnotherWindowKeepsTheChoices) {
             r.BRightAllClick();
             QWidget other;
             if (viaHelp) {
-                r.helpButton_->click();
+                Part<QPushButton>(r, "helpButton")->click();
             } else {
                 other.show();
                 other.activateWindow();
@@ -238,7 +243,7 @@ TEST(ReportSettingsWindow, ComingBackFromAnotherWindowKeepsTheChoices) {
             away->close();
             r.activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(&r));
-            chosen = r.reportParameters_->count();
+            chosen = Part<QListWidget>(r, "reportParameters")->count();
             r.hide();
         });
         EXPECT_EQ(chosen, 4) << "via help: " << viaHelp;  // every parameter of ОКВЭД
@@ -250,13 +255,13 @@ TEST(ReportSettingsWindow, DetailCheckMarksRebuildTheListsLevelsDoNot) {
     w.startDemo("OKP");
     WithReportWindow(w, [](ReportSettingsWindow& r) {
         r.BRightClick();
-        r.levels_->item(0)->setCheckState(Qt::Unchecked);  // a level
-        EXPECT_EQ(Items(r.reportParameters_), QStringList{"Код"});
-        r.levels_->item(6)->setCheckState(Qt::Unchecked);  // "ПП РФ N 19"
-        EXPECT_EQ(r.reportParameters_->count(), 0);
-        EXPECT_FALSE(Items(r.parameters_).contains("ПП РФ N 19"));
-        r.levels_->item(6)->setCheckState(Qt::Checked);
-        EXPECT_EQ(Items(r.parameters_).mid(3),
+        Part<QListWidget>(r, "levels")->item(0)->setCheckState(Qt::Unchecked);  // a level
+        EXPECT_EQ(Items(Part<QListWidget>(r, "reportParameters")), QStringList{"Код"});
+        Part<QListWidget>(r, "levels")->item(6)->setCheckState(Qt::Unchecked);  // "ПП РФ N 19"
+        EXPECT_EQ(Part<QListWidget>(r, "reportParameters")->count(), 0);
+        EXPECT_FALSE(Items(Part<QListWidget>(r, "parameters")).contains("ПП РФ N 19"));
+        Part<QListWidget>(r, "levels")->item(6)->setCheckState(Qt::Checked);
+        EXPECT_EQ(Items(Part<QListWidget>(r, "parameters")).mid(3),
                   QStringList({"ПП РФ N 908", "ПП РФ N 19", "ПП РФ N 766"}));
     });
 }
@@ -266,26 +271,29 @@ TEST(ReportSettingsWindow, WidgetsFollowTheColumns) {
     w.startDemo("OKVED");
     WithReportWindow(w, [](ReportSettingsWindow& r) {
         r.BRightAllClick();
-        EXPECT_FALSE(r.rightButton_->isEnabled());
-        EXPECT_TRUE(r.formButton_->isEnabled() && r.upButton_->isEnabled());
-        r.columnsWidth_->setCurrentRow(1);  // as a click: the title and width of row 1
-        EXPECT_EQ(r.columnsName_->currentRow(), 1);
-        EXPECT_EQ(r.titleEdit_->text(), "Наименование группировки");
-        EXPECT_EQ(r.widthEdit_->value(), 50);
-        EXPECT_FALSE(r.upButton_->isEnabled());
-        r.titleEdit_->setText("Имя");
-        r.widthEdit_->setValue(70);
-        r.titleButton_->click();
-        EXPECT_EQ(Items(r.columnsName_).mid(0, 2), QStringList({"Код", "Имя"}));
-        EXPECT_EQ(r.columnsWidth_->item(1)->text(), "70");
-        r.reportParameters_->setCurrentRow(2);
-        EXPECT_TRUE(r.upButton_->isEnabled());
-        r.upButton_->click();
-        EXPECT_EQ(Items(r.reportParameters_).mid(0, 3),
+        EXPECT_FALSE(Part<QToolButton>(r, "rightButton")->isEnabled());
+        EXPECT_TRUE(Part<QPushButton>(r, "formButton")->isEnabled() &&
+                    Part<QToolButton>(r, "upButton")->isEnabled());
+        Part<QListWidget>(r, "columnsWidth")
+            ->setCurrentRow(1);  // as a click: the title and width of row 1
+        EXPECT_EQ(Part<QListWidget>(r, "columnsName")->currentRow(), 1);
+        EXPECT_EQ(Part<QLineEdit>(r, "titleEdit")->text(), "Наименование группировки");
+        EXPECT_EQ(Part<QSpinBox>(r, "widthEdit")->value(), 50);
+        EXPECT_FALSE(Part<QToolButton>(r, "upButton")->isEnabled());
+        Part<QLineEdit>(r, "titleEdit")->setText("Имя");
+        Part<QSpinBox>(r, "widthEdit")->setValue(70);
+        Part<QToolButton>(r, "titleButton")->click();
+        EXPECT_EQ(Items(Part<QListWidget>(r, "columnsName")).mid(0, 2),
+                  QStringList({"Код", "Имя"}));
+        EXPECT_EQ(Part<QListWidget>(r, "columnsWidth")->item(1)->text(), "70");
+        Part<QListWidget>(r, "reportParameters")->setCurrentRow(2);
+        EXPECT_TRUE(Part<QToolButton>(r, "upButton")->isEnabled());
+        Part<QToolButton>(r, "upButton")->click();
+        EXPECT_EQ(Items(Part<QListWidget>(r, "reportParameters")).mid(0, 3),
                   QStringList({"Код", "Описание группировки", "Наименование группировки"}));
         EXPECT_EQ(r.settings().titles.mid(0, 3),
                   QStringList({"Код", "Описание группировки", "Имя"}));
-        EXPECT_EQ(r.reportParameters_->currentRow(), 1);
+        EXPECT_EQ(Part<QListWidget>(r, "reportParameters")->currentRow(), 1);
     });
 }
 
@@ -306,7 +314,7 @@ TEST(ReportSettingsWindow, HelpOpensTopicFour) {
                                 return nullptr;
                             },
                             {}});
-    r.helpButton_->click();
+    Part<QPushButton>(r, "helpButton")->click();
     EXPECT_EQ(topics, std::vector<int>{4});
 }
 
@@ -367,10 +375,12 @@ TEST(ReportSettingsWindow, MarkedCodesAsAnRtfDocumentRegisteredAsAReport) {
     const QString file = w.fx.path("итоги.rtf");
     w.prompts.saveNames = {file};
     const int result = WithReportWindow(w, [](ReportSettingsWindow& r) {
-        r.codes_->button(int(ReportCodes::Marked))->setChecked(true);
-        r.type_->button(ReportSettingsWindow::DocumentOutput)->setChecked(true);
-        r.orientation_->button(1)->setChecked(true);  // Landscape
-        r.format_->button(0)->setChecked(true);       // A3
+        Part<QButtonGroup>(r, "codes")->button(int(ReportCodes::Marked))->setChecked(true);
+        Part<QButtonGroup>(r, "type")
+            ->button(ReportSettingsWindow::DocumentOutput)
+            ->setChecked(true);
+        Part<QButtonGroup>(r, "orientation")->button(1)->setChecked(true);  // Landscape
+        Part<QButtonGroup>(r, "format")->button(0)->setChecked(true);       // A3
         r.BRightClick();
         r.FormButtonClick();
     });
@@ -407,15 +417,15 @@ TEST(ReportSettingsWindow, FailuresSayWhyAndKeepTheWindowOpen) {
     const Case cases[] = {
         {"no marked codes",
          [](ReportSettingsWindow& r) {
-             r.codes_->button(int(ReportCodes::Marked))->setChecked(true);
+             Part<QButtonGroup>(r, "codes")->button(int(ReportCodes::Marked))->setChecked(true);
          },
          {kReportEmpty},
          {}},
         {"no level checked",
          [](ReportSettingsWindow& r) {
-             r.codes_->button(int(ReportCodes::Unmarked))->setChecked(true);
+             Part<QButtonGroup>(r, "codes")->button(int(ReportCodes::Unmarked))->setChecked(true);
              for (int i = 0; i < 6; ++i) {
-                 r.levels_->item(i)->setCheckState(Qt::Unchecked);
+                 Part<QListWidget>(r, "levels")->item(i)->setCheckState(Qt::Unchecked);
              }
          },
          {kReportEmpty},

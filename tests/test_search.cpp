@@ -40,10 +40,10 @@ void answer(Window& w, const QString& text) {
         auto& dialog = static_cast<SearchDialog&>(d);
         dialog.show();
         if (text.isNull()) {
-            dialog.cancelButton_->click();
+            Part<QPushButton>(dialog, "cancelButton")->click();
         } else {
-            dialog.textEdit_->setText(text);
-            dialog.findButton_->click();
+            Part<QLineEdit>(dialog, "textEdit")->setText(text);
+            Part<QPushButton>(dialog, "findButton")->click();
         }
         // As after a real dialog, the main window takes the keys again.
         w.form->activateWindow();

@@ -119,7 +119,7 @@ void MainWindow::SetPanelFont(const QFont& font) {
     namesPanel_->setFont(font);
     hierarchyTree_->setFont(font);  // a panel like the others, though later than the font command
     for (size_t i = 0; i < 3; ++i) {
-        textViewers_[i]->textView_->setFont(font);
+        textViewers_[i]->setTextFont(font);
     }
     FitPanelsToFont();
 }

@@ -1,4 +1,5 @@
 #include "optionsdialog.h"
+#include "partnames.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -57,6 +58,18 @@ OptionsDialog::OptionsDialog(const OptionChoices& current, int classifierIndex,
     // The design size, or more when the texts need it in the font in use.
     adjustSize();
     setFixedSize(size().expandedTo(kLeastClientSize));
+    NameParts({{tabs_, "tabs"},
+               {quickRadio_, "quickRadio"},
+               {fullRadio_, "fullRadio"},
+               {hierarchyBox_, "hierarchyBox"},
+               {namesBox_, "namesBox"},
+               {descriptionBox_, "descriptionBox"},
+               {treeBox_, "treeBox"},
+               {undoBox_, "undoBox"},
+               {reportAllBox_, "reportAllBox"},
+               {okButton_, "okButton"},
+               {cancelButton_, "cancelButton"},
+               {helpButton_, "helpButton"}});
 }
 
 QWidget* OptionsDialog::namesTab() {

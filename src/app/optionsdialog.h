@@ -27,6 +27,11 @@ class OptionsDialog : public QDialog {
     // The help topic of the tab on view.
     int helpTopic() const;
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
     QTabWidget* tabs_;
     QRadioButton* quickRadio_;
     QRadioButton* fullRadio_;
@@ -39,12 +44,6 @@ class OptionsDialog : public QDialog {
     QPushButton* okButton_;
     QPushButton* cancelButton_;
     QPushButton* helpButton_;
-
-  protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-  private:
     QWidget* namesTab();
     QWidget* panelsTab(int classifierIndex, const QString& descriptionCaption);
     QWidget* speedTab();

@@ -28,6 +28,7 @@
 #include "listindex.h"
 #include "listsession.h"
 #include "operation.h"
+#include "partnames.h"
 #include "prompts.h"
 #include "search.h"
 #include "searchdialog.h"
@@ -179,6 +180,16 @@ CatalogueWindow::CatalogueWindow(Database& catalogue, ListSession& session, Sear
     layout->addWidget(grid_);
     layout->addWidget(codesView_);
     layout->addWidget(statusBar_);
+    NameParts({{grid_, "grid"},           {codesView_, "codesView"},
+               {modePanel_, "modePanel"}, {countPanel_, "countPanel"},
+               {MInfo, "info"},           {MMr, "replaceMode"},
+               {MMi, "unionMode"},        {MMc, "intersectMode"},
+               {MMe, "excludeMode"},      {MSView, "viewCodes"},
+               {MSCopy, "copyEntry"},     {MSMove, "moveEntry"},
+               {MSDel, "deleteEntry"},    {MSFind, "findEntry"},
+               {MSAdd, "addDocument"},    {MReturn, "returnToGrid"},
+               {MHelp, "help"},           {MExit, "exit"},
+               {MMode, "modeMenu"},       {MService, "serviceMenu"}});
 }
 
 void CatalogueWindow::open(const QString& key, bool listMode, const QString& caption) {

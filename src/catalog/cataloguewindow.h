@@ -85,21 +85,20 @@ class CatalogueWindow : public QDialog {
     void addDocument();
     void LoadEntries();
 
-    QTableView* grid_;
-    QListWidget* codesView_;
-    QLabel* modePanel_;
-    QLabel* countPanel_;
-    QAction *MInfo, *MMr, *MMi, *MMc, *MMe, *MSView, *MSCopy, *MSMove, *MSDel, *MSFind, *MSAdd,
-        *MReturn, *MHelp, *MExit;
-    QMenu* MMode;
-    QMenu* MService;
-
   protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    QAction *MInfo, *MMr, *MMi, *MMc, *MMe, *MSView, *MSCopy, *MSMove, *MSDel, *MSFind, *MSAdd,
+        *MReturn, *MHelp, *MExit;
+    QTableView* grid_;
+    QListWidget* codesView_;
+    QLabel* modePanel_;
+    QLabel* countPanel_;
+    QMenu* MMode;
+    QMenu* MService;
     const CatalogueEntry* currentEntry() const;
     // The current entry's file, or empty; a missing file asks whether to drop the stale entry.
     QString existingEntryFile();

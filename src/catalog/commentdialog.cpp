@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "catalogue.h"
+#include "partnames.h"
 #include "prompts.h"
 
 const QString kListNotWritten = QStringLiteral("Список записать не удалось:\n");
@@ -36,6 +37,7 @@ CommentDialog::CommentDialog(Database& catalogue, Prompts& prompts, QString base
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(okButton_, &QPushButton::clicked, this, &CommentDialog::confirm);
+    NameParts({{commentEdit_, "commentEdit"}, {okButton_, "okButton"}});
 }
 
 void CommentDialog::setFile(const QString& fileName) {

@@ -29,9 +29,6 @@ class CommentDialog : public QDialog {
     int EntryCodeNum = 0;
     int EntrySelCodeNum = 0;
 
-    QLineEdit* commentEdit_;
-    QPushButton* okButton_;
-
     // Names the file the entry stands for: its directory, name and extension.
     void setFile(const QString& fileName);
 
@@ -43,6 +40,8 @@ class CommentDialog : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
+    QLineEdit* commentEdit_;
+    QPushButton* okButton_;
     void confirm();
     Database& catalogue_;
     Prompts& prompts_;

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "guards.h"
+#include "partnames.h"
 #include "prompts.h"
 
 namespace {
@@ -122,6 +123,13 @@ CopyFileDialog::CopyFileDialog(Database& catalogue, Prompts& prompts, CatalogueE
     connect(driveChooser_, &QComboBox::activated, this, &CopyFileDialog::chooseDrive);
     connect(okButton_, &QPushButton::clicked, this, &CopyFileDialog::confirm);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    NameParts({{actionLabel_, "actionLabel"},
+               {fileLabel_, "fileLabel"},
+               {directoryLabel_, "directoryLabel"},
+               {directoryTree_, "directoryTree"},
+               {driveChooser_, "driveChooser"},
+               {okButton_, "okButton"},
+               {cancelButton_, "cancelButton"}});
 }
 
 void CopyFileDialog::fillDrives() {

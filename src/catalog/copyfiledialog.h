@@ -32,6 +32,11 @@ class CopyFileDialog : public QDialog {
     // What OK did; empty until OK.
     const std::optional<CopyMoveOutcome>& outcome() const { return outcome_; }
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
     QLabel* actionLabel_;  // "Копировать файл " or "Переместить файл "
     QLabel* fileLabel_;    // the file's full name
     QLabel* directoryLabel_;  // the chosen directory, elided to fit; the tooltip holds it whole
@@ -39,12 +44,6 @@ class CopyFileDialog : public QDialog {
     QComboBox* driveChooser_;  // mounted file systems, the root first
     QPushButton* okButton_;
     QPushButton* cancelButton_;
-
-  protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-  private:
     void confirm();
     void chooseDrive(int index);
     void followTree(const QModelIndex& current);

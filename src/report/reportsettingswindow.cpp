@@ -24,6 +24,7 @@
 #include "commentdialog.h"
 #include "guards.h"
 #include "listsession.h"
+#include "partnames.h"
 #include "prompts.h"
 #include "reportdocument.h"
 #include "reportprofile.h"
@@ -257,6 +258,32 @@ ReportSettingsWindow::ReportSettingsWindow(Environment env, QWidget* parent)
         }
     });
     connect(formButton_, &QPushButton::clicked, this, &ReportSettingsWindow::FormButtonClick);
+    NameParts({{levelsGroup_, "levelsGroup"},
+               {levels_, "levels"},
+               {codesGroup_, "codesGroup"},
+               {codes_, "codes"},
+               {typeGroup_, "typeGroup"},
+               {type_, "type"},
+               {formButton_, "formButton"},
+               {helpButton_, "helpButton"},
+               {indent_, "indent"},
+               {format_, "format"},
+               {orientation_, "orientation"},
+               {tableBorder_, "tableBorder"},
+               {pageNumbers_, "pageNumbers"},
+               {pageTitle_, "pageTitle"},
+               {parameters_, "parameters"},
+               {reportParameters_, "reportParameters"},
+               {columnsName_, "columnsName"},
+               {columnsWidth_, "columnsWidth"},
+               {rightButton_, "rightButton"},
+               {leftButton_, "leftButton"},
+               {rightAllButton_, "rightAllButton"},
+               {upButton_, "upButton"},
+               {downButton_, "downButton"},
+               {titleEdit_, "titleEdit"},
+               {titleButton_, "titleButton"},
+               {widthEdit_, "widthEdit"}});
 }
 
 int ReportSettingsWindow::open(bool allCodes) {

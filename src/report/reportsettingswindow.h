@@ -72,6 +72,8 @@ class ReportSettingsWindow : public QDialog {
     void BDownClick();
     void applyTitle();
 
+  protected:
+  private:
     QGroupBox* levelsGroup_;
     QListWidget* levels_;
     QGroupBox* codesGroup_;
@@ -98,9 +100,6 @@ class ReportSettingsWindow : public QDialog {
     QLineEdit* titleEdit_;
     QToolButton* titleButton_;
     QSpinBox* widthEdit_;
-
-  protected:
-  private:
     void FillLevels();
     std::vector<bool> checkMarks() const;
     void LevelsClickCheck(QListWidgetItem* item);

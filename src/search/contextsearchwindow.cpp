@@ -18,6 +18,7 @@
 #include "guards.h"
 #include "listsession.h"
 #include "operation.h"
+#include "partnames.h"
 #include "prompts.h"
 #include "workinglist.h"
 
@@ -127,6 +128,22 @@ ContextSearchWindow::ContextSearchWindow(ListSession& session, int classifierInd
     layout->addLayout(top);
     layout->addWidget(group, 1);
     layout->addLayout(bottom);
+    NameParts({{contextString_, "contextString"},
+               {searchButton_, "searchButton"},
+               {foundList_, "foundList"},
+               {countLabel_, "countLabel"},
+               {menuBar_, "menuBar"},
+               {regionMenu_, "regionMenu"},
+               {methodMenu_, "methodMenu"},
+               {executeMenu_, "executeMenu"},
+               {unionMethod_, "unionMethod"},
+               {intersectMethod_, "intersectMethod"},
+               {replaceCommand_, "replaceCommand"},
+               {unionCommand_, "unionCommand"},
+               {intersectCommand_, "intersectCommand"},
+               {excludeCommand_, "excludeCommand"},
+               {saveCommand_, "saveCommand"},
+               {exitCommand_, "exitCommand"}});
 }
 
 int ContextSearchWindow::showModal(bool wholeClassifier) {

@@ -52,6 +52,12 @@ class ContextSearchWindow : public QDialog {
     int CheckedRegionCount() const;
     ContextSearchRequest request() const;
 
+    std::array<QAction*, kSearchRegionCount> regionItems_{};
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
     QLineEdit* contextString_;
     QPushButton* searchButton_;
     QListWidget* foundList_;
@@ -60,7 +66,6 @@ class ContextSearchWindow : public QDialog {
     QMenu* regionMenu_;
     QMenu* methodMenu_;
     QMenu* executeMenu_;
-    std::array<QAction*, kSearchRegionCount> regionItems_{};
     QAction* unionMethod_;
     QAction* intersectMethod_;
     QAction* replaceCommand_;
@@ -69,11 +74,6 @@ class ContextSearchWindow : public QDialog {
     QAction* excludeCommand_;
     QAction* saveCommand_;
     QAction* exitCommand_;
-
-  protected:
-    void showEvent(QShowEvent* event) override;
-
-  private:
     void regionClicked(QAction* item);
     void updateSearchButton();
     void showFound(const QStringList& codes);

@@ -1,4 +1,5 @@
 #include "searchdialog.h"
+#include "partnames.h"
 
 #include <QBoxLayout>
 #include <QGuiApplication>
@@ -40,6 +41,8 @@ SearchDialog::SearchDialog(const QString& caption, const QString& label, QWidget
     findButton_->setDefault(true);
     connect(findButton_, &QPushButton::clicked, this, &SearchDialog::find);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    NameParts(
+        {{textEdit_, "textEdit"}, {findButton_, "findButton"}, {cancelButton_, "cancelButton"}});
 }
 
 void SearchDialog::showEvent(QShowEvent* event) {

@@ -16,14 +16,13 @@ class SearchDialog : public QDialog {
     QString upperCasedText() const { return upperCased_; }
     QString typedText() const { return typed_; }
 
-    QLineEdit* textEdit_;
-    QPushButton* findButton_;
-    QPushButton* cancelButton_;
-
   protected:
     void showEvent(QShowEvent* event) override;
 
   private:
+    QLineEdit* textEdit_;
+    QPushButton* findButton_;
+    QPushButton* cancelButton_;
     void find();
 
     QLabel* label_;

@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "partnames.h"
 #include "product.h"
 
 void OpenUrlOnDesktop(const QUrl& url) {
@@ -99,6 +100,13 @@ AboutBox::AboutBox(QWidget* parent, UrlOpener opener)
     layout->addLayout(info);
     // The sizes are those of the design, grown where the texts need more room.
     setFixedSize(layout->sizeHint().expandedTo(kClientSize));
+    NameParts({{titleBand_, "titleBand"},
+               {picture_, "picture"},
+               {versionLabel_, "versionLabel"},
+               {makerLabel_, "makerLabel"},
+               {webLink_, "webLink"},
+               {mailLink_, "mailLink"},
+               {okButton_, "okButton"}});
 }
 
 void AboutBox::showEvent(QShowEvent* event) {

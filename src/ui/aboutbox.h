@@ -29,6 +29,11 @@ class AboutBox : public QDialog {
     explicit AboutBox(QWidget* parent = nullptr, UrlOpener opener = OpenUrlOnDesktop);
 
     UrlOpener urlOpener;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
     QLabel* titleBand_;
     QLabel* picture_;
     QLabel* versionLabel_;
@@ -36,9 +41,6 @@ class AboutBox : public QDialog {
     LinkLabel* webLink_;
     LinkLabel* mailLink_;
     QPushButton* okButton_;
-
-  protected:
-    void showEvent(QShowEvent* event) override;
 };
 
 // Centres a window on the screen it is on.

@@ -1,4 +1,5 @@
 #include "helpwindow.h"
+#include "partnames.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -78,6 +79,12 @@ HelpWindow::HelpWindow(QWidget* parent)
     layout->addWidget(bar);
     layout->addWidget(browser_);
     resize(720, 560);
+    NameParts({{browser_, "browser"},
+               {findField_, "findField"},
+               {findStatus_, "findStatus"},
+               {backAction_, "back"},
+               {forwardAction_, "forward"},
+               {contentsAction_, "contents"}});
 }
 
 void HelpWindow::showTopic(const QString& helpFile, int topic, const QString& prefaceHtml) {

@@ -21,12 +21,11 @@ class HelpWindow : public QWidget {
     // at the end of the page; false when the page holds none.
     bool findNext();
 
+  private:
+    QAction *backAction_, *forwardAction_, *contentsAction_;
     QTextBrowser* browser_;
     QLineEdit* findField_;
     QLabel* findStatus_;
-    QAction *backAction_, *forwardAction_, *contentsAction_;
-
-  private:
     void placeCursorAtAnchor(const QString& anchor);
     void insertPreface(const QString& html);
 

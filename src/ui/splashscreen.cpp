@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include "aboutbox.h"
+#include "partnames.h"
 #include "product.h"
 
 namespace {
@@ -65,6 +66,10 @@ SplashScreen::SplashScreen()
     timer_->setInterval(kInterval);
     connect(timer_, &QTimer::timeout, this, &QWidget::close);
     timer_->start();
+    NameParts({{makerBand_, "makerBand"},
+               {picture_, "picture"},
+               {productLabel_, "productLabel"},
+               {timer_, "timer"}});
 }
 
 SplashScreen* ShowSplash() {

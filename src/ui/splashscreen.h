@@ -13,6 +13,7 @@ class SplashScreen : public QWidget {
 
     SplashScreen();
 
+  private:
     QLabel* makerBand_;
     QLabel* picture_;
     QLabel* productLabel_;

@@ -1,4 +1,5 @@
 #include "textviewer.h"
+#include "partnames.h"
 
 #include <QCloseEvent>
 #include <QVBoxLayout>
@@ -19,6 +20,7 @@ TextViewer::TextViewer(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(textView_);
     resize(500, 150);
+    NameParts({{textView_, "textView"}});
 }
 
 void TextViewer::setContent(const QString& caption, const QString& text) {

@@ -13,12 +13,14 @@ class TextViewer : public QWidget {
 
     void setContent(const QString& caption, const QString& text);
     QString text() const { return textView_->toPlainText(); }
-
-    QPlainTextEdit* textView_;
+    void setTextFont(const QFont& font) { textView_->setFont(font); }
 
   signals:
     void closed();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+
+  private:
+    QPlainTextEdit* textView_;
 };

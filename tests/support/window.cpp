@@ -4,15 +4,6 @@
 
 #include <QTableWidget>
 
-QAction* Command(const MainWindow& form, const char* name) {
-    if (auto* action = form.findChild<QAction*>(name)) {
-        return action;
-    }
-    ADD_FAILURE() << "the window has no command " << name;
-    static QAction none;
-    return &none;
-}
-
 TextViewer* Viewer(const MainWindow& form, int index) {
     return form.findChild<TextViewer*>(QString("textViewer%1").arg(index));
 }

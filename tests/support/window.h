@@ -8,17 +8,11 @@
 #include "listgrid.h"
 #include "mainwindow.h"
 #include "panelgrid.h"
+#include "parts.h"
 #include "scriptedprompts.h"
 #include "textviewer.h"
 #include "workinglist.h"
 
-// The main window as its user meets it: a command (a menu item or a toolbar button) or a part
-// of the window, by its name.
-QAction* Command(const MainWindow& form, const char* name);
-template <class T>
-T* Part(const MainWindow& form, const char* name) {
-    return form.findChild<T*>(name);
-}
 // The text viewers: the level viewer, then one per detail row.
 TextViewer* Viewer(const MainWindow& form, int index);
 std::vector<TextViewer*> Viewers(const MainWindow& form);
