@@ -55,7 +55,7 @@ void BM_IntersectSaved100kWith100k(benchmark::State& state) {
     auto form = openForm(inst, prompts);
     catalogueSavedList(inst, *form, 100000, 50000);
     prompts.act = [](CatalogueWindow& c) {
-        c.setCombineMode(CatalogueWindow::IntersectMode);
+        c.setCombineMode(CombineMode::Intersect);
         c.openEntry();
     };
     for (auto _ : state) {

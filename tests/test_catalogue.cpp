@@ -107,7 +107,7 @@ TEST(CatalogueWindow, EmptyCatalogueDoesNothing) {
 
 TEST(CatalogueWindow, CombinesASavedListInTheChosenMode) {
     struct Case {
-        int mode;
+        CombineMode mode;
         const char* unselect;
         const char* select;
         QStringList codes;
@@ -115,15 +115,15 @@ TEST(CatalogueWindow, CombinesASavedListInTheChosenMode) {
         bool emptyMessage;
     };
     const Case cases[] = {
-        {CatalogueWindow::ReplaceMode, "('a','b')", "('c')", {"a", "b", "c"}, {"c"}, false},
-        {CatalogueWindow::UnionMode, "('b','x')", "", {"a", "b", "c", "x"}, {"c"}, false},
-        {CatalogueWindow::IntersectMode, "('c','a','x')", "", {"a", "c"}, {"c"}, false},
-        {CatalogueWindow::IntersectMode, "('d')", "('x')", {"a", "b", "c"}, {"c"}, true},
-        {CatalogueWindow::ExcludeMode, "('b')", "", {"a", "c"}, {"c"}, false},
-        {CatalogueWindow::ExcludeMode, "('a','b')", "('c')", {"a", "b", "c"}, {"c"}, true},
+        {CombineMode::Replace, "('a','b')", "('c')", {"a", "b", "c"}, {"c"}, false},
+        {CombineMode::Union, "('b','x')", "", {"a", "b", "c", "x"}, {"c"}, false},
+        {CombineMode::Intersect, "('c','a','x')", "", {"a", "c"}, {"c"}, false},
+        {CombineMode::Intersect, "('d')", "('x')", {"a", "b", "c"}, {"c"}, true},
+        {CombineMode::Exclude, "('b')", "", {"a", "c"}, {"c"}, false},
+        {CombineMode::Exclude, "('a','b')", "('c')", {"a", "b", "c"}, {"c"}, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(int(c.mode));
         Window w;
         start(w);
         w.list().setMarked(2, true);
@@ -146,7 +146,7 @@ TEST(CatalogueWindow, CombinesASavedListInTheChosenMode) {
         EXPECT_TRUE(Command(*w.form, "undo")->isEnabled());
         // The next opening starts in "Заменить" again.
         withCatalogue(w, [](CatalogueWindow& cat) {
-            EXPECT_EQ(cat.CombineMode, CatalogueWindow::ReplaceMode);
+            EXPECT_EQ(cat.combineMode(), CombineMode::Replace);
             EXPECT_TRUE(Command(cat, "replaceMode")->isChecked());
         });
     }

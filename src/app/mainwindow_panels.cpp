@@ -226,7 +226,7 @@ void MainWindow::SaveListAs(const QString& unmarked, int markedCount, int codeCo
     dialog.MarkedListCodes = marked;
     dialog.EntryCodeNum = codeCount;
     dialog.EntrySelCodeNum = markedCount;
-    dialog.EntryType = "List";
+    dialog.kind = CommentDialog::Kind::List;
     // A cancelled comment leaves nothing behind: the empty file made for the new name goes.
     if (prompts_->runDialog(dialog) == QDialog::Accepted) {
         IndexListFile(*catalogueDb_, BaseName, fileName);

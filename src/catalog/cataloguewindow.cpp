@@ -113,12 +113,14 @@ CatalogueWindow::CatalogueWindow(Database& catalogue, ListSession& session, Sear
     MMi = MMode->addAction("Объединить");
     MMc = MMode->addAction("Пересечь");
     MMe = MMode->addAction("Исключить");
-    int mode = ReplaceMode;
-    for (QAction* a : {MMr, MMi, MMc, MMe}) {
+    const std::pair<QAction*, CombineMode> modes[] = {{MMr, CombineMode::Replace},
+                                                      {MMi, CombineMode::Union},
+                                                      {MMc, CombineMode::Intersect},
+                                                      {MMe, CombineMode::Exclude}};
+    for (const auto& [a, mode] : modes) {
         a->setCheckable(true);
         modes_->addAction(a);
         connect(a, &QAction::triggered, this, [this, mode] { setCombineMode(mode); });
-        ++mode;
     }
     MService = bar->addMenu("Сервис");
     MSView = MService->addAction("Просмотреть");
@@ -203,14 +205,14 @@ void CatalogueWindow::open(const QString& key, bool listMode, const QString& cap
 void CatalogueWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     returnToGrid();
-    CombineMode = ReplaceMode;
+    combineMode_ = CombineMode::Replace;
     ResultNotEmpty = true;
     EntryNoun = ListMode ? "Список" : "Отчет";
     MMode->menuAction()->setVisible(ListMode);
     MSAdd->setVisible(!ListMode);
     grid_->setColumnWidth(CommentCol, ListMode ? 183 : 234);
     grid_->setColumnHidden(CodeNumCol, !ListMode);
-    modePanel_->setText(ListMode ? kModeTexts[ReplaceMode] : "");
+    modePanel_->setText(ListMode ? kModeTexts[int(CombineMode::Replace)] : "");
     // Wide enough for every column shown, and never narrower than the design.
     int needed = grid_->verticalHeader()->width() + 2 * grid_->frameWidth() +
                  grid_->verticalScrollBar()->sizeHint().width();
@@ -348,15 +350,15 @@ void CatalogueWindow::ApplySavedList(const QString& fileName) {
     WaitCursor wait;
     session_.saveListSnapshot(session_.undoFile());
     ReadListFileOf(fileName);
-    ResultNotEmpty = session_.combine(::CombineMode(CombineMode), CodesOf(FileListCodes),
-                                      CodesOf(FileMarkedCodes));
+    ResultNotEmpty =
+        session_.combine(combineMode_, CodesOf(FileListCodes), CodesOf(FileMarkedCodes));
     close();
 }
 
-void CatalogueWindow::setCombineMode(int mode) {
-    CombineMode = mode;
-    modes_->actions()[mode - 1]->setChecked(true);
-    modePanel_->setText(kModeTexts[mode]);
+void CatalogueWindow::setCombineMode(CombineMode mode) {
+    combineMode_ = mode;
+    modes_->actions()[int(mode) - 1]->setChecked(true);
+    modePanel_->setText(kModeTexts[int(mode)]);
 }
 
 void CatalogueWindow::showInformation() {

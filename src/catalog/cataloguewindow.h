@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalogue.h"
+#include "operation.h"
 
 class Database;
 class ListSession;
@@ -45,8 +46,6 @@ class CatalogueModel : public QAbstractTableModel {
 class CatalogueWindow : public QDialog {
     Q_OBJECT
   public:
-    enum CombineMode { ReplaceMode = 1, UnionMode, IntersectMode, ExcludeMode };
-
     CatalogueWindow(Database& catalogue, ListSession& session, Search* search, Prompts& prompts,
                     QWidget* parent = nullptr);
 
@@ -67,7 +66,6 @@ class CatalogueWindow : public QDialog {
     bool ListMode = true;
     QString CatalogueKey;
     QString EntryNoun;
-    int CombineMode = ReplaceMode;
     bool ResultNotEmpty = true;
     QString FileListCodes;
     QString FileMarkedCodes;
@@ -75,7 +73,9 @@ class CatalogueWindow : public QDialog {
     // The commands.
     void openEntry();
     void showInformation();
-    void setCombineMode(int mode);
+    // How an opened list joins the working list ("Режим").
+    void setCombineMode(CombineMode mode);
+    CombineMode combineMode() const { return combineMode_; }
     void viewCodes();
     void returnToGrid();
     void deleteEntry();
@@ -91,6 +91,7 @@ class CatalogueWindow : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    CombineMode combineMode_ = CombineMode::Replace;
     QAction *MInfo, *MMr, *MMi, *MMc, *MMe, *MSView, *MSCopy, *MSMove, *MSDel, *MSFind, *MSAdd,
         *MReturn, *MHelp, *MExit;
     QTableView* grid_;

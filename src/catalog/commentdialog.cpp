@@ -56,7 +56,7 @@ void CommentDialog::showEvent(QShowEvent* event) {
 
 void CommentDialog::confirm() {
     try {
-        if (!AppendReestr()) {
+        if (!registerEntry()) {
             return;  // stays open: the user may try again or cancel
         }
     } catch (const std::exception& e) {
@@ -65,8 +65,8 @@ void CommentDialog::confirm() {
     accept();
 }
 
-bool CommentDialog::AppendReestr() {
-    if (EntryType == "List") {
+bool CommentDialog::registerEntry() {
+    if (kind == Kind::List) {
         try {
             WriteListFile(FullFileName, baseName_, commentEdit_->text(), ListCodes,
                           MarkedListCodes);
@@ -75,8 +75,16 @@ bool CommentDialog::AppendReestr() {
             return false;
         }
     }
-    CatalogueEntry entry{baseName_,    EntryName,       EntryExt,  EntryPath, commentEdit_->text(),
-                         EntryCodeNum, EntrySelCodeNum, EntryType, {},        {}};
+    CatalogueEntry entry{baseName_,
+                         EntryName,
+                         EntryExt,
+                         EntryPath,
+                         commentEdit_->text(),
+                         EntryCodeNum,
+                         EntrySelCodeNum,
+                         kind == Kind::List ? "List" : "Report",
+                         {},
+                         {}};
     switch (RegisterEntry(catalogue_, entry)) {
         case RegisterResult::InsertFailed:
             prompts_.error("Добавить запись в каталог не удалось :(");
@@ -96,6 +104,6 @@ void RegisterReport(Database& catalogue, Prompts& prompts, const QString& baseNa
     CommentDialog dialog(catalogue, prompts, baseName, std::move(logFailure), parent);
     dialog.setFile(fileName);
     dialog.EntryCodeNum = rowCount;
-    dialog.EntryType = "Report";
+    dialog.kind = CommentDialog::Kind::Report;
     prompts.runDialog(dialog);
 }

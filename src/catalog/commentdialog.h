@@ -23,7 +23,9 @@ class CommentDialog : public QDialog {
     QString EntryPath;
     QString EntryExt;
     QString FullFileName;
-    QString EntryType;  // "List" or "Report"
+    // What the entry is: a list file or a report document.
+    enum class Kind { List, Report };
+    Kind kind = Kind::List;
     QString ListCodes;
     QString MarkedListCodes;
     int EntryCodeNum = 0;
@@ -34,7 +36,7 @@ class CommentDialog : public QDialog {
 
     // Writes the list file and registers it. False when the list file cannot be written: the
     // user has been told and nothing was registered.
-    bool AppendReestr();
+    bool registerEntry();
 
   protected:
     void showEvent(QShowEvent* event) override;
