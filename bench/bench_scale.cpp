@@ -96,7 +96,7 @@ BENCHMARK(BM_FindNameIntoWholeList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecon
 void BM_CatalogueCombine(benchmark::State& state) {
     Installation* inst = install(true);
     CataloguePrompts prompts;
-    const int mode = state.range(0) ? CombineMode::Union : CombineMode::Replace;
+    const CombineMode mode = state.range(0) ? CombineMode::Union : CombineMode::Replace;
     prompts.act = [mode](CatalogueWindow& c) {
         c.setCombineMode(mode);
         c.openEntry();
