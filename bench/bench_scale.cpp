@@ -122,7 +122,7 @@ void BM_FullNamesPanel(benchmark::State& state) {
     auto form = wholeList(inst, prompts);
     form->session()->namesQuickMode = false;
     for (auto _ : state) {
-        form->FillNamesPanel();
+        form->fillNamesPanel();
         FindPart<NamesPanel>(*form, "namesPanel")
             ->viewport()
             ->repaint();  // what the user sees, laid out and drawn
@@ -138,7 +138,7 @@ void BM_FullNamesPanelFollowsTheCursor(benchmark::State& state) {
     auto form = wholeList(inst, prompts);
     ListSession& s = *form->session();
     s.namesQuickMode = false;
-    form->FillNamesPanel();
+    form->fillNamesPanel();
     WorkingList& list = s.list();
     int row = list.count() / 2;
     for (auto _ : state) {
@@ -147,7 +147,7 @@ void BM_FullNamesPanelFollowsTheCursor(benchmark::State& state) {
         if (state.range(1)) {
             s.followCurrentCode();  // the hierarchy panel too
         } else {
-            form->ScrollNamesToCode(list.currentCode());
+            form->scrollNamesToCode(list.currentCode());
         }
         FindPart<NamesPanel>(*form, "namesPanel")->viewport()->repaint();
     }

@@ -22,7 +22,7 @@ void BM_QueryNamesFromTop(benchmark::State& state) {
     auto form = openForm(inst, prompts);
     Search& search = *form->search();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(search.QueryNames(kind != kOkp ? "раздел" : "молоко", true));
+        benchmark::DoNotOptimize(search.queryNames(kind != kOkp ? "раздел" : "молоко", true));
     }
     state.counters["found"] = search.result.size();
 }
@@ -40,7 +40,7 @@ void BM_ContinueOver50kThenBringIn(benchmark::State& state) {
     auto form = openForm(inst, prompts);
     ListSession& s = *form->session();
     Search& search = *form->search();
-    search.QueryNames("09.0001", true);  // 30 codes far beyond the list
+    search.queryNames("09.0001", true);  // 30 codes far beyond the list
     for (auto _ : state) {
         state.PauseTiming();
         loadList(*form, 50000, false);
@@ -114,7 +114,7 @@ void BM_QueryNamesBelow(benchmark::State& state) {
     int found = 0;
     for (auto _ : state) {
         if (state.range(1) == 0) {
-            search.QueryNames(words, false);
+            search.queryNames(words, false);
             found = search.result.size();
         } else {
             Statement q(db, "SELECT K_O_D, INTERPRET FROM " + inst->key +

@@ -67,7 +67,7 @@ BENCHMARK(BM_BuildTreeTopLevelOkpd2)->Unit(benchmark::kMillisecond)->Iterations(
 void BM_ExpandNode500Children(benchmark::State& state) {
     SilentPrompts prompts;
     auto form = openForm(installWide(), prompts);
-    form->SwitchTreePanel();
+    form->switchTreePanel();
     QTreeWidget& tree = *FindPart<QTreeWidget>(*form, "hierarchyTree");
     QTreeWidgetItem* r = tree.topLevelItem(0);
     for (auto _ : state) {

@@ -112,7 +112,7 @@ void BM_FullNamesPanel50k(benchmark::State& state) {
     loadList(*form, 50000, false);
     form->session()->namesQuickMode = false;
     for (auto _ : state) {
-        form->FillNamesPanel();
+        form->fillNamesPanel();
     }
 }
 BENCHMARK(BM_FullNamesPanel50k)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -123,10 +123,10 @@ void BM_ScrollNamesToCode50k(benchmark::State& state) {
     auto form = openForm(inst, prompts);
     loadList(*form, 50000, false);
     form->session()->namesQuickMode = false;
-    form->FillNamesPanel();
+    form->fillNamesPanel();
     const QString code = form->workingList()->code(49000);
     for (auto _ : state) {
-        form->ScrollNamesToCode(code);
+        form->scrollNamesToCode(code);
     }
 }
 BENCHMARK(BM_ScrollNamesToCode50k)->Unit(benchmark::kMillisecond)->Iterations(10);

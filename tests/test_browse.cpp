@@ -79,7 +79,7 @@ TEST(Hierarchy, NineLevelsAndOneLevelClassifiers) {
     EXPECT_EQ(f.MaxLevel, 9);
     w.session().savedListCodes = "('01.11.11.111')";
     w.session().requeryList();
-    w.form->ShowHierarchy();
+    w.form->showHierarchy();
     for (int r = 0; r < 9; ++r) {
         EXPECT_FALSE(w.hierarchy(r, 1).isEmpty()) << r;
     }
@@ -203,7 +203,7 @@ TEST(Description, PanelTextsPerClassifier) {
         Command(f, "viewDescription")->trigger();
         w.session().savedListCodes = "('A 01.1')";
         w.session().requeryList();
-        w.form->ShowHierarchy();
+        w.form->showHierarchy();
         EXPECT_EQ(description(w, 1), "Эта группировка не включает: сбор дикорастущих грибов");
         // Off again, with a detail viewer open: the grid and the viewer still follow.
         Part<PanelGrid>(f, "descriptionGrid")->cellClicked(1, 1);
@@ -278,7 +278,7 @@ TEST(Hierarchy, EveryLevelOfTheDataWithItsName) {
     EXPECT_EQ(Part<PanelGrid>(*w.form, "hierarchyGrid")->rowCount(), 5);
     w.session().savedListCodes = "('01 1111')";
     w.session().requeryList();
-    w.form->ShowHierarchy();
+    w.form->showHierarchy();
     EXPECT_EQ(w.hierarchy(3, 0), "Подгруппа/вид");
     EXPECT_EQ(w.hierarchy(4, 0), "Уровень 5");
     EXPECT_EQ(w.hierarchy(4, 1), "01 1111");

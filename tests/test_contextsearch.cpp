@@ -234,7 +234,7 @@ TEST(ContextSearchWindow, OpeningResetsRegionsAndFoundCodesButKeepsTextAndMethod
         EXPECT_FALSE(names->isChecked());
         note->trigger();  // the last one left stays
         EXPECT_TRUE(note->isChecked());
-        EXPECT_EQ(s.cs->CheckedRegionCount(), 1);
+        EXPECT_EQ(s.cs->checkedRegionCount(), 1);
         Command(*s.cs, "intersectMethod")->trigger();
         s.find("молоч");
         EXPECT_EQ(s.found(), QStringList({"01 2000"}));

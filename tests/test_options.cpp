@@ -271,7 +271,7 @@ TEST(Options, OkpdtrNeverStoresTheTreeBitSoAShownTreeGoesAtTheNextStart) {
     });
     EXPECT_EQ(storedOptions(w, "OK_P"), QString::number(kAll & ~128));
     EXPECT_TRUE(Part<QGroupBox>(f, "treeGroup")->isHidden());
-    f.SwitchTreePanel();
+    f.switchTreePanel();
     EXPECT_FALSE(Part<QGroupBox>(f, "treeGroup")->isHidden());
     restart(w);
     EXPECT_TRUE(Part<QGroupBox>(*w.form, "treeGroup")->isHidden());

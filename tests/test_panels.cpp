@@ -381,7 +381,7 @@ TEST(NamesPanel, AFullFillKeepsTheCurrentRow) {
     Command(f, "undo")->trigger();  // the list as it was, the deleted code current again
     EXPECT_EQ(w.list().currentCode(), code);
     EXPECT_EQ(w.hierarchy(0, 1), code);
-    f.FillNamesPanel();
+    f.fillNamesPanel();
     EXPECT_EQ(w.list().currentCode(), code);
     EXPECT_EQ(Part<NamesPanel>(f, "namesPanel")->topRow(), w.list().current());
 }

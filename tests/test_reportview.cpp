@@ -237,7 +237,7 @@ TEST(ReportView, DamagedDocumentSaysSo) {
     const QString cases[] = {r.w.fx.writeFile("Rep/bad.rtf", "PK\x03\x04 not a document"),
                              r.w.fx.writeFile("Rep/empty.rtf", ""), r.w.fx.path("Rep/missing.rtf")};
     for (const QString& file : cases) {
-        r.form->ShowReport(file, false);
+        r.form->showReport(file, false);
         EXPECT_TRUE(r.form->reportViewShown());
         EXPECT_TRUE(Part<ReportView>(*r.form, "reportView")
                         ->toPlainText()

@@ -207,7 +207,7 @@ TEST(ReportSettingsWindow, EveryOpeningStartsFromTheProfile) {
                 EXPECT_TRUE(Part<QToolButton>(r, "rightButton")->isEnabled() &&
                             Part<QToolButton>(r, "rightAllButton")->isEnabled());
                 // Choices of this opening are gone at the next.
-                r.BRightAllClick();
+                r.addAllParameters();
                 Part<QButtonGroup>(r, "codes")->button(2)->setChecked(true);
                 if (Part<QListWidget>(r, "levels")->count() > 0) {
                     Part<QListWidget>(r, "levels")->item(0)->setCheckState(Qt::Unchecked);
@@ -229,7 +229,7 @@ TEST(ReportSettingsWindow, ComingBackFromAnotherWindowKeepsTheChoices) {
             r.show();
             r.activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(&r));
-            r.BRightAllClick();
+            r.addAllParameters();
             QWidget other;
             if (viaHelp) {
                 Part<QPushButton>(r, "helpButton")->click();
@@ -254,7 +254,7 @@ TEST(ReportSettingsWindow, DetailCheckMarksRebuildTheListsLevelsDoNot) {
     Window w;
     w.startDemo("OKP");
     WithReportWindow(w, [](ReportSettingsWindow& r) {
-        r.BRightClick();
+        r.addParameter();
         Part<QListWidget>(r, "levels")->item(0)->setCheckState(Qt::Unchecked);  // a level
         EXPECT_EQ(Items(Part<QListWidget>(r, "reportParameters")), QStringList{"Код"});
         Part<QListWidget>(r, "levels")->item(6)->setCheckState(Qt::Unchecked);  // "ПП РФ N 19"
@@ -270,7 +270,7 @@ TEST(ReportSettingsWindow, WidgetsFollowTheColumns) {
     Window w;
     w.startDemo("OKVED");
     WithReportWindow(w, [](ReportSettingsWindow& r) {
-        r.BRightAllClick();
+        r.addAllParameters();
         EXPECT_FALSE(Part<QToolButton>(r, "rightButton")->isEnabled());
         EXPECT_TRUE(Part<QPushButton>(r, "formButton")->isEnabled() &&
                     Part<QToolButton>(r, "upButton")->isEnabled());
@@ -329,8 +329,8 @@ TEST(ReportSettingsWindow, SpreadsheetGoesToTheReportsDirectoryAndOpens) {
             opened << path;
             return true;
         };
-        r.BRightAllClick();
-        r.FormButtonClick();
+        r.addAllParameters();
+        r.formReport();
     });
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(w.form->ReportRowCount, rows);
@@ -356,8 +356,8 @@ TEST(ReportSettingsWindow, SpreadsheetGoesToTheReportsDirectoryAndOpens) {
     // A desktop without a spreadsheet program: the user learns where the workbook is.
     WithReportWindow(w, [&](ReportSettingsWindow& r) {
         r.openWorkbook = [](const QString&) { return false; };
-        r.BRightAllClick();
-        r.FormButtonClick();
+        r.addAllParameters();
+        r.formReport();
     });
     const QStringList now = QDir(w.fx.path("reports")).entryList(QDir::Files);
     ASSERT_EQ(now.size(), 2);
@@ -381,8 +381,8 @@ TEST(ReportSettingsWindow, MarkedCodesAsAnRtfDocumentRegisteredAsAReport) {
             ->setChecked(true);
         Part<QButtonGroup>(r, "orientation")->button(1)->setChecked(true);  // Landscape
         Part<QButtonGroup>(r, "format")->button(0)->setChecked(true);       // A3
-        r.BRightClick();
-        r.FormButtonClick();
+        r.addParameter();
+        r.formReport();
     });
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(w.form->ReportRowCount, 2);
@@ -446,8 +446,8 @@ TEST(ReportSettingsWindow, FailuresSayWhyAndKeepTheWindowOpen) {
                 return true;
             };
             c.settings(r);
-            r.BRightAllClick();
-            r.FormButtonClick();
+            r.addAllParameters();
+            r.formReport();
             EXPECT_EQ(w.status(2), "") << c.what;
         });
         EXPECT_NE(result, QDialog::Accepted) << c.what;

@@ -142,7 +142,7 @@ TEST(NameSearch, DownwardSearchCoversTheBranchOnly) {
     // On a level-1 code the branch is every code beginning with its first three characters.
     w.list().locate("02 0000");
     Search& s = *w.form->search();
-    ASSERT_TRUE(s.QueryNames("бензин", false));
+    ASSERT_TRUE(s.queryNames("бензин", false));
     QStringList found;
     for (int r = 0; r < s.result.size(); ++r) {
         found << s.result.row(r).code;
@@ -181,7 +181,7 @@ TEST(NameSearch, DownwardSearchBelowASectionFollowsTheHierarchy) {
             "06,Деревья живые,II,2\r\n");
     w.list().locate("I");
     Search& s = *w.form->search();
-    ASSERT_TRUE(s.QueryNames("живые", false));
+    ASSERT_TRUE(s.queryNames("живые", false));
     QStringList found;
     for (int r = 0; r < s.result.size(); ++r) {
         found << s.result.row(r).code;
@@ -359,7 +359,7 @@ TEST(CodeSearch, EveryCodeOfTheRealFiles) {
         while (all.next() && failures < 10) {
             const QString code = all.text(0);
             for (const QString& typed : {code, QString(code).remove(' ')}) {
-                if (!s.QueryTypedCode(typed) || s.result.row(0).code != code) {
+                if (!s.queryTypedCode(typed) || s.result.row(0).code != code) {
                     ADD_FAILURE() << "typed \"" << typed.toStdString() << "\" for \""
                                   << code.toStdString() << "\"";
                     ++failures;
@@ -402,7 +402,7 @@ std::vector<std::pair<QString, QString>> scanned(Window& w, const QString& words
 
 std::vector<std::pair<QString, QString>> searched(Window& w, const QString& words) {
     Search& search = *w.form->search();
-    search.QueryNames(words, true);
+    search.queryNames(words, true);
     std::vector<std::pair<QString, QString>> rows;
     for (int r = 0; r < search.result.size(); ++r) {
         rows.emplace_back(search.result.row(r).code, search.result.row(r).name);
@@ -491,7 +491,7 @@ std::vector<std::pair<QString, QString>> searchedBelow(Window& w, const QString&
                                                        const QString& words) {
     w.list().replace({code});
     Search& search = *w.form->search();
-    search.QueryNames(words, false);
+    search.queryNames(words, false);
     std::vector<std::pair<QString, QString>> rows;
     for (int r = 0; r < search.result.size(); ++r) {
         rows.emplace_back(search.result.row(r).code, search.result.row(r).name);
@@ -599,10 +599,10 @@ TEST(WordIndex, ADamagedIndexIsGivenUpAndTheRowsAnswer) {
         .exec("DROP TABLE " + NameIndexTable("OKP") + "_idx");
     w.start();
     Search& search = *w.form->search();
-    EXPECT_TRUE(search.QueryNames("хлеб", true));
+    EXPECT_TRUE(search.queryNames("хлеб", true));
     EXPECT_EQ(search.result.row(0).code, "01 0000");
     const QString log = w.fx.readErrorLog();
     EXPECT_FALSE(log.isEmpty());
-    EXPECT_TRUE(search.QueryNames("олок", true));
+    EXPECT_TRUE(search.queryNames("олок", true));
     EXPECT_EQ(w.fx.readErrorLog(), log);  // given up: no second failure
 }

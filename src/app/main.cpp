@@ -29,7 +29,7 @@ class GuardedApplication : public QApplication {
             return QApplication::notify(receiver, event);
         } catch (const std::exception& e) {
             if (form) {
-                form->LogException(QString::fromStdString(e.what()));
+                form->logException(QString::fromStdString(e.what()));
             }
             return false;
         }

@@ -24,6 +24,7 @@
 #include "listgrid.h"
 #include "namespanel.h"
 #include "panelgrid.h"
+#include "partnames.h"
 #include "prompts.h"
 #include "registry.h"
 #include "reportview.h"
@@ -75,7 +76,7 @@ void MainWindow::exitCommand(QAction* action) {
     connect(action, &QAction::triggered, this, &QWidget::close);
 }
 
-void MainWindow::CreateMenus() {
+void MainWindow::createMenus() {
     QMenuBar* bar = menuBar();
     MRun = bar->addMenu("Выполнить");
     MFind = command(MRun, "Найти код", QKeySequence(Qt::ALT | Qt::Key_F7));
@@ -149,8 +150,8 @@ void MainWindow::CreateMenus() {
     onCommand(MUndo, [this] { undoList(); });
     MUndo->setEnabled(false);
     // A view switch flips its own tick: undo the flip Qt made on the click first.
-    for (auto [item, routine] : {std::pair{MVH, &MainWindow::SwitchHierarchyPanel},
-                                 std::pair{MVN, &MainWindow::SwitchNamesPanel}}) {
+    for (auto [item, routine] : {std::pair{MVH, &MainWindow::switchHierarchyPanel},
+                                 std::pair{MVN, &MainWindow::switchNamesPanel}}) {
         onCommand(item, [this, item, routine] {
             item->setChecked(!item->isChecked());
             (this->*routine)();
@@ -158,7 +159,7 @@ void MainWindow::CreateMenus() {
     }
 }
 
-void MainWindow::CreateToolBar() {
+void MainWindow::createToolBar() {
     toolBar_ = addToolBar("toolBar_");
     toolBar_->setMovable(false);
     toolBar_->setIconSize(QSize(24, 24));
@@ -205,7 +206,7 @@ QGroupBox* groupAround(const QString& title, QWidget* inner, QWidget* parent) {
 
 }  // namespace
 
-void MainWindow::CreatePanels() {
+void MainWindow::createPanels() {
     // The panels side by side, under the whole width of the find panel's results when shown.
     auto* outer = new QSplitter(Qt::Vertical, this);
     outer->setChildrenCollapsible(false);
@@ -237,7 +238,7 @@ void MainWindow::CreatePanels() {
     setCentralWidget(outer);
 }
 
-void MainWindow::CreateStatusBar() {
+void MainWindow::createStatusBar() {
     statusBar_ = statusBar();
     // Each panel is as wide as the longest text it takes, in the font in use.
     const QStringList widest[3] = {
@@ -273,13 +274,13 @@ void MainWindow::CreateStatusBar() {
     tick->start(1000);
 }
 
-void MainWindow::LayoutPanels() {
+void MainWindow::layoutPanels() {
     const ClassifierDescriptor& d = Classifier(ClassifierIndex);
     mainSplitter_->setSizes({d.listPanelWidth, std::max(1, width() - d.listPanelWidth)});
     hierarchyGrid_->setRowCount(traits_->maxLevel());
     descriptionGrid_->setRowCount(d.descriptionRows + (linkRow_ >= 0 ? 1 : 0));
 
-    FitPanelColumns();
+    fitPanelColumns();
 
     const int hierarchyHeight = hierarchyGrid_->fitHeight(hierarchyGrid_->rowCount());
     const int descriptionHeight = descriptionGrid_->fitHeight(
@@ -290,7 +291,7 @@ void MainWindow::LayoutPanels() {
 
 // Rows follow the font; the classifier's column widths are minimums that grow until level
 // names, codes and labels show whole.
-void MainWindow::FitPanelColumns() {
+void MainWindow::fitPanelColumns() {
     const ClassifierDescriptor& d = Classifier(ClassifierIndex);
     for (PanelGrid* grid : {hierarchyGrid_, descriptionGrid_}) {
         grid->setRowHeightFromFont();
@@ -312,24 +313,24 @@ void MainWindow::FitPanelColumns() {
     descriptionGrid_->fitColumn(0, labels, d.descriptionCol0);
 }
 
-void MainWindow::SetupViewMenu() {
+void MainWindow::setupViewMenu() {
     MVE->setText(DescriptionMenuCaption(ClassifierIndex));
     MVE->setVisible(DescriptionPanelOffered(ClassifierIndex));
     MVT->setVisible(true);
 }
 
-void MainWindow::SwitchHierarchyPanel() {
+void MainWindow::switchHierarchyPanel() {
     MVH->setChecked(!MVH->isChecked());
     hierarchyGrid_->setVisible(MVH->isChecked());
 }
 
-void MainWindow::SwitchNamesPanel() {
+void MainWindow::switchNamesPanel() {
     MVN->setChecked(!MVN->isChecked());
     namesGroup_->setVisible(MVN->isChecked());
 }
 
-void MainWindow::NameParts() {
-    const std::pair<QObject*, const char*> parts[] = {
+void MainWindow::nameParts() {
+    NameParts({
         {MRun, "runMenu"},
         {MReportMenu, "reportMenu"},
         {MListMenu, "listMenu"},
@@ -391,12 +392,7 @@ void MainWindow::NameParts() {
         {namesPanel_, "namesPanel"},
         {progressBar_, "progressBar"},
         {reportView_, "reportView"},
-    };
-    for (const auto& [part, name] : parts) {
-        if (part) {
-            part->setObjectName(name);
-        }
-    }
+    });
     for (size_t i = 0; i < statusPanels_.size(); ++i) {
         statusPanels_[i]->setObjectName(QString("statusPanel%1").arg(i));
     }

@@ -74,7 +74,7 @@ class MainWindow : public QMainWindow, private ListHost {
     void showLinkedCodes(const QStringList& codes);
 
     // The handler of every failure that no command handles: it goes to the error log only.
-    void LogException(const QString& message);
+    void logException(const QString& message);
 
     // Runs a command; a failure that escapes it is logged, never shown.
     void runCommand(const std::function<void()>& command);
@@ -107,31 +107,31 @@ class MainWindow : public QMainWindow, private ListHost {
     ContextSearchWindow* contextSearch() const { return contextSearch_.get(); }
 
     // Routines other windows call.
-    void OpenTopLevel();
-    void ShowHierarchy();
-    void FillNamesPanel();
-    void ScrollNamesToCode(const QString& code);
-    void UpdateLevelCommands();
-    void ApplyOptions();
+    void openTopLevel();
+    void showHierarchy() override;
+    void fillNamesPanel() override;
+    void scrollNamesToCode(const QString& code) override;
+    void updateLevelCommands();
+    void applyOptions();
     void undoList();
-    void ShowDescription();
-    void ShowExtraUnit();
-    void ShowLevelText(int row);
-    void ShowDetailText(int row);
-    void SwitchDescriptionPanel();
+    void showDescription();
+    void showExtraUnit();
+    void showLevelText(int row);
+    void showDetailText(int row);
+    void switchDescriptionPanel();
     void saveList();
-    void SaveListAs(const QString& unmarked, int markedCount, int codeCount, const QString& marked);
-    void SwitchTreePanel();
-    void ShowOpenTextViewers(bool visible);
+    void saveListAs(const QString& unmarked, int markedCount, int codeCount, const QString& marked);
+    void switchTreePanel();
+    void showOpenTextViewers(bool visible);
     // Opens the help file at topic N (0: its contents); gives the help window.
-    QWidget* ShowHelp(const QString& helpFile, int topic, const QString& prefaceHtml = {});
+    QWidget* showHelp(const QString& helpFile, int topic, const QString& prefaceHtml = {});
     HelpWindow* helpWindow() const { return helpWindow_; }  // null until help is first shown
     // The report view (mainwindow_reportview.cpp).
     bool reportViewShown() const;
     void leaveReportView();
 
     // Shows the report document fileName; viewersAside hides the open text viewers too.
-    void ShowReport(const QString& fileName, bool viewersAside);
+    void showReport(const QString& fileName, bool viewersAside);
     // Hands a report document to the desktop's word processor; false when there is none.
     // Tests replace it.
     std::function<bool(const QString& fileName)> openDocument;
@@ -193,7 +193,7 @@ class MainWindow : public QMainWindow, private ListHost {
     QAction *MReturn = nullptr, *MWord = nullptr, *MRSave = nullptr, *MRPrint = nullptr;
     ReportView* reportView_ = nullptr;
     // Names the widgets and commands, so that tests drive the window through them.
-    void NameParts();
+    void nameParts();
 
     // ListHost
     void setStatusText(int panel, const QString& text) override;
@@ -201,85 +201,82 @@ class MainWindow : public QMainWindow, private ListHost {
     bool undoCommandEnabled() const override;
     QWidget* listGrid() const override;
     void focusListGrid() override;
-    void showHierarchy() override { ShowHierarchy(); }
-    void fillNamesPanel() override { FillNamesPanel(); }
-    void scrollNamesToCode(const QString& code) override { ScrollNamesToCode(code); }
     bool listGridHasFocus() const override;
-    void logFailure(const QString& message) override { LogException(message); }
-    void WireCommands();
-    void WireSearch();
-    void WireFindPanel();
-    void WireCatalogue();
+    void logFailure(const QString& message) override { logException(message); }
+    void wireCommands();
+    void wireSearch();
+    void wireFindPanel();
+    void wireCatalogue();
     void captureKeepingUndo();
 
     // Report settings and building (mainwindow_report.cpp).
-    void WireReports();
-    void MReportFormClick();
+    void wireReports();
+    void openReportSettings();
     ReportSettingsWindow* reportWindow_ = nullptr;  // a child: lives as long as the window
 
     // Report view, printing and the clipboard (mainwindow_reportview.cpp).
-    void WireReportView();
-    void EnterReportView();
+    void wireReportView();
+    void enterReportView();
     void showReportLayout(bool report);
-    void MRSaveClick();
-    void TBPrintClick();
-    void TBClipClick();
+    void saveReportCopy();
+    void printNamesPanel();
+    void copyNamesPanel();
 
     // Descend-all (mainwindow_descend.cpp).
-    void WireDescend();
+    void wireDescend();
 
     // Hierarchy tree (mainwindow_tree.cpp).
-    void WireTree();
+    void wireTree();
     std::unique_ptr<TreePanel> tree_;
 
     // Options and font (mainwindow_options.cpp).
-    void WireOptions();
-    void EditOptions();
-    void ChooseFont();
-    void SetPanelFont(const QFont& font);
-    void SetNamesQuickMode(bool quick);
-    void FitPanelsToFont();
+    void wireOptions();
+    void editOptions();
+    void choosePanelFont();
+    void setPanelFont(const QFont& font);
+    void setNamesQuickMode(bool quick);
+    void fitPanelsToFont();
 
     // Help, about box (mainwindow_help.cpp).
-    void WireHelp();
-    void ShowDocumentation();
-    void ShowAboutBox();
+    void wireHelp();
+    void showDocumentation();
+    void showAboutBox();
     HelpWindow* helpWindow_ = nullptr;  // one window, reused; a child window of this one
 
     // Layout (mainwindow.cpp).
-    void CreateMenus();
-    void CreateToolBar();
-    void CreatePanels();
-    void CreateStatusBar();
+    void createMenus();
+    void createToolBar();
+    void createPanels();
+    void createStatusBar();
     QAction* command(QMenu* menu, const QString& caption, const QKeySequence& shortcut = {});
     QAction* button(const QString& hint, const QIcon& icon);
     void button(QAction* command, const QString& hint, const QIcon& icon);
     // Enables an action and runs routine on it, guarded by runCommand.
     void onCommand(QAction* action, std::function<void()> routine);
     void exitCommand(QAction* action);
-    void LayoutPanels();
-    void FitPanelColumns();
-    void SetupViewMenu();
-    void SwitchHierarchyPanel();
-    void SwitchNamesPanel();
-    void SetupPanels();
-    void PickLevelName(int row);
-    void OpenDetailText(int row);
+    void layoutPanels();
+    void fitPanelColumns();
+    void setupViewMenu();
+    void switchHierarchyPanel();
+    void switchNamesPanel();
+    void setupPanels();
+    void pickLevelName(int row);
+    void openDetailText(int row);
 
     // Start-up and shutdown (mainwindow_startup.cpp).
-    void StartUp();
-    void OpenCatalogueDatabase();
-    bool ConnectClassifierDatabase();
-    void LoadTraits();
-    void RestoreWorkingList();
+    void startUp();
+    void openCatalogueDatabase();
+    bool connectClassifierDatabase();
+    void loadTraits();
+    void restoreWorkingList();
     void onActivated();
-    bool SaveOnExit(const QString& goOnQuestion);
-    void OfferClassifierChoice(WorkSettings& settings);
-    void FillClassifierMenu();
+    bool saveOnExit(const QString& goOnQuestion);
+    void offerClassifierChoice(WorkSettings& settings);
+    void fillClassifierMenu();
     QMenu* MClassifierMenu = nullptr;
     bool switched_ = false;     // the list was dealt with for a switch: closing asks nothing
     QStringList longestCodes_;  // the widest codes of the classifier, to size code columns
-    void KeepListForNextRun();
+    void keepListForNextRun();
 
     std::unique_ptr<Prompts> ownPrompts_;
     Prompts* prompts_ = nullptr;
@@ -296,8 +293,8 @@ class MainWindow : public QMainWindow, private ListHost {
     std::unique_ptr<ClassifierLinks> links_;
     int linkRow_ = -1;  // the description row of the linked codes, -1 without one
     QAction* followLinkAction_ = nullptr;
-    void LoadLinks();
-    void WireLinks();
+    void loadLinks();
+    void wireLinks();
     std::unique_ptr<MarkCommands> marks_;
     std::unique_ptr<LevelNavigation> navigation_;
     std::unique_ptr<Search> search_;

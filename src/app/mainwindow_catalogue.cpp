@@ -18,11 +18,11 @@ void MainWindow::captureKeepingUndo() {
     }
 }
 
-void MainWindow::WireCatalogue() {
+void MainWindow::wireCatalogue() {
     contextSearch_ = std::make_unique<ContextSearchWindow>(
         *session_, ClassifierIndex,
         [this](const QString& unmarked, int markedCount, int codeCount, const QString& marked) {
-            SaveListAs(unmarked, markedCount, codeCount, marked);
+            saveListAs(unmarked, markedCount, codeCount, marked);
         },
         this);
     onCommand(MCSearch, [this] {
@@ -43,7 +43,7 @@ void MainWindow::WireCatalogue() {
         captureKeepingUndo();
         catalogueWindow_->open(BaseName, true, "Каталог списков");
     });
-    catalogueWindow_->setHelp([this] { ShowHelp(HelpPath, 2); });
+    catalogueWindow_->setHelp([this] { showHelp(HelpPath, 2); });
     auto* holding = new QAction("Списки, в которых есть текущий код", this);
     holding->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     MListMenu->insertAction(MListMenu->actions().value(1), holding);

@@ -28,7 +28,7 @@ QString installedTitle(const QString& databasePath, int index) {
 
 // A first start with several classifiers installed offers them once; the choice is the
 // classifier of the next starts too.
-void MainWindow::OfferClassifierChoice(WorkSettings& settings) {
+void MainWindow::offerClassifierChoice(WorkSettings& settings) {
     if (settings.fromFile || QFile::exists(IniFileName)) {
         return;
     }
@@ -53,11 +53,11 @@ void MainWindow::OfferClassifierChoice(WorkSettings& settings) {
         registry_->readString(Registry::classifierKey(settings.baseName), "Path");
     QString error;
     if (!WriteSettings(IniFileName, {settings.baseName, settings.databasePath, {}, {}}, &error)) {
-        LogException(error);
+        logException(error);
     }
 }
 
-void MainWindow::FillClassifierMenu() {
+void MainWindow::fillClassifierMenu() {
     auto* group = new QActionGroup(MClassifierMenu);
     for (int i = 0; i < kClassifierCount; ++i) {
         if (!InstalledClassifiers[size_t(i)]) {
@@ -86,13 +86,13 @@ bool MainWindow::switchClassifier(const QString& key, const QStringList& codesTo
     if (key == BaseName || !session_ || switched_) {
         return false;
     }
-    if (!SaveOnExit(kSwitchAnyway)) {
+    if (!saveOnExit(kSwitchAnyway)) {
         return false;
     }
     try {
         MakeCurrentClassifier(IniFileName, session_->workDir, key);
     } catch (const std::exception& e) {
-        LogException(QString::fromStdString(e.what()));
+        logException(QString::fromStdString(e.what()));
         prompts_->error(kNotSwitched + QString::fromStdString(e.what()));
         return false;
     }

@@ -5,7 +5,7 @@
 #include "mainwindow.h"
 #include "traits.h"
 
-void MainWindow::WireDescend() {
+void MainWindow::wireDescend() {
     using Mode = DescendCommands::Mode;
     const DescendCommands descend(*session_, *traits_);
     const std::pair<QAction*, Mode> commands[] = {

@@ -11,7 +11,7 @@
 #include "search.h"
 #include "traits.h"
 
-void MainWindow::WireFindPanel() {
+void MainWindow::wireFindPanel() {
     QStringList details = WordIndexFields(ClassifierIndex);
     details.removeAll("INTERPRET");
     findPanel_ = new FindPanel(DatabasePath, BaseName, details, traits_->levelNames());

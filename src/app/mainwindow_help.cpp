@@ -10,12 +10,12 @@
 
 // Help does not need a classifier: its commands bypass runCommand, which stays idle until the
 // working list exists, and log a failure themselves.
-void MainWindow::WireHelp() {
+void MainWindow::wireHelp() {
     const std::array<std::pair<QAction*, std::function<void()>>, 4> commands{{
-        {MContent, [this] { ShowHelp(HelpPath, 0); }},
-        {MKeyboard, [this] { ShowHelp(HelpPath, 1); }},
-        {MDoc, [this] { ShowDocumentation(); }},
-        {MAbout, [this] { ShowAboutBox(); }},
+        {MContent, [this] { showHelp(HelpPath, 0); }},
+        {MKeyboard, [this] { showHelp(HelpPath, 1); }},
+        {MDoc, [this] { showDocumentation(); }},
+        {MAbout, [this] { showAboutBox(); }},
     }};
     for (const auto& [action, routine] : commands) {
         action->setEnabled(true);
@@ -23,13 +23,13 @@ void MainWindow::WireHelp() {
             try {
                 routine();
             } catch (const std::exception& e) {
-                LogException(QString::fromStdString(e.what()));
+                logException(QString::fromStdString(e.what()));
             }
         });
     }
 }
 
-QWidget* MainWindow::ShowHelp(const QString& helpFile, int topic, const QString& prefaceHtml) {
+QWidget* MainWindow::showHelp(const QString& helpFile, int topic, const QString& prefaceHtml) {
     if (!helpWindow_) {
         helpWindow_ = new HelpWindow(this);
         helpWindow_->move(geometry().center() - helpWindow_->rect().center());
@@ -66,14 +66,14 @@ QString InstalledEditionHtml(const ClassifierTraits& traits) {
 }  // namespace
 
 // The classifier's own documentation; an empty name (no key, no value) is said so in the window.
-void MainWindow::ShowDocumentation() {
+void MainWindow::showDocumentation() {
     const QString key = Registry::classifierKey(BaseName);
     const bool known = registry_ && !BaseName.isEmpty() && registry_->keyExists(key);
-    ShowHelp(known ? registry_->readString(key, "Help") : QString(), 1,
+    showHelp(known ? registry_->readString(key, "Help") : QString(), 1,
              known && traits_ ? InstalledEditionHtml(*traits_) : QString());
 }
 
-void MainWindow::ShowAboutBox() {
+void MainWindow::showAboutBox() {
     AboutBox box(this);
     prompts_->runDialog(box);
 }

@@ -13,7 +13,7 @@
 #include "traits.h"
 #include "workinglist.h"
 
-void MainWindow::LoadLinks() {
+void MainWindow::loadLinks() {
     links_ =
         std::make_unique<ClassifierLinks>(*classifierDb_, BaseName, [this](const QString& key) {
             const int index = ExactClassifierIndex(key);
@@ -26,7 +26,7 @@ void MainWindow::LoadLinks() {
     linkRow_ = links_->any() && shown ? Classifier(ClassifierIndex).descriptionRows : -1;
 }
 
-void MainWindow::WireLinks() {
+void MainWindow::wireLinks() {
     followLinkAction_ = new QAction("Перейти к связанному коду " + links_->label(), this);
     followLinkAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     followLinkAction_->setShortcutContext(Qt::WindowShortcut);

@@ -44,11 +44,11 @@ void MainWindow::focusListGrid() {
     listGrid_->setFocus(Qt::OtherFocusReason);
 }
 
-void MainWindow::OpenTopLevel() {
+void MainWindow::openTopLevel() {
     session_->openTopLevel();
 }
 
-void MainWindow::ShowHierarchy() {
+void MainWindow::showHierarchy() {
     const WorkingList& list = *workingList_;
     if (hierarchy_->show(
             {list.currentCode(), list.currentName(), list.currentParent(), list.currentLevel()})) {
@@ -64,12 +64,12 @@ void MainWindow::ShowHierarchy() {
             }
         }
     }
-    UpdateLevelCommands();
-    ShowDescription();
-    ShowExtraUnit();
+    updateLevelCommands();
+    showDescription();
+    showExtraUnit();
 }
 
-void MainWindow::UpdateLevelCommands() {
+void MainWindow::updateLevelCommands() {
     const int n = workingList_->currentLevel();
     const bool deeper = n != MaxLevel;
     const bool higher = n != 1;
@@ -77,7 +77,7 @@ void MainWindow::UpdateLevelCommands() {
     MPrior->setEnabled(higher);
 }
 
-void MainWindow::FillNamesPanel() {
+void MainWindow::fillNamesPanel() {
     const WorkingList& list = *workingList_;
     setStatusText(0, "Кодов: " + QString::number(list.count()));
     namesPanel_->fill(list, session_->namesQuickMode);
@@ -88,7 +88,7 @@ void MainWindow::FillNamesPanel() {
     }
 }
 
-void MainWindow::ScrollNamesToCode(const QString& code) {
+void MainWindow::scrollNamesToCode(const QString& code) {
     const int row = workingList_->find(code);
     if (row >= 0) {
         namesPanel_->scrollToRow(row);
@@ -99,7 +99,7 @@ void MainWindow::undoList() {
     session_->undo();
 }
 
-void MainWindow::WireCommands() {
+void MainWindow::wireCommands() {
     connect(listGrid_, &ListGrid::keyDown, this, [this](int key, Qt::KeyboardModifiers m) {
         runCommand([=, this] { handleListKeyDown(key, m); });
     });
@@ -142,18 +142,18 @@ void MainWindow::WireCommands() {
             QGuiApplication::clipboard()->setText(text);
         }
     });
-    WireSearch();
-    WireFindPanel();
-    WireLinks();
-    WireCatalogue();
-    WireReports();
-    WireReportView();
-    WireDescend();
-    WireTree();
-    WireOptions();
+    wireSearch();
+    wireFindPanel();
+    wireLinks();
+    wireCatalogue();
+    wireReports();
+    wireReportView();
+    wireDescend();
+    wireTree();
+    wireOptions();
 }
 
-void MainWindow::WireSearch() {
+void MainWindow::wireSearch() {
     auto ask = [this](const QString& caption, const QString& label, QString& upperCased,
                       QString& typed) {
         SearchDialog dialog(caption, label, this);

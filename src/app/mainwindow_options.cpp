@@ -22,12 +22,12 @@ namespace {
 const QString kOptionsNotStored = QStringLiteral("Настройки сохранить не удалось:\n");
 }  // namespace
 
-void MainWindow::WireOptions() {
-    onCommand(MOptions, [this] { EditOptions(); });
-    onCommand(MFont, [this] { ChooseFont(); });
+void MainWindow::wireOptions() {
+    onCommand(MOptions, [this] { editOptions(); });
+    onCommand(MFont, [this] { choosePanelFont(); });
 }
 
-void MainWindow::EditOptions() {
+void MainWindow::editOptions() {
     OptionChoices current;
     current.namesQuickMode = session_->namesQuickMode;
     current.hierarchy = MVH->isChecked();
@@ -37,48 +37,48 @@ void MainWindow::EditOptions() {
     current.undo = session_->undoEnabled;
     current.reportAllCodes = ReportAllCodes;
     OptionsDialog dialog(
-        current, ClassifierIndex, MVE->text(), [this](int topic) { ShowHelp(HelpPath, topic); },
+        current, ClassifierIndex, MVE->text(), [this](int topic) { showHelp(HelpPath, topic); },
         this);
     if (prompts_->runDialog(dialog) != QDialog::Accepted) {
         return;
     }
     const OptionChoices chosen = dialog.choices();
-    SetNamesQuickMode(chosen.namesQuickMode);
-    FillNamesPanel();
+    setNamesQuickMode(chosen.namesQuickMode);
+    fillNamesPanel();
     const QString key = Registry::classifierKey(BaseName);
     // The choices still apply to this run when they cannot be stored.
     if (!registry_->createKey(key) ||
         !registry_->writeInt(key, "Options", OptionBits(chosen, ClassifierIndex))) {
-        LogException(registry_->fileName() + ": the options cannot be stored");
+        logException(registry_->fileName() + ": the options cannot be stored");
         prompts_->error(kOptionsNotStored + registry_->fileName());
     }
-    ApplyOptions();
-    ScrollNamesToCode(workingList_->currentCode());
+    applyOptions();
+    scrollNamesToCode(workingList_->currentCode());
 }
 
-void MainWindow::SetNamesQuickMode(bool quick) {
+void MainWindow::setNamesQuickMode(bool quick) {
     session_->namesQuickMode = quick;
     namesPanel_->setVerticalScrollBarPolicy(quick ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
 }
 
-void MainWindow::ApplyOptions() {
+void MainWindow::applyOptions() {
     const QString key = Registry::classifierKey(BaseName);
     if (!registry_->createKey(key)) {
-        LogException(registry_->fileName() + ": the key " + key + " cannot be created");
+        logException(registry_->fileName() + ": the key " + key + " cannot be created");
     }
     QString error;
     const std::optional<int> bits = ParseOptionBits(registry_->readString(key, "Options"), &error);
     if (!error.isEmpty()) {
-        LogException(registry_->fileName() + ": " + key + ": " + error);
+        logException(registry_->fileName() + ": " + key + ": " + error);
     }
     if (!bits) {
-        SetNamesQuickMode(true);
+        setNamesQuickMode(true);
         session_->undoEnabled = true;
         ReportAllCodes = false;
         return;
     }
     const OptionChoices c = ChoicesFromBits(*bits);
-    SetNamesQuickMode(c.namesQuickMode);
+    setNamesQuickMode(c.namesQuickMode);
     // Each switch below flips its item, so the items start opposite to what the bits ask.
     MVH->setChecked(!c.hierarchy);
     MVN->setChecked(!c.names);
@@ -90,29 +90,29 @@ void MainWindow::ApplyOptions() {
     }
     session_->undoEnabled = c.undo;
     ReportAllCodes = c.reportAllCodes;
-    SwitchTreePanel();
-    SwitchHierarchyPanel();
-    SwitchNamesPanel();
+    switchTreePanel();
+    switchHierarchyPanel();
+    switchNamesPanel();
     if (description) {
-        SwitchDescriptionPanel();
+        switchDescriptionPanel();
     }
 }
 
 // The chosen font is kept for the next start.
-void MainWindow::ChooseFont() {
+void MainWindow::choosePanelFont() {
     const std::optional<QFont> font = prompts_->chooseFont(namesPanel_->font());
     if (!font) {
         return;
     }
-    SetPanelFont(*font);
-    FillNamesPanel();
+    setPanelFont(*font);
+    fillNamesPanel();
     QString error;
     if (!WritePanelFont(IniFileName, font->toString(), &error)) {
-        LogException(error);
+        logException(error);
     }
 }
 
-void MainWindow::SetPanelFont(const QFont& font) {
+void MainWindow::setPanelFont(const QFont& font) {
     listGrid_->setFont(font);
     hierarchyGrid_->setFont(font);
     descriptionGrid_->setFont(font);
@@ -121,14 +121,14 @@ void MainWindow::SetPanelFont(const QFont& font) {
     for (size_t i = 0; i < 3; ++i) {
         textViewers_[i]->setTextFont(font);
     }
-    FitPanelsToFont();
+    fitPanelsToFont();
 }
 
 // Rows, label columns and grid heights follow the font, as the start-up layout made them.
-void MainWindow::FitPanelsToFont() {
+void MainWindow::fitPanelsToFont() {
     const int listRow = listGrid_->fontMetrics().height() + 4;
     listGrid_->verticalHeader()->setDefaultSectionSize(std::max(18, listRow));
-    FitPanelColumns();
+    fitPanelColumns();
     const bool oneRow = DescriptionShowsOneRow(ClassifierIndex);
     if (oneRow && !MVE->isChecked()) {
         descriptionGrid_->setRowHeight(0, 0);  // the switched-off row stays away

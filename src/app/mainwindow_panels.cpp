@@ -58,7 +58,7 @@ QString cellText(const QTableWidget* grid, int row, int col) {
 
 }  // namespace
 
-void MainWindow::SetupPanels() {
+void MainWindow::setupPanels() {
     description_ = std::make_unique<Description>(*classifierDb_, ClassifierIndex, BaseName);
     hierarchyGrid_->setItemDelegateForColumn(2, new PlainCellDelegate(hierarchyGrid_));
     descriptionGrid_->setItemDelegateForColumn(1, new PlainCellDelegate(descriptionGrid_));
@@ -71,20 +71,20 @@ void MainWindow::SetupPanels() {
     }
     connect(hierarchyGrid_, &QTableWidget::cellClicked, this, [this](int row, int col) {
         if (col == 2) {
-            runCommand([this, row] { PickLevelName(row); });
+            runCommand([this, row] { pickLevelName(row); });
         }
     });
     connect(descriptionGrid_, &QTableWidget::cellClicked, this, [this](int row, int col) {
         if (col == 1 && row == linkRow_) {
             runCommand([this] { followLink(); });
         } else if (col == 1 && row < 4) {
-            runCommand([this, row] { OpenDetailText(row); });
+            runCommand([this, row] { openDetailText(row); });
         }
     });
     if (DescriptionPanelOffered(ClassifierIndex)) {
         onCommand(MVE, [this] {
             MVE->setChecked(!MVE->isChecked());
-            SwitchDescriptionPanel();
+            switchDescriptionPanel();
         });
     }
     if (catalogueDb_) {
@@ -92,26 +92,26 @@ void MainWindow::SetupPanels() {
     }
 }
 
-void MainWindow::PickLevelName(int row) {
+void MainWindow::pickLevelName(int row) {
     // A row without a code (below the current level, or a skipped level) has nothing to show.
     if (row < 0 || row >= Hierarchy::kRows || hierarchy_->cell(row, 1).isEmpty()) {
         return;
     }
     hierarchy_->setCurrentLevel(row);
-    ShowLevelText(row);
+    showLevelText(row);
     TextViewOpen[0] = true;
     textViewers_[0]->show();
     focusListGrid();
 }
 
-void MainWindow::OpenDetailText(int row) {
-    ShowDetailText(row);
+void MainWindow::openDetailText(int row) {
+    showDetailText(row);
     TextViewOpen[size_t(row) + 1] = true;
     textViewers_[size_t(row) + 1]->show();
     focusListGrid();
 }
 
-void MainWindow::ShowLevelText(int row) {
+void MainWindow::showLevelText(int row) {
     if (row < 0 || row >= Hierarchy::kRows) {
         return;
     }
@@ -119,7 +119,7 @@ void MainWindow::ShowLevelText(int row) {
                                 hierarchy_->cell(row, 2));
 }
 
-void MainWindow::ShowDetailText(int row) {
+void MainWindow::showDetailText(int row) {
     if (row < 0 || row > 3) {
         return;
     }
@@ -128,7 +128,7 @@ void MainWindow::ShowDetailText(int row) {
         cellText(descriptionGrid_, row, 1));
 }
 
-void MainWindow::ShowDescription() {
+void MainWindow::showDescription() {
     bool viewerOpen = false;
     for (size_t r = 1; r < textViewers_.size(); ++r) {
         viewerOpen = viewerOpen || textViewers_[r]->isVisible();
@@ -149,21 +149,21 @@ void MainWindow::ShowDescription() {
         }
     }
     if (textViewers_[0]->isVisible()) {
-        ShowLevelText(hierarchy_->currentLevel());
+        showLevelText(hierarchy_->currentLevel());
     }
     for (int r = 0; r < 4; ++r) {
         if (textViewers_[size_t(r) + 1]->isVisible()) {
-            ShowDetailText(r);
+            showDetailText(r);
         }
     }
 }
 
-void MainWindow::ShowExtraUnit() {
+void MainWindow::showExtraUnit() {
     setStatusText(
         2, description_->extraUnit(workingList_->currentCode(), workingList_->currentLevel()));
 }
 
-void MainWindow::SwitchDescriptionPanel() {
+void MainWindow::switchDescriptionPanel() {
     const bool oneRow = DescriptionShowsOneRow(ClassifierIndex);
     QList<int> sizes = rightSplitter_->sizes();
     if (MVE->isChecked()) {
@@ -186,16 +186,16 @@ void MainWindow::SwitchDescriptionPanel() {
         sizes[1] = descriptionGrid_->fitHeight(descriptionGrid_->rowCount());
     }
     rightSplitter_->setSizes(sizes);
-    ShowDescription();
+    showDescription();
 }
 
 void MainWindow::saveList() {
     session_->captureListCodes();
-    SaveListAs(session_->savedListCodes, session_->markedCount(), workingList_->count(),
+    saveListAs(session_->savedListCodes, session_->markedCount(), workingList_->count(),
                session_->savedMarkedCodes);
 }
 
-void MainWindow::SaveListAs(const QString& unmarked, int markedCount, int codeCount,
+void MainWindow::saveListAs(const QString& unmarked, int markedCount, int codeCount,
                             const QString& marked) {
     if (!catalogueDb_) {
         prompts_->error("База данных Catalog.mdb не найдена");
@@ -220,7 +220,7 @@ void MainWindow::SaveListAs(const QString& unmarked, int markedCount, int codeCo
     }
     CommentDialog dialog(
         *catalogueDb_, *prompts_, BaseName,
-        [this](const QString& message) { LogException(message); }, this);
+        [this](const QString& message) { logException(message); }, this);
     dialog.setFile(fileName);
     dialog.ListCodes = unmarked;
     dialog.MarkedListCodes = marked;

@@ -11,7 +11,7 @@
 #include "reporttext.h"
 #include "traits.h"
 
-void MainWindow::WireReports() {
+void MainWindow::wireReports() {
     ReportSettingsWindow::Environment env{*classifierDb_,
                                           catalogueDb_.get(),
                                           *session_,
@@ -20,13 +20,13 @@ void MainWindow::WireReports() {
                                           traits_->title(),
                                           BaseName,
                                           QDir(configDir_).filePath("reports"),
-                                          [this](int topic) { return ShowHelp(HelpPath, topic); },
+                                          [this](int topic) { return showHelp(HelpPath, topic); },
                                           [this](int percent) {
                                               progressBar_->setValue(percent);
                                               progressBar_->repaint();
                                           }};
     reportWindow_ = new ReportSettingsWindow(std::move(env), this);
-    onCommand(MReport, [this] { MReportFormClick(); });
+    onCommand(MReport, [this] { openReportSettings(); });
     openFolder = [](const QString& dir) { return OpenWithDesktopProgram(dir, "inode/directory"); };
     onCommand(MReportFolder, [this] {
         const QString dir = QDir(configDir_).filePath("reports");
@@ -37,7 +37,7 @@ void MainWindow::WireReports() {
     });
 }
 
-void MainWindow::MReportFormClick() {
+void MainWindow::openReportSettings() {
     try {
         if (!ReportAllCodes) {
             captureKeepingUndo();
@@ -47,7 +47,7 @@ void MainWindow::MReportFormClick() {
         }
         reportWindow_->open(ReportAllCodes);
     } catch (const std::exception& e) {
-        LogException(QString::fromUtf8(e.what()));
+        logException(QString::fromUtf8(e.what()));
         prompts_->error(kReportNotBuilt);
     }
     ReportRowCount = reportWindow_->ReportRowCount;

@@ -25,7 +25,7 @@
 #include "traits.h"
 #include "wordwindow.h"
 
-void MainWindow::WireReportView() {
+void MainWindow::wireReportView() {
     // The document takes the panels' place in the central splitter while it is on view.
     reportView_ = new ReportView(listPanel_->parentWidget());
     reportView_->hide();
@@ -48,8 +48,8 @@ void MainWindow::WireReportView() {
                             QDir::toNativeSeparators(ReportFileName));
         }
     });
-    onCommand(MRSave, [this] { MRSaveClick(); });
-    onCommand(TBPrint, [this] { TBPrintClick(); });
+    onCommand(MRSave, [this] { saveReportCopy(); });
+    onCommand(TBPrint, [this] { printNamesPanel(); });
     onCommand(MRPrint, [this] {
         reportView_->finishReading();  // the whole document, not what shows of it so far
         if (!PrintDocument(*reportView_->document(), QFileInfo(ReportFileName).fileName(),
@@ -57,14 +57,14 @@ void MainWindow::WireReportView() {
             prompts_->error("Ошибка принтера");
         }
     });
-    onCommand(TBClip, [this] { TBClipClick(); });
+    onCommand(TBClip, [this] { copyNamesPanel(); });
 
     openDocument = [](const QString& fileName) {
         return OpenWithDesktopProgram(fileName, "application/rtf");
     };
     if (catalogueWindow_) {
         catalogueWindow_->setReportShower([this](const QString& fileName, bool viewersAside) {
-            ShowReport(fileName, viewersAside);
+            showReport(fileName, viewersAside);
         });
     }
 }
@@ -89,20 +89,20 @@ void MainWindow::showReportLayout(bool report) {
     reportView_->setVisible(report);
 }
 
-void MainWindow::EnterReportView() {
+void MainWindow::enterReportView() {
     showReportLayout(true);
 }
 
-void MainWindow::ShowReport(const QString& fileName, bool viewersAside) {
+void MainWindow::showReport(const QString& fileName, bool viewersAside) {
     if (!reportViewShown()) {
-        EnterReportView();
+        enterReportView();
     }
     reportView_->discard();
     reportView_->load(fileName);
     reportView_->setFocus();  // Esc stops a long reading
     ReportFileName = fileName;
     if (viewersAside) {
-        ShowOpenTextViewers(false);
+        showOpenTextViewers(false);
     }
 }
 
@@ -111,11 +111,11 @@ void MainWindow::leaveReportView() {
     SendToWordWindow(ReportFileName);
     reportView_->discard();
     namesPanel_->viewport()->update();
-    ShowOpenTextViewers(true);
+    showOpenTextViewers(true);
     focusListGrid();
 }
 
-void MainWindow::MRSaveClick() {
+void MainWindow::saveReportCopy() {
     SendToWordWindow(ReportFileName);
     reportView_->discard();
     reportView_->load(ReportFileName);
@@ -145,23 +145,23 @@ void MainWindow::MRSaveClick() {
     }
     RegisterReport(
         *catalogueDb_, *prompts_, BaseName,
-        [this](const QString& message) { LogException(message); }, newName, ReportRowCount, this);
+        [this](const QString& message) { logException(message); }, newName, ReportRowCount, this);
 }
 
-void MainWindow::TBPrintClick() {
+void MainWindow::printNamesPanel() {
     if (!PrintDocument(*namesPanel_->toDocument(), traits_->title(), *prompts_)) {
         prompts_->error("Ошибка принтера");
     }
 }
 
-void MainWindow::TBClipClick() {
+void MainWindow::copyNamesPanel() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setText(namesPanel_->toPlainText());
 }
 
 // Only the level viewer and the first two detail viewers step aside for a report.
-void MainWindow::ShowOpenTextViewers(bool visible) {
+void MainWindow::showOpenTextViewers(bool visible) {
     for (size_t i = 0; i < 3; ++i) {
         if (TextViewOpen[i]) {
             textViewers_[i]->setVisible(visible);

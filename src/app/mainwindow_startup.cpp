@@ -47,13 +47,13 @@ MainWindow::MainWindow(const StartupOptions& options, QWidget* parent)
         ownPrompts_ = std::make_unique<WidgetPrompts>(this);
         prompts_ = ownPrompts_.get();
     }
-    CreateMenus();
-    CreateToolBar();
-    CreatePanels();
-    CreateStatusBar();
-    WireHelp();
-    StartUp();
-    NameParts();
+    createMenus();
+    createToolBar();
+    createPanels();
+    createStatusBar();
+    wireHelp();
+    startUp();
+    nameParts();
 }
 
 MainWindow::~MainWindow() {
@@ -62,7 +62,7 @@ MainWindow::~MainWindow() {
     }
 }
 
-void MainWindow::LogException(const QString& message) {
+void MainWindow::logException(const QString& message) {
     AppendErrorLog(errorLogFile_, message);
 }
 
@@ -73,11 +73,11 @@ void MainWindow::runCommand(const std::function<void()>& command) {
     try {
         command();
     } catch (const std::exception& e) {
-        LogException(QString::fromStdString(e.what()));
+        logException(QString::fromStdString(e.what()));
     }
 }
 
-void MainWindow::StartUp() {
+void MainWindow::startUp() {
     for (size_t i = 0; i < textViewers_.size(); ++i) {
         textViewers_[i] = new TextViewer(this);
         connect(textViewers_[i], &TextViewer::closed, this, [this, i] {
@@ -87,26 +87,26 @@ void MainWindow::StartUp() {
     }
     // From here on a failure ends the start-up where it happened and goes to the error log.
     try {
-        OpenCatalogueDatabase();
+        openCatalogueDatabase();
         InstalledClassifiers = DetectInstalledClassifiers(*registry_);
         IniFileName = QDir(configDir_).filePath("Morvel.ini");
         WorkSettings settings =
             ReadSettings(IniFileName, *registry_, InstalledClassifiers,
-                         [this](const QString& message) { LogException(message); });
-        OfferClassifierChoice(settings);
+                         [this](const QString& message) { logException(message); });
+        offerClassifierChoice(settings);
         BaseName = settings.baseName;
         DatabasePath = settings.databasePath;
         settingsNameClassifier_ = settings.fromFile;
         ClassifierIndex = FindClassifierIndex(BaseName);
-        if (!ConnectClassifierDatabase()) {
+        if (!connectClassifierDatabase()) {
             return;
         }
-        LoadTraits();
+        loadTraits();
         setWindowTitle(traits_->fullName());
-        FillClassifierMenu();
-        LoadLinks();
-        LayoutPanels();
-        SetupViewMenu();
+        fillClassifierMenu();
+        loadLinks();
+        layoutPanels();
+        setupViewMenu();
 
         workingList_ = new WorkingList(*classifierDb_, BaseName, this);
         session_ =
@@ -114,7 +114,7 @@ void MainWindow::StartUp() {
         session_->workDir = WorkDir;
         // An undo snapshot left by an earlier run belongs to a list that is gone.
         if (QFile::exists(session_->undoFile()) && !QFile::remove(session_->undoFile())) {
-            LogException(session_->undoFile() + ": left by an earlier run and cannot be removed");
+            logException(session_->undoFile() + ": left by an earlier run and cannot be removed");
         }
         session_->savedListCodes = settings.listCodes;
         session_->savedMarkedCodes = settings.markedCodes;
@@ -123,25 +123,25 @@ void MainWindow::StartUp() {
         listGrid_->setList(workingList_);
 
         navigation_ = std::make_unique<LevelNavigation>(*session_, MaxLevel);
-        WireCommands();
-        SetupPanels();
+        wireCommands();
+        setupPanels();
         const QString fontText = ReadPanelFont(IniFileName);
         QFont font;
         if (!fontText.isEmpty() && font.fromString(fontText)) {
-            SetPanelFont(font);
+            setPanelFont(font);
         }
-        RestoreWorkingList();
-        ShowHierarchy();
+        restoreWorkingList();
+        showHierarchy();
         FirstActivation = true;
         navigation_->idle = true;
         hierarchyGrid_->setColumnWidth(2, 10000);
         descriptionGrid_->setColumnWidth(1, 10000);
     } catch (const std::exception& e) {
-        LogException(QString::fromStdString(e.what()));
+        logException(QString::fromStdString(e.what()));
     }
 }
 
-void MainWindow::OpenCatalogueDatabase() {
+void MainWindow::openCatalogueDatabase() {
     registry_ = std::make_unique<Registry>(QDir(configDir_).filePath("registry.ini"));
     const QString key = Registry::productKey();
     QString catalogue;
@@ -161,7 +161,7 @@ void MainWindow::OpenCatalogueDatabase() {
     }
     RemoveLeftoverFiles(QDir(configDir_).filePath("reports"), {"*.xlsx.part"}, startedAt);
     if (!WorkDir.isEmpty() && !QDir().mkpath(WorkDir)) {
-        LogException(WorkDir + ": the work directory cannot be created");
+        logException(WorkDir + ": the work directory cannot be created");
     }
     try {
         catalogueDb_ = std::make_unique<Database>(catalogue, Database::Mode::ReadWrite);
@@ -173,7 +173,7 @@ void MainWindow::OpenCatalogueDatabase() {
     }
 }
 
-bool MainWindow::ConnectClassifierDatabase() {
+bool MainWindow::connectClassifierDatabase() {
     classifierDb_.reset();
     try {
         auto db = std::make_unique<Database>(DatabasePath, Database::Mode::ReadOnly);
@@ -189,13 +189,13 @@ bool MainWindow::ConnectClassifierDatabase() {
     }
 }
 
-void MainWindow::LoadTraits() {
+void MainWindow::loadTraits() {
     traits_ =
         std::make_unique<ClassifierTraits>(ClassifierTraits::Load(*classifierDb_, ClassifierIndex));
     MaxLevel = traits_->maxLevel();
 }
 
-void MainWindow::RestoreWorkingList() {
+void MainWindow::restoreWorkingList() {
     const QString exitFile = session_->exitFile();
     if (settingsNameClassifier_ && QFile::exists(exitFile)) {
         try {
@@ -206,7 +206,7 @@ void MainWindow::RestoreWorkingList() {
             }
             return;
         } catch (const DbError& e) {
-            LogException(e.message());
+            logException(e.message());
         }
     }
     session_->savedMarkedCodes.clear();
@@ -227,8 +227,8 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (FirstActivation) {
         runCommand([this] {
             FirstActivation = false;
-            ApplyOptions();
-            FillNamesPanel();
+            applyOptions();
+            fillNamesPanel();
         });
     }
 }
@@ -250,14 +250,14 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
         return;
     }
     try {
-        FillNamesPanel();
+        fillNamesPanel();
     } catch (...) {
         // A failed refill on resize is of no consequence; the next one will do.
     }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (!terminated_ && session_ && !switched_ && !SaveOnExit(kCloseAnyway)) {
+    if (!terminated_ && session_ && !switched_ && !saveOnExit(kCloseAnyway)) {
         event->ignore();
         return;
     }
@@ -267,17 +267,17 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
 }
 
-bool MainWindow::SaveOnExit(const QString& goOnQuestion) {
+bool MainWindow::saveOnExit(const QString& goOnQuestion) {
     const Prompts::Answer answer = prompts_->confirm("Сохранить текущий список?", true);
     if (answer == Prompts::Answer::Cancel) {
         return false;
     }
     if (answer == Prompts::Answer::Yes) {
         try {
-            KeepListForNextRun();
+            keepListForNextRun();
         } catch (const std::exception& e) {
             const QString failure = QString::fromStdString(e.what());
-            LogException(failure);
+            logException(failure);
             if (prompts_->confirm(kNotKept + failure + goOnQuestion, false) !=
                 Prompts::Answer::Yes) {
                 return false;
@@ -291,7 +291,7 @@ bool MainWindow::SaveOnExit(const QString& goOnQuestion) {
 // The exit snapshot and the settings that go with it are kept both or neither: the snapshot
 // is put in place only after the settings were written, and a failure to put it in place
 // writes the earlier settings back. Throws, saying why, on failure.
-void MainWindow::KeepListForNextRun() {
+void MainWindow::keepListForNextRun() {
     session_->takeCodesFromList();
     std::optional<PendingSnapshot> snapshot;
     {
@@ -317,7 +317,7 @@ void MainWindow::KeepListForNextRun() {
         const bool putBack =
             existed ? WriteFileWhole(IniFileName, earlier) : QFile::remove(IniFileName);
         if (!putBack) {
-            LogException(IniFileName + ": the earlier settings cannot be put back");
+            logException(IniFileName + ": the earlier settings cannot be put back");
         }
         throw;
     }

@@ -9,7 +9,7 @@
 #include "mainwindow.h"
 #include "treepanel.h"
 
-void MainWindow::WireTree() {
+void MainWindow::wireTree() {
     // Every new value repaints the bar at once; a load of a few hundred nodes shows its
     // progress a few times a second instead of a hundred times.
     tree_ = std::make_unique<TreePanel>(
@@ -34,11 +34,11 @@ void MainWindow::WireTree() {
     // Qt has flipped the tick on the click; the switch flips it itself.
     onCommand(MVT, [this] {
         MVT->setChecked(!MVT->isChecked());
-        SwitchTreePanel();
+        switchTreePanel();
     });
 }
 
-void MainWindow::SwitchTreePanel() {
+void MainWindow::switchTreePanel() {
     if (MVT->isChecked()) {
         MVT->setChecked(false);
         treeGroup_->hide();

@@ -220,7 +220,7 @@ void CatalogueWindow::showEvent(QShowEvent* event) {
         needed += grid_->isColumnHidden(c) ? 0 : grid_->columnWidth(c);
     }
     resize(std::max(607, needed), std::max(height(), 420));
-    LoadEntries();
+    loadEntries();
     MMr->setChecked(true);
     // Centred on the screen, as a dialog of its own.
     if (const QScreen* screen = this->screen()) {
@@ -253,7 +253,7 @@ void CatalogueWindow::openHolding(const QString& key, const QString& code) {
     holding_.reset();
 }
 
-void CatalogueWindow::LoadEntries() {
+void CatalogueWindow::loadEntries() {
     std::vector<CatalogueEntry> entries = ListEntries(catalogue_, CatalogueKey, ListMode);
     std::vector<char> marked;
     if (holding_) {
@@ -297,7 +297,7 @@ void CatalogueWindow::removeEntry(const CatalogueEntry& entry) {
             prompts_.error("Удалить запись из каталога не удалось :(");
         }
     }
-    LoadEntries();
+    loadEntries();
 }
 
 QString CatalogueWindow::existingEntryFile() {
@@ -319,9 +319,9 @@ void CatalogueWindow::openEntry() {
         return;
     }
     if (ListMode) {
-        ApplySavedList(fileName);
+        applySavedList(fileName);
     } else {
-        ShowReport(fileName, true);
+        showReport(fileName, true);
     }
 }
 
@@ -330,14 +330,14 @@ void CatalogueWindow::setHelp(std::function<void()> help) {
     connect(MHelp, &QAction::triggered, this, std::move(help));
 }
 
-void CatalogueWindow::ShowReport(const QString& fileName, bool viewersAside) {
+void CatalogueWindow::showReport(const QString& fileName, bool viewersAside) {
     if (showReport_) {
         showReport_(fileName, viewersAside);
     }
     close();
 }
 
-void CatalogueWindow::ReadListFileOf(const QString& fileName) {
+void CatalogueWindow::readListFileOf(const QString& fileName) {
     const ListFileCodes codes = ReadListFile(fileName, CatalogueKey);
     if (codes.damaged) {
         prompts_.error("Файл списка " + fileName + " поврежден: коды из него не взяты.");
@@ -346,10 +346,10 @@ void CatalogueWindow::ReadListFileOf(const QString& fileName) {
     FileMarkedCodes = codes.marked;
 }
 
-void CatalogueWindow::ApplySavedList(const QString& fileName) {
+void CatalogueWindow::applySavedList(const QString& fileName) {
     WaitCursor wait;
     session_.saveListSnapshot(session_.undoFile());
-    ReadListFileOf(fileName);
+    readListFileOf(fileName);
     ResultNotEmpty =
         session_.combine(combineMode_, CodesOf(FileListCodes), CodesOf(FileMarkedCodes));
     close();
@@ -392,12 +392,12 @@ void CatalogueWindow::viewCodes() {
         return;
     }
     if (currentEntry()->type.toUpper() != "LIST") {
-        ShowReport(fileName, false);
+        showReport(fileName, false);
         return;
     }
     setGridView(false);
     codesView_->clear();
-    ReadListFileOf(fileName);
+    readListFileOf(fileName);
     // The names beside the codes, as the classifier has them.
     const QStringList codes = CodesOf(FileListCodes) + CodesOf(FileMarkedCodes);
     QHash<QString, QString> names;
@@ -425,7 +425,7 @@ void CatalogueWindow::addDocument() {
     RegisterReport(
         catalogue_, prompts_, CatalogueKey,
         [this](const QString& message) { session_.host().logFailure(message); }, fileName, 0, this);
-    LoadEntries();
+    loadEntries();
 }
 
 void CatalogueWindow::returnToGrid() {
@@ -501,5 +501,5 @@ void CatalogueWindow::copyEntry(bool move) {
             DropListFile(catalogue_, fileName);
         }
     }
-    LoadEntries();  // however the dialog closed
+    loadEntries();  // however the dialog closed
 }

@@ -83,7 +83,7 @@ class CatalogueWindow : public QDialog {
     void copyEntry(bool move);
     // "Добавить документ…": registers a report document the user has elsewhere.
     void addDocument();
-    void LoadEntries();
+    void loadEntries();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -106,9 +106,9 @@ class CatalogueWindow : public QDialog {
     void removeEntry(const CatalogueEntry& entry);
     // Says so and answers true when the entry names no file of its own directory.
     bool refusedForFiles(const CatalogueEntry& entry);
-    void ApplySavedList(const QString& fileName);
-    void ReadListFileOf(const QString& fileName);
-    void ShowReport(const QString& fileName, bool viewersAside);
+    void applySavedList(const QString& fileName);
+    void readListFileOf(const QString& fileName);
+    void showReport(const QString& fileName, bool viewersAside);
     void setGridView(bool grid);
 
     Database& catalogue_;

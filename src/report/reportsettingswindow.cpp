@@ -219,7 +219,7 @@ ReportSettingsWindow::ReportSettingsWindow(Environment env, QWidget* parent)
     // Its usual size, or larger when a larger font needs more.
     setFixedSize(QSize(592, 387).expandedTo(minimumSizeHint()));
 
-    connect(levels_, &QListWidget::itemChanged, this, &ReportSettingsWindow::LevelsClickCheck);
+    connect(levels_, &QListWidget::itemChanged, this, &ReportSettingsWindow::levelChecked);
     connect(parameters_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!syncing_) {
             columns.parameterRow = row;
@@ -246,18 +246,18 @@ ReportSettingsWindow::ReportSettingsWindow(Environment env, QWidget* parent)
         connect(list, &QListWidget::itemDoubleClicked, this,
                 [this, list](QListWidgetItem* item) { columnClicked(list->row(item), true); });
     }
-    connect(rightButton_, &QToolButton::clicked, this, &ReportSettingsWindow::BRightClick);
-    connect(rightAllButton_, &QToolButton::clicked, this, &ReportSettingsWindow::BRightAllClick);
-    connect(leftButton_, &QToolButton::clicked, this, &ReportSettingsWindow::BLeftClick);
-    connect(upButton_, &QToolButton::clicked, this, &ReportSettingsWindow::BUpClick);
-    connect(downButton_, &QToolButton::clicked, this, &ReportSettingsWindow::BDownClick);
+    connect(rightButton_, &QToolButton::clicked, this, &ReportSettingsWindow::addParameter);
+    connect(rightAllButton_, &QToolButton::clicked, this, &ReportSettingsWindow::addAllParameters);
+    connect(leftButton_, &QToolButton::clicked, this, &ReportSettingsWindow::removeParameter);
+    connect(upButton_, &QToolButton::clicked, this, &ReportSettingsWindow::moveColumnUp);
+    connect(downButton_, &QToolButton::clicked, this, &ReportSettingsWindow::moveColumnDown);
     connect(titleButton_, &QToolButton::clicked, this, &ReportSettingsWindow::applyTitle);
     connect(helpButton_, &QPushButton::clicked, this, [this] {
         if (env_.showHelp) {
             env_.showHelp(4);
         }
     });
-    connect(formButton_, &QPushButton::clicked, this, &ReportSettingsWindow::FormButtonClick);
+    connect(formButton_, &QPushButton::clicked, this, &ReportSettingsWindow::formReport);
     NameParts({{levelsGroup_, "levelsGroup"},
                {levels_, "levels"},
                {codesGroup_, "codesGroup"},
@@ -290,15 +290,15 @@ int ReportSettingsWindow::open(bool allCodes) {
     ReportAllCodes = allCodes;
     // Only a fresh opening starts afresh: the window's own messages, its save dialog and the
     // help leave the user's choices as they were.
-    FormActivate();
+    resetChoices();
     if (const QScreen* screen = QApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
     return env_.prompts.runDialog(*this);
 }
 
-void ReportSettingsWindow::FormActivate() {
-    FillLevels();
+void ReportSettingsWindow::resetChoices() {
+    fillLevels();
     codes_->button(int(ReportCodes::All))->setChecked(true);
     orientation_->button(0)->setChecked(true);
     type_->button(SpreadsheetOutput)->setChecked(true);
@@ -309,7 +309,7 @@ void ReportSettingsWindow::FormActivate() {
     levelsGroup_->setEnabled(!ReportAllCodes);
 }
 
-void ReportSettingsWindow::FillLevels() {
+void ReportSettingsWindow::fillLevels() {
     const QSignalBlocker blocker(levels_);
     levels_->clear();
     const ReportProfile& profile = env_.profile;
@@ -332,7 +332,7 @@ std::vector<bool> ReportSettingsWindow::checkMarks() const {
     return marks;
 }
 
-void ReportSettingsWindow::LevelsClickCheck(QListWidgetItem* item) {
+void ReportSettingsWindow::levelChecked(QListWidgetItem* item) {
     if (IsDetailItemText(item->text())) {
         offerParameters();
     }
@@ -370,31 +370,31 @@ void ReportSettingsWindow::columnClicked(int row, bool keepArrows) {
     showColumns();
 }
 
-void ReportSettingsWindow::BRightClick() {
+void ReportSettingsWindow::addParameter() {
     columns.chooseSelected();
     showColumns();
     parameters_->setFocus();
 }
 
-void ReportSettingsWindow::BRightAllClick() {
+void ReportSettingsWindow::addAllParameters() {
     columns.chooseAll();
     showColumns();
     reportParameters_->setFocus();
 }
 
-void ReportSettingsWindow::BLeftClick() {
+void ReportSettingsWindow::removeParameter() {
     columns.giveBack();
     showColumns();
     (columns.canGiveBack() ? reportParameters_ : parameters_)->setFocus();
 }
 
-void ReportSettingsWindow::BUpClick() {
+void ReportSettingsWindow::moveColumnUp() {
     columns.moveUp();
     showColumns();
     reportParameters_->setFocus();
 }
 
-void ReportSettingsWindow::BDownClick() {
+void ReportSettingsWindow::moveColumnDown() {
     columns.moveDown();
     showColumns();
     reportParameters_->setFocus();
@@ -420,7 +420,7 @@ ReportSettings ReportSettingsWindow::settings() const {
     return s;
 }
 
-void ReportSettingsWindow::FormButtonClick() {
+void ReportSettingsWindow::formReport() {
     bool built = false;
     try {
         built = runReport();

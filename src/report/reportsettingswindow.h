@@ -63,13 +63,13 @@ class ReportSettingsWindow : public QDialog {
     ReportSettings settings() const;
 
     // The commands.
-    void FormActivate();
-    void FormButtonClick();
-    void BRightClick();
-    void BRightAllClick();
-    void BLeftClick();
-    void BUpClick();
-    void BDownClick();
+    void resetChoices();
+    void formReport();
+    void addParameter();
+    void addAllParameters();
+    void removeParameter();
+    void moveColumnUp();
+    void moveColumnDown();
     void applyTitle();
 
   protected:
@@ -100,9 +100,9 @@ class ReportSettingsWindow : public QDialog {
     QLineEdit* titleEdit_;
     QToolButton* titleButton_;
     QSpinBox* widthEdit_;
-    void FillLevels();
+    void fillLevels();
     std::vector<bool> checkMarks() const;
-    void LevelsClickCheck(QListWidgetItem* item);
+    void levelChecked(QListWidgetItem* item);
     void offerParameters();
     void showColumns();
     void columnClicked(int row, bool keepArrows);

@@ -178,7 +178,7 @@ void ContextSearchWindow::updateSearchButton() {
     searchButton_->setEnabled(ContextSearchTextAccepted(contextString_->text()));
 }
 
-int ContextSearchWindow::CheckedRegionCount() const {
+int ContextSearchWindow::checkedRegionCount() const {
     int count = 0;
     for (const QAction* item : regionItems_) {
         count += item->isChecked() ? 1 : 0;
@@ -188,7 +188,7 @@ int ContextSearchWindow::CheckedRegionCount() const {
 
 void ContextSearchWindow::regionClicked(QAction* item) {
     // The click has already toggled the item: one region at least stays checked.
-    if (!item->isChecked() && CheckedRegionCount() == 0) {
+    if (!item->isChecked() && checkedRegionCount() == 0) {
         item->setChecked(true);
     }
 }

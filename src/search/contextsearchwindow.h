@@ -49,7 +49,7 @@ class ContextSearchWindow : public QDialog {
     void apply(Combine how);
     void saveFound();
 
-    int CheckedRegionCount() const;
+    int checkedRegionCount() const;
     ContextSearchRequest request() const;
 
     std::array<QAction*, kSearchRegionCount> regionItems_{};

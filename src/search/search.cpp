@@ -76,7 +76,7 @@ void Search::capture() {
 }
 
 bool Search::makeCurrent(const QString& code) {
-    const int row = LocateCode({code, false});
+    const int row = locateCode({code, false});
     if (row >= 0) {
         makeRowCurrent(row);
     }
@@ -88,7 +88,7 @@ void Search::makeRowCurrent(int row) {
     s_.followCurrentCode();
 }
 
-int Search::LocateCode(const CodeForm& form) const {
+int Search::locateCode(const CodeForm& form) const {
     const WorkingList& list = s_.list();
     for (int r = 0; r < list.count(); ++r) {
         if (form.matches(list.code(r))) {
@@ -98,7 +98,7 @@ int Search::LocateCode(const CodeForm& form) const {
     return -1;
 }
 
-bool Search::QueryTypedCode(const QString& typed) {
+bool Search::queryTypedCode(const QString& typed) {
     const QString head = "SELECT K_O_D\n FROM " + s_.list().table() + "\n WHERE ";
     for (const CodeForm& form : traits_.searchForms(typed)) {
         fill(head + (form.ignoreBlanks ? kCompactCodeColumn : QStringLiteral("K_O_D")) + " = ?",
@@ -124,13 +124,13 @@ void Search::fill(const QString& sql, const QStringList& values, bool withNames)
     result.setCurrent(result.empty() ? -1 : 0);
 }
 
-bool Search::QueryCodeParts(const QString& fragment) {
+bool Search::queryCodeParts(const QString& fragment) {
     fill("SELECT K_O_D\n FROM " + s_.list().table() + "\n WHERE K_O_D LIKE ?",
          {'%' + fragment + '%'}, false);
     return !result.empty();
 }
 
-void Search::ShowFoundCode(const QString& code) {
+void Search::showFoundCode(const QString& code) {
     WaitCursor wait;
     WorkingList& list = s_.list();
     AddCodeToList(s_.savedListCodes, code);
@@ -148,7 +148,7 @@ void Search::ShowFoundCode(const QString& code) {
     makeCurrent(code);
 }
 
-bool Search::NextCodePartMatch(const QString& fragment) {
+bool Search::nextCodePartMatch(const QString& fragment) {
     if (!pending.contains(fragment)) {
         return false;
     }
@@ -163,7 +163,7 @@ bool Search::NextCodePartMatch(const QString& fragment) {
     }
 }
 
-bool Search::QueryNames(const QString& words, bool fromTop) {
+bool Search::queryNames(const QString& words, bool fromTop) {
     const WorkingList& list = s_.list();
     const QString pattern = '%' + words + '%';
     BoundCondition below;
@@ -213,7 +213,7 @@ WordIndex& Search::wordIndex() {
     return *wordIndex_;
 }
 
-bool Search::NextNameMatch(const QString& words) {
+bool Search::nextNameMatch(const QString& words) {
     const QLocale locale = QLocale::system();
     const QString wanted = locale.toUpper(words);
     while (!pending.empty()) {
@@ -231,7 +231,7 @@ bool Search::NextNameMatch(const QString& words) {
     return false;
 }
 
-void Search::ContinueInResult() {
+void Search::continueInResult() {
     if (kind != SearchKind::Stopped) {
         result.setCurrent(result.empty() ? -1 : 0);
     }
@@ -283,7 +283,7 @@ void Search::startPending() {
 
 void Search::bringInCurrentRow() {
     const int r = result.current();
-    ShowFoundCode(result.row(r).code);
+    showFoundCode(result.row(r).code);
     result.setCurrent(r + 1);
 }
 
@@ -297,14 +297,14 @@ void Search::findCode() {
     kind = SearchKind::None;
     text = upper.trimmed();
     for (const CodeForm& form : traits_.searchForms(upper)) {
-        const int row = LocateCode(form);
+        const int row = locateCode(form);
         if (row >= 0) {
             makeRowCurrent(row);
             return;
         }
     }
-    if (QueryTypedCode(upper)) {
-        ShowFoundCode(result.row(0).code);
+    if (queryTypedCode(upper)) {
+        showFoundCode(result.row(0).code);
     } else {
         s_.prompts().message(kCodeNotFound);
     }
@@ -322,10 +322,10 @@ void Search::findCodePart() {
     kind = SearchKind::CodePart;
     WorkingList& list = s_.list();
     const int position = list.current();
-    const bool found = QueryCodeParts(text);
+    const bool found = queryCodeParts(text);
     startPending();
     list.setCurrent(position);
-    if (NextCodePartMatch(text)) {
+    if (nextCodePartMatch(text)) {
         return;
     }
     if (found) {
@@ -351,10 +351,10 @@ void Search::findInNames(bool fromTop) {
     WaitCursor wait;
     const int position = list.current();
     text = typed;
-    const bool found = QueryNames(text, fromTop);
+    const bool found = queryNames(text, fromTop);
     startPending();
     list.setCurrent(0);
-    if (NextNameMatch(text)) {
+    if (nextNameMatch(text)) {
         return;
     }
     if (found) {
@@ -370,9 +370,9 @@ void Search::continueSearch() {
         return;
     }
     WaitCursor wait;
-    const bool ok = kind == SearchKind::CodePart ? NextCodePartMatch(text) : NextNameMatch(text);
+    const bool ok = kind == SearchKind::CodePart ? nextCodePartMatch(text) : nextNameMatch(text);
     if (!ok) {
-        ContinueInResult();
+        continueInResult();
     }
 }
 

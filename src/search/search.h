@@ -82,17 +82,17 @@ class Search {
 
     // The routines they are made of.
     // The row of the list holding the code in that form; -1 when none.
-    int LocateCode(const CodeForm& form) const;
+    int locateCode(const CodeForm& form) const;
     // The code of the classifier that typed stands for, in result: each form in turn through
     // the indexes, then the code as typed with letter case ignored.
-    bool QueryTypedCode(const QString& typed);
+    bool queryTypedCode(const QString& typed);
     // The codes of the classifier that hold fragment, in result.
-    bool QueryCodeParts(const QString& fragment);
-    void ShowFoundCode(const QString& code);
-    bool NextCodePartMatch(const QString& text);
-    bool QueryNames(const QString& text, bool fromTop);
-    bool NextNameMatch(const QString& text);
-    void ContinueInResult();
+    bool queryCodeParts(const QString& fragment);
+    void showFoundCode(const QString& code);
+    bool nextCodePartMatch(const QString& text);
+    bool queryNames(const QString& text, bool fromTop);
+    bool nextNameMatch(const QString& text);
+    void continueInResult();
 
     // Brings codes of the classifier into the working list at their places, as "Найти код"
     // brings one, with undo: the first of them becomes current; with mark each is marked too.
