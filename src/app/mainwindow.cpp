@@ -78,80 +78,85 @@ void MainWindow::exitCommand(QAction* action) {
 
 void MainWindow::createMenus() {
     QMenuBar* bar = menuBar();
-    MRun = bar->addMenu("Выполнить");
-    MFind = command(MRun, "Найти код", QKeySequence(Qt::ALT | Qt::Key_F7));
-    MContext = command(MRun, "Найти часть кода", QKeySequence(Qt::CTRL | Qt::Key_F7));
-    MFindName = command(MRun, "Найти контекст в наименованиях группировок",
-                        QKeySequence(Qt::CTRL | Qt::Key_F8));
-    MFindDown =
-        command(MRun, "Найти контекст вниз от текущего кода", QKeySequence(Qt::CTRL | Qt::Key_F9));
-    MFindNext = command(MRun, "Продолжить поиск по контексту", QKeySequence(Qt::Key_F3));
-    MRun->addSeparator();
-    MCSearch = command(MRun, "Контекстный поиск");
-    MSearchFound = command(MRun, "Поиск в найденном");
-    MRun->addSeparator();
-    MDel = command(MRun, "Удалить код", QKeySequence(Qt::Key_Delete));
-    MSDel = command(MRun, "Удалить отмеченные коды", QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    MUDel = command(MRun, "Удалить неотмеченные коды", QKeySequence(Qt::ALT | Qt::Key_Delete));
-    MRun->addSeparator();
-    MASel = command(MRun, "Отметить все коды");
-    MNSel = command(MRun, "Снять все отметки");
-    MISel = command(MRun, "Инвертировать отметки");
-    MRun->addSeparator();
-    MNext = command(MRun, "Перейти на следующий уровень");
-    MPrior = command(MRun, "Перейти на предыдущий уровень");
-    MTop = command(MRun, "Перейти на верхний уровень");
-    MRun->addSeparator();
-    MAllDown = command(MRun, "Показать и отметить все коды ниже по иерархии");
-    MAllDownUn = command(MRun, "Снять отметки со всех кодов ниже по иерархии");
-    MAllOut = command(MRun, "Вывести все коды ниже по иерахии");
-    MRun->addSeparator();
-    MUndo = command(MRun, "Откат списка", QKeySequence(Qt::CTRL | Qt::Key_Z));
-    MRun->addSeparator();
-    MCopy = command(MRun, "Копировать отмеченные коды (или текущий) с наименованиями",
-                    QKeySequence(Qt::CTRL | Qt::Key_C));
-    MCopy->setShortcuts(
+    runMenu_ = bar->addMenu("Выполнить");
+    findCodeAction_ = command(runMenu_, "Найти код", QKeySequence(Qt::ALT | Qt::Key_F7));
+    findCodePartAction_ =
+        command(runMenu_, "Найти часть кода", QKeySequence(Qt::CTRL | Qt::Key_F7));
+    findInNamesAction_ = command(runMenu_, "Найти контекст в наименованиях группировок",
+                                 QKeySequence(Qt::CTRL | Qt::Key_F8));
+    findBelowAction_ = command(runMenu_, "Найти контекст вниз от текущего кода",
+                               QKeySequence(Qt::CTRL | Qt::Key_F9));
+    findNextAction_ = command(runMenu_, "Продолжить поиск по контексту", QKeySequence(Qt::Key_F3));
+    runMenu_->addSeparator();
+    contextSearchAction_ = command(runMenu_, "Контекстный поиск");
+    searchFoundAction_ = command(runMenu_, "Поиск в найденном");
+    runMenu_->addSeparator();
+    deleteCodeAction_ = command(runMenu_, "Удалить код", QKeySequence(Qt::Key_Delete));
+    deleteMarkedAction_ =
+        command(runMenu_, "Удалить отмеченные коды", QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    deleteUnmarkedAction_ =
+        command(runMenu_, "Удалить неотмеченные коды", QKeySequence(Qt::ALT | Qt::Key_Delete));
+    runMenu_->addSeparator();
+    markAllAction_ = command(runMenu_, "Отметить все коды");
+    unmarkAllAction_ = command(runMenu_, "Снять все отметки");
+    invertMarksAction_ = command(runMenu_, "Инвертировать отметки");
+    runMenu_->addSeparator();
+    nextLevelAction_ = command(runMenu_, "Перейти на следующий уровень");
+    previousLevelAction_ = command(runMenu_, "Перейти на предыдущий уровень");
+    topLevelAction_ = command(runMenu_, "Перейти на верхний уровень");
+    runMenu_->addSeparator();
+    markBelowAction_ = command(runMenu_, "Показать и отметить все коды ниже по иерархии");
+    unmarkBelowAction_ = command(runMenu_, "Снять отметки со всех кодов ниже по иерархии");
+    outputBelowAction_ = command(runMenu_, "Вывести все коды ниже по иерахии");
+    runMenu_->addSeparator();
+    undoAction_ = command(runMenu_, "Откат списка", QKeySequence(Qt::CTRL | Qt::Key_Z));
+    runMenu_->addSeparator();
+    copyCodesAction_ =
+        command(runMenu_, "Копировать отмеченные коды (или текущий) с наименованиями",
+                QKeySequence(Qt::CTRL | Qt::Key_C));
+    copyCodesAction_->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)});
-    MRun->addSeparator();
-    MExit = command(MRun, "Выход", QKeySequence(Qt::ALT | Qt::Key_F4));
+    runMenu_->addSeparator();
+    exitAction_ = command(runMenu_, "Выход", QKeySequence(Qt::ALT | Qt::Key_F4));
 
-    MReportMenu = bar->addMenu("Отчет");
-    MReport = command(MReportMenu, "Формировать отчет");
-    MReportCatalog = command(MReportMenu, "Каталог отчетов");
-    MReportFolder = command(MReportMenu, "Открыть папку отчетов");
+    reportMenu_ = bar->addMenu("Отчет");
+    buildReportAction_ = command(reportMenu_, "Формировать отчет");
+    reportCatalogueAction_ = command(reportMenu_, "Каталог отчетов");
+    reportFolderAction_ = command(reportMenu_, "Открыть папку отчетов");
 
-    MListMenu = bar->addMenu("Список");
-    MLSave = command(MListMenu, "Сохранить");
-    MLLoad = command(MListMenu, "Загрузить");
+    listMenu_ = bar->addMenu("Список");
+    saveListAction_ = command(listMenu_, "Сохранить");
+    loadListAction_ = command(listMenu_, "Загрузить");
 
-    MViewMenu = bar->addMenu("Вид");
-    MVH = command(MViewMenu, "Иерархия");
-    MVN = command(MViewMenu, "Наименования группировок");
-    MVE = command(MViewMenu, "Описание группировки. Исключения");
-    MVT = command(MViewMenu, "Дерево Иерархии Кодов");
-    MViewMenu->addSeparator();
-    MOptions = command(MViewMenu, "Настройки");
-    MFont = command(MViewMenu, "Шрифт");
-    for (QAction* a : {MVH, MVN, MVE, MVT}) {
+    viewMenu_ = bar->addMenu("Вид");
+    viewHierarchyAction_ = command(viewMenu_, "Иерархия");
+    viewNamesAction_ = command(viewMenu_, "Наименования группировок");
+    viewDescriptionAction_ = command(viewMenu_, "Описание группировки. Исключения");
+    viewTreeAction_ = command(viewMenu_, "Дерево Иерархии Кодов");
+    viewMenu_->addSeparator();
+    optionsAction_ = command(viewMenu_, "Настройки");
+    fontAction_ = command(viewMenu_, "Шрифт");
+    for (QAction* a :
+         {viewHierarchyAction_, viewNamesAction_, viewDescriptionAction_, viewTreeAction_}) {
         a->setCheckable(true);
     }
-    MVH->setChecked(true);
-    MVN->setChecked(true);
+    viewHierarchyAction_->setChecked(true);
+    viewNamesAction_->setChecked(true);
 
-    MClassifierMenu = bar->addMenu("Классификатор");
-    MHelpMenu = bar->addMenu("Помощь");
-    MContent = command(MHelpMenu, "Содержание");
-    MKeyboard = command(MHelpMenu, "Клавиши управления");
-    MDoc = command(MHelpMenu, "Документация");
-    MHelpMenu->addSeparator();
-    MAbout = command(MHelpMenu, "О программе");
+    classifierMenu_ = bar->addMenu("Классификатор");
+    helpMenu_ = bar->addMenu("Помощь");
+    helpContentsAction_ = command(helpMenu_, "Содержание");
+    helpKeysAction_ = command(helpMenu_, "Клавиши управления");
+    helpDocumentationAction_ = command(helpMenu_, "Документация");
+    helpMenu_->addSeparator();
+    aboutAction_ = command(helpMenu_, "О программе");
 
-    exitCommand(MExit);
-    onCommand(MUndo, [this] { undoList(); });
-    MUndo->setEnabled(false);
+    exitCommand(exitAction_);
+    onCommand(undoAction_, [this] { undoList(); });
+    undoAction_->setEnabled(false);
     // A view switch flips its own tick: undo the flip Qt made on the click first.
-    for (auto [item, routine] : {std::pair{MVH, &MainWindow::switchHierarchyPanel},
-                                 std::pair{MVN, &MainWindow::switchNamesPanel}}) {
+    for (auto [item, routine] : {std::pair{viewHierarchyAction_, &MainWindow::switchHierarchyPanel},
+                                 std::pair{viewNamesAction_, &MainWindow::switchNamesPanel}}) {
         onCommand(item, [this, item, routine] {
             item->setChecked(!item->isChecked());
             (this->*routine)();
@@ -163,35 +168,36 @@ void MainWindow::createToolBar() {
     toolBar_ = addToolBar("toolBar_");
     toolBar_->setMovable(false);
     toolBar_->setIconSize(QSize(24, 24));
-    button(MLLoad, "Загрузить список", toolIcon("document-open", "open"));
-    button(MLSave, "Сохранить список", toolIcon("document-save", "save"));
-    TBPrint = button("Печать наименований\nгруппировок", toolIcon("document-print", "print"));
-    TBClip =
+    button(loadListAction_, "Загрузить список", toolIcon("document-open", "open"));
+    button(saveListAction_, "Сохранить список", toolIcon("document-save", "save"));
+    printNamesAction_ =
+        button("Печать наименований\nгруппировок", toolIcon("document-print", "print"));
+    copyNamesAction_ =
         button("Забрать в буфер обмена\nнаименования группировок", toolIcon("edit-copy", "copy"));
     toolBar_->addSeparator();
-    button(MTop, "Верхний уровень", toolIcon("go-top", "top"));
-    button(MPrior, "Предыдущий уровень", toolIcon("go-up", "prior"));
-    button(MNext, "Следующий уровень", toolIcon("go-down", "next"));
+    button(topLevelAction_, "Верхний уровень", toolIcon("go-top", "top"));
+    button(previousLevelAction_, "Предыдущий уровень", toolIcon("go-up", "prior"));
+    button(nextLevelAction_, "Следующий уровень", toolIcon("go-down", "next"));
     toolBar_->addSeparator();
-    button(MAllDown, "Показать и отметить все\nкоды ниже по иерерхии",
+    button(markBelowAction_, "Показать и отметить все\nкоды ниже по иерерхии",
            toolIcon(nullptr, "alldown"));
-    button(MAllDownUn, "Снять отметки со всех\nкодов ниже по иерархии",
+    button(unmarkBelowAction_, "Снять отметки со всех\nкодов ниже по иерархии",
            toolIcon(nullptr, "alldownun"));
     toolBar_->addSeparator();
-    button(MFind, "Поиск кода", toolIcon("edit-find", "find"));
-    button(MContext, "Найти часть кода", toolIcon(nullptr, "findpart"));
-    button(MFindNext, "Найти далее", toolIcon(nullptr, "findnext"));
-    button(MCSearch, "Контекстный поиск", toolIcon("system-search", "csearch"));
+    button(findCodeAction_, "Поиск кода", toolIcon("edit-find", "find"));
+    button(findCodePartAction_, "Найти часть кода", toolIcon(nullptr, "findpart"));
+    button(findNextAction_, "Найти далее", toolIcon(nullptr, "findnext"));
+    button(contextSearchAction_, "Контекстный поиск", toolIcon("system-search", "csearch"));
     toolBar_->addSeparator();
-    button(MASel, "Отметить все коды", toolIcon("edit-select-all", "selectall"));
-    button(MNSel, "Снять отметки", toolIcon(nullptr, "unselect"));
-    button(MISel, "Инвертировать отметки", toolIcon(nullptr, "invert"));
+    button(markAllAction_, "Отметить все коды", toolIcon("edit-select-all", "selectall"));
+    button(unmarkAllAction_, "Снять отметки", toolIcon(nullptr, "unselect"));
+    button(invertMarksAction_, "Инвертировать отметки", toolIcon(nullptr, "invert"));
     toolBar_->addSeparator();
-    button(MDel, "Удалить текущий код", toolIcon("edit-delete", "delete"));
-    button(MSDel, "Удалить отмеченные коды", toolIcon(nullptr, "delmarked"));
-    button(MUDel, "Удалить неотмеченные коды", toolIcon(nullptr, "delunmarked"));
+    button(deleteCodeAction_, "Удалить текущий код", toolIcon("edit-delete", "delete"));
+    button(deleteMarkedAction_, "Удалить отмеченные коды", toolIcon(nullptr, "delmarked"));
+    button(deleteUnmarkedAction_, "Удалить неотмеченные коды", toolIcon(nullptr, "delunmarked"));
     toolBar_->addSeparator();
-    button(MExit, "Выход", toolIcon("application-exit", "exit"));
+    button(exitAction_, "Выход", toolIcon("application-exit", "exit"));
 }
 
 namespace {
@@ -314,71 +320,71 @@ void MainWindow::fitPanelColumns() {
 }
 
 void MainWindow::setupViewMenu() {
-    MVE->setText(DescriptionMenuCaption(ClassifierIndex));
-    MVE->setVisible(DescriptionPanelOffered(ClassifierIndex));
-    MVT->setVisible(true);
+    viewDescriptionAction_->setText(DescriptionMenuCaption(ClassifierIndex));
+    viewDescriptionAction_->setVisible(DescriptionPanelOffered(ClassifierIndex));
+    viewTreeAction_->setVisible(true);
 }
 
 void MainWindow::switchHierarchyPanel() {
-    MVH->setChecked(!MVH->isChecked());
-    hierarchyGrid_->setVisible(MVH->isChecked());
+    viewHierarchyAction_->setChecked(!viewHierarchyAction_->isChecked());
+    hierarchyGrid_->setVisible(viewHierarchyAction_->isChecked());
 }
 
 void MainWindow::switchNamesPanel() {
-    MVN->setChecked(!MVN->isChecked());
-    namesGroup_->setVisible(MVN->isChecked());
+    viewNamesAction_->setChecked(!viewNamesAction_->isChecked());
+    namesGroup_->setVisible(viewNamesAction_->isChecked());
 }
 
 void MainWindow::nameParts() {
     NameParts({
-        {MRun, "runMenu"},
-        {MReportMenu, "reportMenu"},
-        {MListMenu, "listMenu"},
-        {MViewMenu, "viewMenu"},
-        {MHelpMenu, "helpMenu"},
-        {MFind, "findCode"},
-        {MContext, "findCodePart"},
-        {MFindName, "findInNames"},
-        {MFindDown, "findBelow"},
-        {MFindNext, "findNext"},
-        {MCSearch, "contextSearch"},
-        {MSearchFound, "searchFound"},
-        {MDel, "deleteCode"},
-        {MSDel, "deleteMarked"},
-        {MUDel, "deleteUnmarked"},
-        {MASel, "markAll"},
-        {MNSel, "unmarkAll"},
-        {MISel, "invertMarks"},
-        {MNext, "nextLevel"},
-        {MPrior, "previousLevel"},
-        {MTop, "topLevel"},
-        {MAllDown, "markBelow"},
-        {MAllDownUn, "unmarkBelow"},
-        {MAllOut, "outputBelow"},
-        {MUndo, "undo"},
-        {MExit, "exit"},
-        {MCopy, "copyCodes"},
-        {MReport, "buildReport"},
-        {MReportCatalog, "reportCatalogue"},
-        {MReportFolder, "reportFolder"},
-        {MLSave, "saveList"},
-        {MLLoad, "loadList"},
-        {MVH, "viewHierarchy"},
-        {MVN, "viewNames"},
-        {MVE, "viewDescription"},
-        {MVT, "viewTree"},
-        {MOptions, "options"},
-        {MFont, "font"},
-        {MContent, "helpContents"},
-        {MKeyboard, "helpKeys"},
-        {MDoc, "helpDocumentation"},
-        {MAbout, "about"},
-        {MReturn, "reportReturn"},
-        {MWord, "reportToWord"},
-        {MRSave, "reportSave"},
-        {MRPrint, "reportPrint"},
-        {TBPrint, "printNames"},
-        {TBClip, "copyNames"},
+        {runMenu_, "runMenu"},
+        {reportMenu_, "reportMenu"},
+        {listMenu_, "listMenu"},
+        {viewMenu_, "viewMenu"},
+        {helpMenu_, "helpMenu"},
+        {findCodeAction_, "findCode"},
+        {findCodePartAction_, "findCodePart"},
+        {findInNamesAction_, "findInNames"},
+        {findBelowAction_, "findBelow"},
+        {findNextAction_, "findNext"},
+        {contextSearchAction_, "contextSearch"},
+        {searchFoundAction_, "searchFound"},
+        {deleteCodeAction_, "deleteCode"},
+        {deleteMarkedAction_, "deleteMarked"},
+        {deleteUnmarkedAction_, "deleteUnmarked"},
+        {markAllAction_, "markAll"},
+        {unmarkAllAction_, "unmarkAll"},
+        {invertMarksAction_, "invertMarks"},
+        {nextLevelAction_, "nextLevel"},
+        {previousLevelAction_, "previousLevel"},
+        {topLevelAction_, "topLevel"},
+        {markBelowAction_, "markBelow"},
+        {unmarkBelowAction_, "unmarkBelow"},
+        {outputBelowAction_, "outputBelow"},
+        {undoAction_, "undo"},
+        {exitAction_, "exit"},
+        {copyCodesAction_, "copyCodes"},
+        {buildReportAction_, "buildReport"},
+        {reportCatalogueAction_, "reportCatalogue"},
+        {reportFolderAction_, "reportFolder"},
+        {saveListAction_, "saveList"},
+        {loadListAction_, "loadList"},
+        {viewHierarchyAction_, "viewHierarchy"},
+        {viewNamesAction_, "viewNames"},
+        {viewDescriptionAction_, "viewDescription"},
+        {viewTreeAction_, "viewTree"},
+        {optionsAction_, "options"},
+        {fontAction_, "font"},
+        {helpContentsAction_, "helpContents"},
+        {helpKeysAction_, "helpKeys"},
+        {helpDocumentationAction_, "helpDocumentation"},
+        {aboutAction_, "about"},
+        {reportReturnAction_, "reportReturn"},
+        {reportToWordAction_, "reportToWord"},
+        {reportSaveAction_, "reportSave"},
+        {reportPrintAction_, "reportPrint"},
+        {printNamesAction_, "printNames"},
+        {copyNamesAction_, "copyNames"},
         {toolBar_, "toolBar"},
         {listPanel_, "listPanel"},
         {listGroup_, "listGroup"},

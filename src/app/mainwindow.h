@@ -175,22 +175,30 @@ class MainWindow : public QMainWindow, private ListHost {
     std::array<TextViewer*, 5> textViewers_{};  // the level viewer, then one per detail row
 
     // Menus and commands.
-    QMenu *MRun = nullptr, *MReportMenu = nullptr, *MListMenu = nullptr, *MViewMenu = nullptr,
-          *MHelpMenu = nullptr;
-    QAction *MFind = nullptr, *MContext = nullptr, *MFindName = nullptr, *MFindDown = nullptr,
-            *MFindNext = nullptr, *MCSearch = nullptr, *MSearchFound = nullptr, *MDel = nullptr,
-            *MSDel = nullptr, *MUDel = nullptr, *MASel = nullptr, *MNSel = nullptr,
-            *MISel = nullptr, *MNext = nullptr, *MPrior = nullptr, *MTop = nullptr,
-            *MAllDown = nullptr, *MAllDownUn = nullptr, *MAllOut = nullptr, *MUndo = nullptr,
-            *MExit = nullptr, *MCopy = nullptr, *MReport = nullptr, *MReportCatalog = nullptr,
-            *MReportFolder = nullptr, *MLSave = nullptr, *MLLoad = nullptr, *MVH = nullptr,
-            *MVN = nullptr, *MVE = nullptr, *MVT = nullptr, *MOptions = nullptr, *MFont = nullptr,
-            *MContent = nullptr, *MKeyboard = nullptr, *MDoc = nullptr, *MAbout = nullptr;
+    QMenu *runMenu_ = nullptr, *reportMenu_ = nullptr, *listMenu_ = nullptr, *viewMenu_ = nullptr,
+          *helpMenu_ = nullptr;
+    QAction *findCodeAction_ = nullptr, *findCodePartAction_ = nullptr,
+            *findInNamesAction_ = nullptr, *findBelowAction_ = nullptr, *findNextAction_ = nullptr,
+            *contextSearchAction_ = nullptr, *searchFoundAction_ = nullptr,
+            *deleteCodeAction_ = nullptr, *deleteMarkedAction_ = nullptr,
+            *deleteUnmarkedAction_ = nullptr, *markAllAction_ = nullptr,
+            *unmarkAllAction_ = nullptr, *invertMarksAction_ = nullptr, *nextLevelAction_ = nullptr,
+            *previousLevelAction_ = nullptr, *topLevelAction_ = nullptr,
+            *markBelowAction_ = nullptr, *unmarkBelowAction_ = nullptr,
+            *outputBelowAction_ = nullptr, *undoAction_ = nullptr, *exitAction_ = nullptr,
+            *copyCodesAction_ = nullptr, *buildReportAction_ = nullptr,
+            *reportCatalogueAction_ = nullptr, *reportFolderAction_ = nullptr,
+            *saveListAction_ = nullptr, *loadListAction_ = nullptr, *viewHierarchyAction_ = nullptr,
+            *viewNamesAction_ = nullptr, *viewDescriptionAction_ = nullptr,
+            *viewTreeAction_ = nullptr, *optionsAction_ = nullptr, *fontAction_ = nullptr,
+            *helpContentsAction_ = nullptr, *helpKeysAction_ = nullptr,
+            *helpDocumentationAction_ = nullptr, *aboutAction_ = nullptr;
     // The toolbar's own commands; its other buttons are the menus' actions.
-    QAction *TBPrint = nullptr, *TBClip = nullptr;
+    QAction *printNamesAction_ = nullptr, *copyNamesAction_ = nullptr;
 
     // The report view: its menu-bar items (hidden outside it) and the document shown.
-    QAction *MReturn = nullptr, *MWord = nullptr, *MRSave = nullptr, *MRPrint = nullptr;
+    QAction *reportReturnAction_ = nullptr, *reportToWordAction_ = nullptr,
+            *reportSaveAction_ = nullptr, *reportPrintAction_ = nullptr;
     ReportView* reportView_ = nullptr;
     // Names the widgets and commands, so that tests drive the window through them.
     void nameParts();
@@ -273,7 +281,7 @@ class MainWindow : public QMainWindow, private ListHost {
     bool saveOnExit(const QString& goOnQuestion);
     void offerClassifierChoice(WorkSettings& settings);
     void fillClassifierMenu();
-    QMenu* MClassifierMenu = nullptr;
+    QMenu* classifierMenu_ = nullptr;
     bool switched_ = false;     // the list was dealt with for a switch: closing asks nothing
     QStringList longestCodes_;  // the widest codes of the classifier, to size code columns
     void keepListForNextRun();

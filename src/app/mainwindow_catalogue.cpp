@@ -11,10 +11,10 @@
 
 // Opening either window is no change of the list: the undo command stays disabled when it was.
 void MainWindow::captureKeepingUndo() {
-    const bool undo = MUndo->isEnabled();
+    const bool undo = undoAction_->isEnabled();
     session_->captureListCodes();
     if (!undo) {
-        MUndo->setEnabled(false);
+        undoAction_->setEnabled(false);
     }
 }
 
@@ -25,11 +25,11 @@ void MainWindow::wireCatalogue() {
             saveListAs(unmarked, markedCount, codeCount, marked);
         },
         this);
-    onCommand(MCSearch, [this] {
+    onCommand(contextSearchAction_, [this] {
         captureKeepingUndo();
         contextSearch_->showModal(true);
     });
-    onCommand(MSearchFound, [this] {
+    onCommand(searchFoundAction_, [this] {
         captureKeepingUndo();
         contextSearch_->showModal(false);
     });
@@ -39,14 +39,14 @@ void MainWindow::wireCatalogue() {
     }
     catalogueWindow_ =
         std::make_unique<CatalogueWindow>(*catalogueDb_, *session_, search_.get(), *prompts_, this);
-    onCommand(MLLoad, [this] {
+    onCommand(loadListAction_, [this] {
         captureKeepingUndo();
         catalogueWindow_->open(BaseName, true, "Каталог списков");
     });
     catalogueWindow_->setHelp([this] { showHelp(HelpPath, 2); });
     auto* holding = new QAction("Списки, в которых есть текущий код", this);
     holding->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-    MListMenu->insertAction(MListMenu->actions().value(1), holding);
+    listMenu_->insertAction(listMenu_->actions().value(1), holding);
     onCommand(holding, [this] {
         const QString code = workingList_->currentCode();
         if (!code.isEmpty()) {
@@ -54,6 +54,6 @@ void MainWindow::wireCatalogue() {
             catalogueWindow_->openHolding(BaseName, code);
         }
     });
-    onCommand(MReportCatalog,
+    onCommand(reportCatalogueAction_,
               [this] { catalogueWindow_->open(BaseName, false, "Каталог отчетов"); });
 }

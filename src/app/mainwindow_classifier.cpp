@@ -58,13 +58,13 @@ void MainWindow::offerClassifierChoice(WorkSettings& settings) {
 }
 
 void MainWindow::fillClassifierMenu() {
-    auto* group = new QActionGroup(MClassifierMenu);
+    auto* group = new QActionGroup(classifierMenu_);
     for (int i = 0; i < kClassifierCount; ++i) {
         if (!InstalledClassifiers[size_t(i)]) {
             continue;
         }
         const QString key = Classifier(i).tableKey;
-        QAction* a = MClassifierMenu->addAction(
+        QAction* a = classifierMenu_->addAction(
             i == ClassifierIndex
                 ? traits_->title()
                 : installedTitle(registry_->readString(Registry::classifierKey(key), "Path"), i));

@@ -9,9 +9,9 @@ void MainWindow::wireDescend() {
     using Mode = DescendCommands::Mode;
     const DescendCommands descend(*session_, *traits_);
     const std::pair<QAction*, Mode> commands[] = {
-        {MAllDown, Mode::Mark},
-        {MAllDownUn, Mode::Unmark},
-        {MAllOut, Mode::Output},
+        {markBelowAction_, Mode::Mark},
+        {unmarkBelowAction_, Mode::Unmark},
+        {outputBelowAction_, Mode::Output},
     };
     for (const auto& [action, mode] : commands) {
         onCommand(action, [descend, mode] { descend.DescendAll(mode); });

@@ -20,13 +20,13 @@ void MainWindow::wireFindPanel() {
     outer->setStretchFactor(0, 2);
     outer->setStretchFactor(1, 3);
     findPanel_->field()->setMaximumWidth(fontMetrics().averageCharWidth() * 40);
-    toolBar_->insertWidget(MExit, findPanel_->field());
-    toolBar_->insertSeparator(MExit);
+    toolBar_->insertWidget(exitAction_, findPanel_->field());
+    toolBar_->insertSeparator(exitAction_);
 
     auto* command = new QAction("Найти в классификаторе (коды и слова)", this);
     command->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
     command->setShortcutContext(Qt::WindowShortcut);
-    MRun->insertAction(MCSearch, command);
+    runMenu_->insertAction(contextSearchAction_, command);
     connect(command, &QAction::triggered, findPanel_, &FindPanel::activate);
     connect(findPanel_, &FindPanel::bringIn, this, [this](const QStringList& codes, bool mark) {
         runCommand([this, codes, mark] { search_->bringCodesIn(codes, mark); });

@@ -12,10 +12,10 @@
 // working list exists, and log a failure themselves.
 void MainWindow::wireHelp() {
     const std::array<std::pair<QAction*, std::function<void()>>, 4> commands{{
-        {MContent, [this] { showHelp(HelpPath, 0); }},
-        {MKeyboard, [this] { showHelp(HelpPath, 1); }},
-        {MDoc, [this] { showDocumentation(); }},
-        {MAbout, [this] { showAboutBox(); }},
+        {helpContentsAction_, [this] { showHelp(HelpPath, 0); }},
+        {helpKeysAction_, [this] { showHelp(HelpPath, 1); }},
+        {helpDocumentationAction_, [this] { showDocumentation(); }},
+        {aboutAction_, [this] { showAboutBox(); }},
     }};
     for (const auto& [action, routine] : commands) {
         action->setEnabled(true);

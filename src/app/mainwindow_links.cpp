@@ -31,7 +31,7 @@ void MainWindow::wireLinks() {
     followLinkAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     followLinkAction_->setShortcutContext(Qt::WindowShortcut);
     followLinkAction_->setVisible(linkRow_ >= 0);
-    MRun->insertAction(MCSearch, followLinkAction_);
+    runMenu_->insertAction(contextSearchAction_, followLinkAction_);
     onCommand(followLinkAction_, [this] { followLink(); });
 }
 

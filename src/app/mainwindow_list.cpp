@@ -29,11 +29,11 @@ void MainWindow::setStatusText(int panel, const QString& text) {
 }
 
 void MainWindow::setUndoCommandEnabled(bool enabled) {
-    MUndo->setEnabled(enabled);
+    undoAction_->setEnabled(enabled);
 }
 
 bool MainWindow::undoCommandEnabled() const {
-    return MUndo->isEnabled();
+    return undoAction_->isEnabled();
 }
 
 QWidget* MainWindow::listGrid() const {
@@ -73,8 +73,8 @@ void MainWindow::updateLevelCommands() {
     const int n = workingList_->currentLevel();
     const bool deeper = n != MaxLevel;
     const bool higher = n != 1;
-    MNext->setEnabled(deeper);
-    MPrior->setEnabled(higher);
+    nextLevelAction_->setEnabled(deeper);
+    previousLevelAction_->setEnabled(higher);
 }
 
 void MainWindow::fillNamesPanel() {
@@ -120,23 +120,23 @@ void MainWindow::wireCommands() {
     LevelNavigation& nav = *navigation_;
     MarkCommands& marks = *marks_;
     const std::pair<QAction*, std::function<void()>> commands[] = {
-        {MNext, [&nav] { nav.next(); }},
-        {MPrior, [&nav] { nav.previous(); }},
-        {MTop, [&nav] { nav.top(); }},
-        {MASel, [&marks] { marks.markAll(); }},
-        {MNSel, [&marks] { marks.unmarkAll(); }},
-        {MISel, [&marks] { marks.invert(); }},
-        {MDel, [&marks] { marks.deleteCurrentCode(); }},
-        {MSDel, [&marks] { marks.deleteMarkedCodes(); }},
-        {MUDel, [&marks] { marks.deleteUnmarkedCodes(); }},
+        {nextLevelAction_, [&nav] { nav.next(); }},
+        {previousLevelAction_, [&nav] { nav.previous(); }},
+        {topLevelAction_, [&nav] { nav.top(); }},
+        {markAllAction_, [&marks] { marks.markAll(); }},
+        {unmarkAllAction_, [&marks] { marks.unmarkAll(); }},
+        {invertMarksAction_, [&marks] { marks.invert(); }},
+        {deleteCodeAction_, [&marks] { marks.deleteCurrentCode(); }},
+        {deleteMarkedAction_, [&marks] { marks.deleteMarkedCodes(); }},
+        {deleteUnmarkedAction_, [&marks] { marks.deleteUnmarkedCodes(); }},
     };
     for (const auto& [action, routine] : commands) {
         onCommand(action, routine);
     }
     // Only in the list: the names panel and the other panels copy their own selected text.
-    MCopy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    listGrid_->addAction(MCopy);
-    onCommand(MCopy, [this] {
+    copyCodesAction_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    listGrid_->addAction(copyCodesAction_);
+    onCommand(copyCodesAction_, [this] {
         const QString text = CopiedCodesText(*workingList_);
         if (!text.isEmpty()) {
             QGuiApplication::clipboard()->setText(text);
@@ -166,11 +166,11 @@ void MainWindow::wireSearch() {
     };
     search_ = std::make_unique<Search>(*session_, *traits_, ask);
     Search& search = *search_;
-    onCommand(MFind, [&search] { search.findCode(); });
-    onCommand(MContext, [&search] { search.findCodePart(); });
-    onCommand(MFindName, [&search] { search.findInNames(true); });
-    onCommand(MFindDown, [&search] { search.findInNames(false); });
-    onCommand(MFindNext, [&search] { search.continueSearch(); });
+    onCommand(findCodeAction_, [&search] { search.findCode(); });
+    onCommand(findCodePartAction_, [&search] { search.findCodePart(); });
+    onCommand(findInNamesAction_, [&search] { search.findInNames(true); });
+    onCommand(findBelowAction_, [&search] { search.findInNames(false); });
+    onCommand(findNextAction_, [&search] { search.continueSearch(); });
 }
 
 bool MainWindow::listGridHasFocus() const {

@@ -23,22 +23,22 @@ const QString kOptionsNotStored = QStringLiteral("Настройки сохра�
 }  // namespace
 
 void MainWindow::wireOptions() {
-    onCommand(MOptions, [this] { editOptions(); });
-    onCommand(MFont, [this] { choosePanelFont(); });
+    onCommand(optionsAction_, [this] { editOptions(); });
+    onCommand(fontAction_, [this] { choosePanelFont(); });
 }
 
 void MainWindow::editOptions() {
     OptionChoices current;
     current.namesQuickMode = session_->namesQuickMode;
-    current.hierarchy = MVH->isChecked();
-    current.names = MVN->isChecked();
-    current.description = MVE->isChecked();
-    current.tree = MVT->isChecked();
+    current.hierarchy = viewHierarchyAction_->isChecked();
+    current.names = viewNamesAction_->isChecked();
+    current.description = viewDescriptionAction_->isChecked();
+    current.tree = viewTreeAction_->isChecked();
     current.undo = session_->undoEnabled;
     current.reportAllCodes = ReportAllCodes;
     OptionsDialog dialog(
-        current, ClassifierIndex, MVE->text(), [this](int topic) { showHelp(HelpPath, topic); },
-        this);
+        current, ClassifierIndex, viewDescriptionAction_->text(),
+        [this](int topic) { showHelp(HelpPath, topic); }, this);
     if (prompts_->runDialog(dialog) != QDialog::Accepted) {
         return;
     }
@@ -80,13 +80,13 @@ void MainWindow::applyOptions() {
     const OptionChoices c = ChoicesFromBits(*bits);
     setNamesQuickMode(c.namesQuickMode);
     // Each switch below flips its item, so the items start opposite to what the bits ask.
-    MVH->setChecked(!c.hierarchy);
-    MVN->setChecked(!c.names);
-    MVT->setChecked(!c.tree);
+    viewHierarchyAction_->setChecked(!c.hierarchy);
+    viewNamesAction_->setChecked(!c.names);
+    viewTreeAction_->setChecked(!c.tree);
     // The description panel is never offered for OKDP, whatever a stored value says.
     const bool description = DescriptionPanelOffered(ClassifierIndex);
     if (description) {
-        MVE->setChecked(!c.description);
+        viewDescriptionAction_->setChecked(!c.description);
     }
     session_->undoEnabled = c.undo;
     ReportAllCodes = c.reportAllCodes;
@@ -130,7 +130,7 @@ void MainWindow::fitPanelsToFont() {
     listGrid_->verticalHeader()->setDefaultSectionSize(std::max(18, listRow));
     fitPanelColumns();
     const bool oneRow = DescriptionShowsOneRow(ClassifierIndex);
-    if (oneRow && !MVE->isChecked()) {
+    if (oneRow && !viewDescriptionAction_->isChecked()) {
         descriptionGrid_->setRowHeight(0, 0);  // the switched-off row stays away
     }
     const int hierarchyHeight = hierarchyGrid_->fitHeight(hierarchyGrid_->rowCount());

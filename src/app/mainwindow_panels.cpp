@@ -82,13 +82,13 @@ void MainWindow::setupPanels() {
         }
     });
     if (DescriptionPanelOffered(ClassifierIndex)) {
-        onCommand(MVE, [this] {
-            MVE->setChecked(!MVE->isChecked());
+        onCommand(viewDescriptionAction_, [this] {
+            viewDescriptionAction_->setChecked(!viewDescriptionAction_->isChecked());
             switchDescriptionPanel();
         });
     }
     if (catalogueDb_) {
-        onCommand(MLSave, [this] { saveList(); });
+        onCommand(saveListAction_, [this] { saveList(); });
     }
 }
 
@@ -166,8 +166,8 @@ void MainWindow::showExtraUnit() {
 void MainWindow::switchDescriptionPanel() {
     const bool oneRow = DescriptionShowsOneRow(ClassifierIndex);
     QList<int> sizes = rightSplitter_->sizes();
-    if (MVE->isChecked()) {
-        MVE->setChecked(false);
+    if (viewDescriptionAction_->isChecked()) {
+        viewDescriptionAction_->setChecked(false);
         if (oneRow) {
             descriptionGrid_->setRowHeight(0, 0);
             sizes[1] = descriptionGrid_->fitHeight(1);
@@ -177,7 +177,7 @@ void MainWindow::switchDescriptionPanel() {
         }
         return;
     }
-    MVE->setChecked(true);
+    viewDescriptionAction_->setChecked(true);
     descriptionGrid_->show();
     if (oneRow) {
         descriptionGrid_->setRowHeight(0, descriptionGrid_->verticalHeader()->defaultSectionSize());

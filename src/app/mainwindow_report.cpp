@@ -26,9 +26,9 @@ void MainWindow::wireReports() {
                                               progressBar_->repaint();
                                           }};
     reportWindow_ = new ReportSettingsWindow(std::move(env), this);
-    onCommand(MReport, [this] { openReportSettings(); });
+    onCommand(buildReportAction_, [this] { openReportSettings(); });
     openFolder = [](const QString& dir) { return OpenWithDesktopProgram(dir, "inode/directory"); };
-    onCommand(MReportFolder, [this] {
+    onCommand(reportFolderAction_, [this] {
         const QString dir = QDir(configDir_).filePath("reports");
         QDir().mkpath(dir);
         if (!openFolder(dir)) {

@@ -33,31 +33,32 @@ void MainWindow::wireReportView() {
             [this] { runCommand([this] { leaveReportView(); }); });
 
     QMenuBar* bar = menuBar();
-    MReturn = new QAction("Возврат", this);
-    MWord = new QAction("Открыть в редакторе", this);
-    MRSave = new QAction("Сохранить", this);
-    MRPrint = new QAction("Печать", this);
-    for (QAction* a : {MReturn, MWord, MRSave, MRPrint}) {
-        bar->insertAction(MHelpMenu->menuAction(), a);
+    reportReturnAction_ = new QAction("Возврат", this);
+    reportToWordAction_ = new QAction("Открыть в редакторе", this);
+    reportSaveAction_ = new QAction("Сохранить", this);
+    reportPrintAction_ = new QAction("Печать", this);
+    for (QAction* a :
+         {reportReturnAction_, reportToWordAction_, reportSaveAction_, reportPrintAction_}) {
+        bar->insertAction(helpMenu_->menuAction(), a);
         a->setVisible(false);
     }
-    onCommand(MReturn, [this] { leaveReportView(); });
-    onCommand(MWord, [this] {
+    onCommand(reportReturnAction_, [this] { leaveReportView(); });
+    onCommand(reportToWordAction_, [this] {
         if (!openDocument(ReportFileName)) {
             prompts_->error("Невозможно открыть документ в редакторе\nДокумент: " +
                             QDir::toNativeSeparators(ReportFileName));
         }
     });
-    onCommand(MRSave, [this] { saveReportCopy(); });
-    onCommand(TBPrint, [this] { printNamesPanel(); });
-    onCommand(MRPrint, [this] {
+    onCommand(reportSaveAction_, [this] { saveReportCopy(); });
+    onCommand(printNamesAction_, [this] { printNamesPanel(); });
+    onCommand(reportPrintAction_, [this] {
         reportView_->finishReading();  // the whole document, not what shows of it so far
         if (!PrintDocument(*reportView_->document(), QFileInfo(ReportFileName).fileName(),
                            *prompts_)) {
             prompts_->error("Ошибка принтера");
         }
     });
-    onCommand(TBClip, [this] { copyNamesPanel(); });
+    onCommand(copyNamesAction_, [this] { copyNamesPanel(); });
 
     openDocument = [](const QString& fileName) {
         return OpenWithDesktopProgram(fileName, "application/rtf");
@@ -70,16 +71,17 @@ void MainWindow::wireReportView() {
 }
 
 bool MainWindow::reportViewShown() const {
-    return MReturn && MReturn->isVisible();
+    return reportReturnAction_ && reportReturnAction_->isVisible();
 }
 
 // The report view takes the place of the toolbar, the panels, the status bar and the menus that
 // work on the list; its own menu items stand in their stead.
 void MainWindow::showReportLayout(bool report) {
-    for (QAction* a : {MReturn, MWord, MRSave, MRPrint}) {
+    for (QAction* a :
+         {reportReturnAction_, reportToWordAction_, reportSaveAction_, reportPrintAction_}) {
         a->setVisible(report);
     }
-    for (QMenu* m : {MViewMenu, MRun, MListMenu}) {
+    for (QMenu* m : {viewMenu_, runMenu_, listMenu_}) {
         m->menuAction()->setVisible(!report);
     }
     for (QWidget* w : {static_cast<QWidget*>(toolBar_), listPanel_,

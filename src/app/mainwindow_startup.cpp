@@ -168,8 +168,8 @@ void MainWindow::openCatalogueDatabase() {
     } catch (const DbError&) {
         catalogueDb_.reset();
         prompts_->error(kNoCatalogue);
-        MListMenu->menuAction()->setVisible(false);
-        MReportMenu->menuAction()->setVisible(false);
+        listMenu_->menuAction()->setVisible(false);
+        reportMenu_->menuAction()->setVisible(false);
     }
 }
 

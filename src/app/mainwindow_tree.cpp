@@ -32,15 +32,15 @@ void MainWindow::wireTree() {
     connect(hierarchyTree_, &QTreeWidget::itemSelectionChanged, tree,
             [this, tree] { runCommand([tree] { tree->selectionChanged(); }); });
     // Qt has flipped the tick on the click; the switch flips it itself.
-    onCommand(MVT, [this] {
-        MVT->setChecked(!MVT->isChecked());
+    onCommand(viewTreeAction_, [this] {
+        viewTreeAction_->setChecked(!viewTreeAction_->isChecked());
         switchTreePanel();
     });
 }
 
 void MainWindow::switchTreePanel() {
-    if (MVT->isChecked()) {
-        MVT->setChecked(false);
+    if (viewTreeAction_->isChecked()) {
+        viewTreeAction_->setChecked(false);
         treeGroup_->hide();
         if (tree_) {
             tree_->clear();
@@ -49,7 +49,7 @@ void MainWindow::switchTreePanel() {
         if (tree_) {
             tree_->BuildTree();
         }
-        MVT->setChecked(true);
+        viewTreeAction_->setChecked(true);
         treeGroup_->show();
     }
 }

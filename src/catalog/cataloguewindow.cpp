@@ -107,41 +107,42 @@ CatalogueWindow::CatalogueWindow(Database& catalogue, ListSession& session, Sear
       statusBar_(new QStatusBar(this)) {
     resize(607, 214);
     auto* bar = new QMenuBar(this);
-    MInfo = bar->addAction("Информация");
-    MMode = bar->addMenu("Режим");
-    MMr = MMode->addAction("Заменить");
-    MMi = MMode->addAction("Объединить");
-    MMc = MMode->addAction("Пересечь");
-    MMe = MMode->addAction("Исключить");
-    const std::pair<QAction*, CombineMode> modes[] = {{MMr, CombineMode::Replace},
-                                                      {MMi, CombineMode::Union},
-                                                      {MMc, CombineMode::Intersect},
-                                                      {MMe, CombineMode::Exclude}};
+    infoAction_ = bar->addAction("Информация");
+    modeMenu_ = bar->addMenu("Режим");
+    replaceModeAction_ = modeMenu_->addAction("Заменить");
+    unionModeAction_ = modeMenu_->addAction("Объединить");
+    intersectModeAction_ = modeMenu_->addAction("Пересечь");
+    excludeModeAction_ = modeMenu_->addAction("Исключить");
+    const std::pair<QAction*, CombineMode> modes[] = {
+        {replaceModeAction_, CombineMode::Replace},
+        {unionModeAction_, CombineMode::Union},
+        {intersectModeAction_, CombineMode::Intersect},
+        {excludeModeAction_, CombineMode::Exclude}};
     for (const auto& [a, mode] : modes) {
         a->setCheckable(true);
         modes_->addAction(a);
         connect(a, &QAction::triggered, this, [this, mode] { setCombineMode(mode); });
     }
-    MService = bar->addMenu("Сервис");
-    MSView = MService->addAction("Просмотреть");
-    MSCopy = MService->addAction("Копировать");
-    MSMove = MService->addAction("Переместить");
-    MSDel = MService->addAction("Удалить");
-    MSFind = MService->addAction("Найти");
-    MSAdd = MService->addAction("Добавить документ…");
-    MReturn = bar->addAction("Возврат");
-    MHelp = bar->addAction("Помощь");
-    MExit = bar->addAction("Выход");
-    MHelp->setEnabled(false);
-    connect(MInfo, &QAction::triggered, this, &CatalogueWindow::showInformation);
-    connect(MSView, &QAction::triggered, this, &CatalogueWindow::viewCodes);
-    connect(MSCopy, &QAction::triggered, this, [this] { copyEntry(false); });
-    connect(MSMove, &QAction::triggered, this, [this] { copyEntry(true); });
-    connect(MSDel, &QAction::triggered, this, &CatalogueWindow::deleteEntry);
-    connect(MSFind, &QAction::triggered, this, &CatalogueWindow::findEntry);
-    connect(MSAdd, &QAction::triggered, this, &CatalogueWindow::addDocument);
-    connect(MReturn, &QAction::triggered, this, &CatalogueWindow::returnToGrid);
-    connect(MExit, &QAction::triggered, this, &QDialog::close);
+    serviceMenu_ = bar->addMenu("Сервис");
+    viewCodesAction_ = serviceMenu_->addAction("Просмотреть");
+    copyEntryAction_ = serviceMenu_->addAction("Копировать");
+    moveEntryAction_ = serviceMenu_->addAction("Переместить");
+    deleteEntryAction_ = serviceMenu_->addAction("Удалить");
+    findEntryAction_ = serviceMenu_->addAction("Найти");
+    addDocumentAction_ = serviceMenu_->addAction("Добавить документ…");
+    returnToGridAction_ = bar->addAction("Возврат");
+    helpAction_ = bar->addAction("Помощь");
+    exitAction_ = bar->addAction("Выход");
+    helpAction_->setEnabled(false);
+    connect(infoAction_, &QAction::triggered, this, &CatalogueWindow::showInformation);
+    connect(viewCodesAction_, &QAction::triggered, this, &CatalogueWindow::viewCodes);
+    connect(copyEntryAction_, &QAction::triggered, this, [this] { copyEntry(false); });
+    connect(moveEntryAction_, &QAction::triggered, this, [this] { copyEntry(true); });
+    connect(deleteEntryAction_, &QAction::triggered, this, &CatalogueWindow::deleteEntry);
+    connect(findEntryAction_, &QAction::triggered, this, &CatalogueWindow::findEntry);
+    connect(addDocumentAction_, &QAction::triggered, this, &CatalogueWindow::addDocument);
+    connect(returnToGridAction_, &QAction::triggered, this, &CatalogueWindow::returnToGrid);
+    connect(exitAction_, &QAction::triggered, this, &QDialog::close);
 
     grid_->setModel(model_);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -182,16 +183,26 @@ CatalogueWindow::CatalogueWindow(Database& catalogue, ListSession& session, Sear
     layout->addWidget(grid_);
     layout->addWidget(codesView_);
     layout->addWidget(statusBar_);
-    NameParts({{grid_, "grid"},           {codesView_, "codesView"},
-               {modePanel_, "modePanel"}, {countPanel_, "countPanel"},
-               {MInfo, "info"},           {MMr, "replaceMode"},
-               {MMi, "unionMode"},        {MMc, "intersectMode"},
-               {MMe, "excludeMode"},      {MSView, "viewCodes"},
-               {MSCopy, "copyEntry"},     {MSMove, "moveEntry"},
-               {MSDel, "deleteEntry"},    {MSFind, "findEntry"},
-               {MSAdd, "addDocument"},    {MReturn, "returnToGrid"},
-               {MHelp, "help"},           {MExit, "exit"},
-               {MMode, "modeMenu"},       {MService, "serviceMenu"}});
+    NameParts({{grid_, "grid"},
+               {codesView_, "codesView"},
+               {modePanel_, "modePanel"},
+               {countPanel_, "countPanel"},
+               {infoAction_, "info"},
+               {replaceModeAction_, "replaceMode"},
+               {unionModeAction_, "unionMode"},
+               {intersectModeAction_, "intersectMode"},
+               {excludeModeAction_, "excludeMode"},
+               {viewCodesAction_, "viewCodes"},
+               {copyEntryAction_, "copyEntry"},
+               {moveEntryAction_, "moveEntry"},
+               {deleteEntryAction_, "deleteEntry"},
+               {findEntryAction_, "findEntry"},
+               {addDocumentAction_, "addDocument"},
+               {returnToGridAction_, "returnToGrid"},
+               {helpAction_, "help"},
+               {exitAction_, "exit"},
+               {modeMenu_, "modeMenu"},
+               {serviceMenu_, "serviceMenu"}});
 }
 
 void CatalogueWindow::open(const QString& key, bool listMode, const QString& caption) {
@@ -208,8 +219,8 @@ void CatalogueWindow::showEvent(QShowEvent* event) {
     combineMode_ = CombineMode::Replace;
     ResultNotEmpty = true;
     EntryNoun = ListMode ? "Список" : "Отчет";
-    MMode->menuAction()->setVisible(ListMode);
-    MSAdd->setVisible(!ListMode);
+    modeMenu_->menuAction()->setVisible(ListMode);
+    addDocumentAction_->setVisible(!ListMode);
     grid_->setColumnWidth(CommentCol, ListMode ? 183 : 234);
     grid_->setColumnHidden(CodeNumCol, !ListMode);
     modePanel_->setText(ListMode ? kModeTexts[int(CombineMode::Replace)] : "");
@@ -221,7 +232,7 @@ void CatalogueWindow::showEvent(QShowEvent* event) {
     }
     resize(std::max(607, needed), std::max(height(), 420));
     loadEntries();
-    MMr->setChecked(true);
+    replaceModeAction_->setChecked(true);
     // Centred on the screen, as a dialog of its own.
     if (const QScreen* screen = this->screen()) {
         move(screen->availableGeometry().center() - rect().center());
@@ -326,8 +337,8 @@ void CatalogueWindow::openEntry() {
 }
 
 void CatalogueWindow::setHelp(std::function<void()> help) {
-    MHelp->setEnabled(true);
-    connect(MHelp, &QAction::triggered, this, std::move(help));
+    helpAction_->setEnabled(true);
+    connect(helpAction_, &QAction::triggered, this, std::move(help));
 }
 
 void CatalogueWindow::showReport(const QString& fileName, bool viewersAside) {
@@ -375,13 +386,14 @@ void CatalogueWindow::showInformation() {
 
 void CatalogueWindow::setGridView(bool grid) {
     statusBar_->setVisible(grid);
-    for (QAction* a : {MInfo, MMode->menuAction(), MService->menuAction(), MExit}) {
+    for (QAction* a :
+         {infoAction_, modeMenu_->menuAction(), serviceMenu_->menuAction(), exitAction_}) {
         a->setVisible(grid);
     }
     if (grid) {
-        MMode->menuAction()->setVisible(ListMode);
+        modeMenu_->menuAction()->setVisible(ListMode);
     }
-    MReturn->setVisible(!grid);
+    returnToGridAction_->setVisible(!grid);
     codesView_->setVisible(!grid);
     grid_->setVisible(grid);
 }

@@ -92,14 +92,16 @@ class CatalogueWindow : public QDialog {
 
   private:
     CombineMode combineMode_ = CombineMode::Replace;
-    QAction *MInfo, *MMr, *MMi, *MMc, *MMe, *MSView, *MSCopy, *MSMove, *MSDel, *MSFind, *MSAdd,
-        *MReturn, *MHelp, *MExit;
+    QAction *infoAction_, *replaceModeAction_, *unionModeAction_, *intersectModeAction_,
+        *excludeModeAction_, *viewCodesAction_, *copyEntryAction_, *moveEntryAction_,
+        *deleteEntryAction_, *findEntryAction_, *addDocumentAction_, *returnToGridAction_,
+        *helpAction_, *exitAction_;
     QTableView* grid_;
     QListWidget* codesView_;
     QLabel* modePanel_;
     QLabel* countPanel_;
-    QMenu* MMode;
-    QMenu* MService;
+    QMenu* modeMenu_;
+    QMenu* serviceMenu_;
     const CatalogueEntry* currentEntry() const;
     // The current entry's file, or empty; a missing file asks whether to drop the stale entry.
     QString existingEntryFile();
