@@ -151,7 +151,7 @@ void BM_ContextSearchEveryRegionUnion(benchmark::State& state) {
     QStringList found;
     for (auto _ : state) {
         const std::optional<BoundStatement> st = BuildContextStatement(
-            form->ClassifierIndex, request, state.range(1) == 0 ? &index : nullptr);
+            form->classifierIndex(), request, state.range(1) == 0 ? &index : nullptr);
         found = RunContextSearch(db, *st);
     }
     state.counters["found"] = found.size();

@@ -76,7 +76,7 @@ TEST(Hierarchy, NineLevelsAndOneLevelClassifiers) {
     Window w;
     MainWindow& f = w.startDemo("OKPD");
     w.show();
-    EXPECT_EQ(f.MaxLevel, 9);
+    EXPECT_EQ(f.maxLevel(), 9);
     w.session().savedListCodes = "('01.11.11.111')";
     w.session().requeryList();
     w.form->showHierarchy();
@@ -217,7 +217,7 @@ TEST(Description, PanelTextsPerClassifier) {
         EXPECT_EQ(Viewer(f, int(2))->windowTitle(), "Исключения   D");
         EXPECT_EQ(Viewer(f, int(2))->text(), "");
         Viewer(f, int(2))->close();
-        EXPECT_FALSE(f.TextViewOpen[2]);
+        EXPECT_FALSE(f.textViewOpen(int(2)));
     }
     {
         Window w;

@@ -58,7 +58,7 @@ struct Scene {
     }
     void make() {
         cs = std::make_unique<ContextSearchWindow>(
-            w.session(), w.form->ClassifierIndex,
+            w.session(), w.form->classifierIndex(),
             [this](const QString& unmarked, int markedCount, int codeCount, const QString& marked) {
                 saved = {saved.calls + 1, unmarked, markedCount, codeCount, marked};
             },

@@ -149,7 +149,7 @@ TEST(HelpCommands, OpenTheirFileAndTopic) {
     const QString index = w.fx.writeFile("help/index.html", helpPage("Содержание"));
     const QString okved = w.fx.writeFile("help/okved.html", helpPage("ОКВЭД"));
     MainWindow& f = w.start();
-    ASSERT_EQ(f.HelpPath, index);
+    ASSERT_EQ(f.helpPath(), index);
     struct Case {
         QAction* command;
         QString file;

@@ -40,9 +40,9 @@ TEST(MainWindow, FirstStartShowsTheTopLevelOfTheFirstInstalledClassifier) {
                 "11100,Электроэнергетика,10000,2,\r\n");
     MainWindow& f = w.start();
     EXPECT_FALSE(f.terminated());
-    EXPECT_EQ(f.BaseName, "OKONX");
+    EXPECT_EQ(f.classifierKey(), "OKONX");
     EXPECT_EQ(f.windowTitle(), "ОБЩЕСОЮЗНЫЙ КЛАССИФИКАТОР ОТРАСЛЕЙ НАРОДНОГО ХОЗЯЙСТВА");
-    EXPECT_EQ(f.MaxLevel, 2);
+    EXPECT_EQ(f.maxLevel(), 2);
     EXPECT_EQ(w.codes(), QStringList({"10000", "20000"}));
     EXPECT_EQ(w.status(1), "Выделено: 0");
     EXPECT_EQ(w.hierarchy(0, 0), "Отрасли/подотрасли");
@@ -50,7 +50,7 @@ TEST(MainWindow, FirstStartShowsTheTopLevelOfTheFirstInstalledClassifier) {
     EXPECT_EQ(w.hierarchy(0, 2), "ПРОМЫШЛЕННОСТЬ");
     EXPECT_FALSE(Command(f, "undo")->isEnabled());
     EXPECT_TRUE(Command(f, "viewDescription")->isVisible());
-    EXPECT_EQ(f.WorkDir, w.fx.path("work/"));
+    EXPECT_EQ(f.workDir(), w.fx.path("work/"));
     w.show();
     EXPECT_EQ(w.status(0), "Кодов: 2");
     // Two classifiers installed: the first start offered them, the first one first, and keeps
@@ -257,7 +257,7 @@ TEST(MainWindow, NoProductKeyKeepsSnapshotsInTheCurrentDirectory) {
     reg.removeSection("SOFTWARE\\VESK\\MORVEL");
     reg.save(w.fx.path("registry.ini"));
     MainWindow& f = w.start();
-    EXPECT_TRUE(f.WorkDir.isEmpty());
+    EXPECT_TRUE(f.workDir().isEmpty());
     EXPECT_EQ(w.session().exitFile(), "Exit.db");
     EXPECT_EQ(w.prompts.errors, QStringList({"База данных Catalog.mdb не найдена"}));
 }

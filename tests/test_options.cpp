@@ -91,7 +91,7 @@ void expectFirstRunState(Window& w) {
     EXPECT_TRUE(w.session().namesQuickMode);
     EXPECT_EQ(Part<NamesPanel>(f, "namesPanel")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_TRUE(w.session().undoEnabled);
-    EXPECT_FALSE(f.ReportAllCodes);
+    EXPECT_FALSE(f.reportAllCodes());
     EXPECT_EQ(panels(f), (Panels{true, true, false, false}));
 }
 
@@ -230,7 +230,7 @@ TEST(Options, AllClearedHidesEveryPanelNowAndAfterARestart) {
     runOptions(w, tickAll);
     EXPECT_EQ(storedOptions(w, "OKVED"), QString::number(kAll));
     EXPECT_EQ(panels(f), (Panels{true, true, true, true}));
-    EXPECT_TRUE(f.ReportAllCodes);
+    EXPECT_TRUE(f.reportAllCodes());
     EXPECT_EQ(runOptions(w, clearAll), allTicked());
     EXPECT_EQ(storedOptions(w, "OKVED"), "0");
     for (int run = 0; run < 2; ++run) {
@@ -241,7 +241,7 @@ TEST(Options, AllClearedHidesEveryPanelNowAndAfterARestart) {
         EXPECT_EQ(Part<NamesPanel>(g, "namesPanel")->verticalScrollBarPolicy(),
                   Qt::ScrollBarAlwaysOn);
         EXPECT_FALSE(w.session().undoEnabled);
-        EXPECT_FALSE(g.ReportAllCodes);
+        EXPECT_FALSE(g.reportAllCodes());
         // Full mode holds every code of the list.
         EXPECT_EQ(Part<NamesPanel>(g, "namesPanel")->entryCount(), w.list().count());
         restart(w);
@@ -286,7 +286,7 @@ TEST(Options, EachClassifierKeepsItsOwnValue) {
     w.fx.writeFile("Morvel.ini", "[Work]\nBase=OKP\n");
     w.start();
     w.show();
-    EXPECT_EQ(w.form->BaseName, "OKP");
+    EXPECT_EQ(w.form->classifierKey(), "OKP");
     expectFirstRunState(w);
     EXPECT_EQ(storedOptions(w, "OKP"), "");
     EXPECT_EQ(storedOptions(w, "OKVED"), "0");

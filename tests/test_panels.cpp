@@ -75,7 +75,7 @@ int neededWidth(QTableWidget* grid, int column, const QString& text) {
 }
 
 QStringList allCodes(Window& w) {
-    Statement q(*w.form->classifierDatabase(), "SELECT K_O_D FROM " + w.form->BaseName);
+    Statement q(*w.form->classifierDatabase(), "SELECT K_O_D FROM " + w.form->classifierKey());
     QStringList codes;
     while (q.next()) {
         codes << q.text(0);
@@ -198,7 +198,7 @@ TEST(PanelGrids, ColumnsFitTheFont) {
             Window w;
             MainWindow& f = w.startDemo(key);
             w.show();
-            const ClassifierDescriptor& d = Classifier(f.ClassifierIndex);
+            const ClassifierDescriptor& d = Classifier(f.classifierIndex());
             QTableWidget* hierarchy = Part<PanelGrid>(f, "hierarchyGrid");
             QTableWidget* description = Part<PanelGrid>(f, "descriptionGrid");
             const int levelColumn = hierarchy->columnWidth(0);
@@ -232,7 +232,7 @@ TEST(PanelGrids, HeightsFollowTheRows) {
             Window w;
             MainWindow& f = w.startDemo(key);
             w.show();
-            const bool oneRow = DescriptionShowsOneRow(f.ClassifierIndex);
+            const bool oneRow = DescriptionShowsOneRow(f.classifierIndex());
             QTableWidget* hierarchy = Part<PanelGrid>(f, "hierarchyGrid");
             QTableWidget* description = Part<PanelGrid>(f, "descriptionGrid");
             const int row = hierarchy->rowHeight(0);

@@ -145,7 +145,7 @@ TEST(ReportView, ShowsTheReportInPlaceOfThePanels) {
     EXPECT_FALSE(Command(f, "reportReturn")->isVisible());
     r.openReport(true);
     ASSERT_TRUE(f.reportViewShown());
-    EXPECT_EQ(f.ReportFileName, r.report);
+    EXPECT_EQ(f.reportFileName(), r.report);
     for (QWidget* hidden : {static_cast<QWidget*>(Part<QToolBar>(f, "toolBar")),
                             static_cast<QWidget*>(f.statusBar()), Part<QWidget>(f, "listPanel"),
                             static_cast<QWidget*>(Part<QSplitter>(f, "rightSplitter"))}) {
@@ -214,8 +214,7 @@ TEST(ReportView, TextViewersStepAsideAndComeBack) {
         MainWindow& f = *r.form;
         for (size_t i : {0, 2, 3}) {
             Viewer(f, int(i))->setContent("v", "text");
-            Viewer(f, int(i))->show();
-            f.TextViewOpen[i] = true;
+            f.openTextViewer(int(i));
         }
         Viewer(f, int(2))->close();  // the user closes it: it stays closed
         r.openReport(c.byDoubleClick);
@@ -249,7 +248,7 @@ TEST(ReportView, DamagedDocumentSaysSo) {
 TEST(ReportView, SaveCopiesRegistersAndOpensTheCopy) {
     ReportWindow r;
     r.openReport(true);
-    r.form->ReportRowCount = 7;
+    r.form->setReportRowCount(7);  // a report of 7 rows was built before
     QDir(r.w.fx.home()).mkpath("Мои");
     const QString copy = r.w.fx.path("Мои/Новый.rtf");
     r.prompts.saveNames.push_back(copy);
@@ -313,7 +312,7 @@ TEST(ReportView, FailedCopyIsSaidAndLeavesNothing) {
         EXPECT_TRUE(r.prompts.errors[0].startsWith("Отчет записать не удалось:\n"));
         EXPECT_FALSE(QFile::exists(target));
         EXPECT_FALSE(commented);
-        EXPECT_EQ(r.form->ReportFileName, r.report);
+        EXPECT_EQ(r.form->reportFileName(), r.report);
         EXPECT_EQ(r.entries().size(), 1);
     }
     if (full.mounted()) {

@@ -185,7 +185,7 @@ TEST(ReportSettingsWindow, EveryOpeningStartsFromTheProfile) {
          {Case{"OKDP", false, 6}, Case{"OKDP_VD", false, 0}, Case{"OKVED", true, 8}}) {
         Window w;
         w.startDemo(c.key);
-        w.form->ReportAllCodes = c.allCodes;
+        w.form->setReportAllCodes(c.allCodes);
         for (int opening = 0; opening < 2; ++opening) {
             WithReportWindow(w, [&](ReportSettingsWindow& r) {
                 const QString what = c.key + " " + QString::number(opening);
@@ -333,7 +333,7 @@ TEST(ReportSettingsWindow, SpreadsheetGoesToTheReportsDirectoryAndOpens) {
         r.formReport();
     });
     EXPECT_EQ(result, QDialog::Accepted);
-    EXPECT_EQ(w.form->ReportRowCount, rows);
+    EXPECT_EQ(w.form->reportRowCount(), rows);
     const QStringList files = QDir(w.fx.path("reports")).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(files[0].endsWith(".xlsx"));
@@ -385,7 +385,7 @@ TEST(ReportSettingsWindow, MarkedCodesAsAnRtfDocumentRegisteredAsAReport) {
         r.formReport();
     });
     EXPECT_EQ(result, QDialog::Accepted);
-    EXPECT_EQ(w.form->ReportRowCount, 2);
+    EXPECT_EQ(w.form->reportRowCount(), 2);
     QFile rtf(file);
     ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
     const QByteArray text = rtf.readAll();

@@ -48,11 +48,11 @@ TEST(SwitchClassifier, EachClassifierKeepsItsList) {
     ASSERT_EQ(w.marked(), QStringList({"B"}));
 
     EXPECT_FALSE(w.switchTo("OKP", Prompts::Answer::Cancel));
-    EXPECT_EQ(w.form->BaseName, "OKVED");
+    EXPECT_EQ(w.form->classifierKey(), "OKVED");
     EXPECT_EQ(w.codes(), okvedCodes);
 
     ASSERT_TRUE(w.switchTo("OKP", Prompts::Answer::Yes));
-    EXPECT_EQ(w.form->BaseName, "OKP");
+    EXPECT_EQ(w.form->classifierKey(), "OKP");
     EXPECT_EQ(w.form->windowTitle(), Classifier(OKP).fullName);
     EXPECT_EQ(w.codes(), QStringList({"01 0000", "02 0000"}));
     EXPECT_EQ(iniValue(w, "Work", "Base"), "OKP");
@@ -63,7 +63,7 @@ TEST(SwitchClassifier, EachClassifierKeepsItsList) {
     ASSERT_TRUE(w.exit(Prompts::Answer::Yes));
     w.start();
     w.show();
-    EXPECT_EQ(w.form->BaseName, "OKP");
+    EXPECT_EQ(w.form->classifierKey(), "OKP");
     EXPECT_EQ(w.marked(), QStringList({"02 0000"}));
 
     ASSERT_TRUE(w.switchTo("OKVED", Prompts::Answer::Yes));
@@ -130,7 +130,7 @@ TEST(SwitchClassifier, AWorkDirectoryThatCannotBeWrittenSaysWhy) {
         ASSERT_EQ(w.prompts.questions.size(), 2);
         EXPECT_TRUE(
             w.prompts.questions[1].endsWith("Сменить классификатор без сохранения списка?"));
-        EXPECT_EQ(w.form->BaseName, "OKVED");
+        EXPECT_EQ(w.form->classifierKey(), "OKVED");
     }
     // A kept OKVED snapshot must move aside, which the directory refuses.
     ASSERT_TRUE(w.exit(Prompts::Answer::Yes));
@@ -141,7 +141,7 @@ TEST(SwitchClassifier, AWorkDirectoryThatCannotBeWrittenSaysWhy) {
     EXPECT_FALSE(w.switchTo("OKP", Prompts::Answer::No));
     ASSERT_EQ(w.prompts.errors.size(), 1);
     EXPECT_TRUE(w.prompts.errors[0].startsWith("Сменить классификатор не удалось:\n"));
-    EXPECT_EQ(w.form->BaseName, "OKVED");
+    EXPECT_EQ(w.form->classifierKey(), "OKVED");
     EXPECT_EQ(iniValue(w, "Work", "Base"), "OKVED");
     EXPECT_TRUE(QFile::exists(w.fx.path("work/Exit.db")));
 }
@@ -154,12 +154,12 @@ TEST(SwitchClassifier, TheFirstStartOffersTheInstalledClassifiersOnce) {
     w.prompts.choices.push_back(1);
     w.start();
     EXPECT_EQ(w.prompts.choiceItems, QStringList({"ОКП", "ОКВЭД"}));
-    EXPECT_EQ(w.form->BaseName, "OKVED");
+    EXPECT_EQ(w.form->classifierKey(), "OKVED");
     w.prompts.choiceItems.clear();
     ASSERT_TRUE(w.exit(Prompts::Answer::No));
     w.start();
     EXPECT_TRUE(w.prompts.choiceItems.isEmpty());
-    EXPECT_EQ(w.form->BaseName, "OKVED");
+    EXPECT_EQ(w.form->classifierKey(), "OKVED");
 }
 
 // A code of ОКП names codes of ОКПД2: the description panel shows them with their names, and
@@ -226,7 +226,7 @@ TEST(ClassifierLinks, ACodeOfAnotherClassifierIsShownAndFollowed) {
     }
     EXPECT_EQ(w.prompts.messages, QStringList({"В классификаторе ОКПД2 нет кодов 99.9",
                                                "Код 02 0000 не связан с кодами ОКПД2"}));
-    EXPECT_EQ(w.form->BaseName, "OKP");
+    EXPECT_EQ(w.form->classifierKey(), "OKP");
 
     // Followed: the list of ОКП is kept as a switch keeps it, ОКПД2's list gains the code.
     w.form->showLinkedCodes({"01 1000"});
@@ -236,7 +236,7 @@ TEST(ClassifierLinks, ACodeOfAnotherClassifierIsShownAndFollowed) {
         w.form->followLink();
         return false;
     }));
-    EXPECT_EQ(w.form->BaseName, "OKPD");
+    EXPECT_EQ(w.form->classifierKey(), "OKPD");
     EXPECT_EQ(w.codes(), QStringList({"01", "01.11", "02"}));
     EXPECT_EQ(w.form->workingList()->currentCode(), "01.11");
     EXPECT_EQ(w.hierarchy(2, 1), "01.11");

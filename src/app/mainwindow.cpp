@@ -281,7 +281,7 @@ void MainWindow::createStatusBar() {
 }
 
 void MainWindow::layoutPanels() {
-    const ClassifierDescriptor& d = Classifier(ClassifierIndex);
+    const ClassifierDescriptor& d = Classifier(classifierIndex_);
     mainSplitter_->setSizes({d.listPanelWidth, std::max(1, width() - d.listPanelWidth)});
     hierarchyGrid_->setRowCount(traits_->maxLevel());
     descriptionGrid_->setRowCount(d.descriptionRows + (linkRow_ >= 0 ? 1 : 0));
@@ -290,7 +290,7 @@ void MainWindow::layoutPanels() {
 
     const int hierarchyHeight = hierarchyGrid_->fitHeight(hierarchyGrid_->rowCount());
     const int descriptionHeight = descriptionGrid_->fitHeight(
-        DescriptionShowsOneRow(ClassifierIndex) ? 1 : descriptionGrid_->rowCount());
+        DescriptionShowsOneRow(classifierIndex_) ? 1 : descriptionGrid_->rowCount());
     rightSplitter_->setSizes({hierarchyHeight, descriptionHeight,
                               std::max(1, height() - hierarchyHeight - descriptionHeight)});
 }
@@ -298,14 +298,14 @@ void MainWindow::layoutPanels() {
 // Rows follow the font; the classifier's column widths are minimums that grow until level
 // names, codes and labels show whole.
 void MainWindow::fitPanelColumns() {
-    const ClassifierDescriptor& d = Classifier(ClassifierIndex);
+    const ClassifierDescriptor& d = Classifier(classifierIndex_);
     for (PanelGrid* grid : {hierarchyGrid_, descriptionGrid_}) {
         grid->setRowHeightFromFont();
     }
     hierarchyGrid_->fitColumn(0, traits_->levelNames(), d.hierarchyCol0);
     // Read once: a font change refits the columns without scanning the table again.
     if (longestCodes_.isEmpty()) {
-        longestCodes_ = LongestCodes(*classifierDb_, BaseName, 50);
+        longestCodes_ = LongestCodes(*classifierDb_, baseName_, 50);
     }
     hierarchyGrid_->fitColumn(1, longestCodes_, d.hierarchyCol1);
     listGrid_->fitCodeColumn(longestCodes_);
@@ -320,8 +320,8 @@ void MainWindow::fitPanelColumns() {
 }
 
 void MainWindow::setupViewMenu() {
-    viewDescriptionAction_->setText(DescriptionMenuCaption(ClassifierIndex));
-    viewDescriptionAction_->setVisible(DescriptionPanelOffered(ClassifierIndex));
+    viewDescriptionAction_->setText(DescriptionMenuCaption(classifierIndex_));
+    viewDescriptionAction_->setVisible(DescriptionPanelOffered(classifierIndex_));
     viewTreeAction_->setVisible(true);
 }
 

@@ -79,20 +79,23 @@ class MainWindow : public QMainWindow, private ListHost {
     // Runs a command; a failure that escapes it is logged, never shown.
     void runCommand(const std::function<void()>& command);
 
-    // State of the run.
-    QString BaseName;
-    int ClassifierIndex = 0;
-    QString DatabasePath;
-    QString IniFileName;
-    QString WorkDir;
-    QString HelpPath;
-    int MaxLevel = 0;
-    InstalledSet InstalledClassifiers{};
-    bool FirstActivation = true;
-    bool ReportAllCodes = false;
-    std::array<bool, 5> TextViewOpen{};
-    int ReportRowCount = 0;  // rows of the last report built
-    QString ReportFileName;  // the report document on view
+    // The state of the run, as the commands and the start-up leave it.
+    const QString& classifierKey() const { return baseName_; }
+    int classifierIndex() const { return classifierIndex_; }
+    int maxLevel() const { return maxLevel_; }
+    const QString& workDir() const { return workDir_; }
+    const QString& helpPath() const { return helpPath_; }
+    bool textViewOpen(int viewer) const { return textViewOpen_[size_t(viewer)]; }
+    // Opens a text viewer (0: the level's, then one per detail row) as a click on its cell does,
+    // with what it shows now.
+    void openTextViewer(int viewer);
+    // "Отчет по всем кодам списка" (the options): the report takes every code of the list.
+    bool reportAllCodes() const { return reportAllCodes_; }
+    void setReportAllCodes(bool all) { reportAllCodes_ = all; }
+    // The rows of the last report built, which a copy of the report on view is registered with.
+    int reportRowCount() const { return reportRowCount_; }
+    void setReportRowCount(int rows) { reportRowCount_ = rows; }
+    const QString& reportFileName() const { return reportFileName_; }  // the document on view
 
     Database* classifierDatabase() const { return classifierDb_.get(); }
     const ClassifierTraits& traits() const { return *traits_; }
@@ -156,6 +159,21 @@ class MainWindow : public QMainWindow, private ListHost {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // State of the run.
+    QString baseName_;
+    int classifierIndex_ = 0;
+    QString databasePath_;
+    QString iniFileName_;
+    QString workDir_;
+    QString helpPath_;
+    int maxLevel_ = 0;
+    InstalledSet installed_{};
+    bool firstActivation_ = true;
+    bool reportAllCodes_ = false;
+    std::array<bool, 5> textViewOpen_{};
+    int reportRowCount_ = 0;  // rows of the last report built
+    QString reportFileName_;  // the report document on view
+
     // Widgets, named as the rest of the program refers to them.
     QToolBar* toolBar_ = nullptr;
     QStatusBar* statusBar_ = nullptr;

@@ -20,7 +20,7 @@ void MainWindow::captureKeepingUndo() {
 
 void MainWindow::wireCatalogue() {
     contextSearch_ = std::make_unique<ContextSearchWindow>(
-        *session_, ClassifierIndex,
+        *session_, classifierIndex_,
         [this](const QString& unmarked, int markedCount, int codeCount, const QString& marked) {
             saveListAs(unmarked, markedCount, codeCount, marked);
         },
@@ -41,9 +41,9 @@ void MainWindow::wireCatalogue() {
         std::make_unique<CatalogueWindow>(*catalogueDb_, *session_, search_.get(), *prompts_, this);
     onCommand(loadListAction_, [this] {
         captureKeepingUndo();
-        catalogueWindow_->open(BaseName, true, "Каталог списков");
+        catalogueWindow_->open(baseName_, true, "Каталог списков");
     });
-    catalogueWindow_->setHelp([this] { showHelp(HelpPath, 2); });
+    catalogueWindow_->setHelp([this] { showHelp(helpPath_, 2); });
     auto* holding = new QAction("Списки, в которых есть текущий код", this);
     holding->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     listMenu_->insertAction(listMenu_->actions().value(1), holding);
@@ -51,9 +51,9 @@ void MainWindow::wireCatalogue() {
         const QString code = workingList_->currentCode();
         if (!code.isEmpty()) {
             captureKeepingUndo();
-            catalogueWindow_->openHolding(BaseName, code);
+            catalogueWindow_->openHolding(baseName_, code);
         }
     });
     onCommand(reportCatalogueAction_,
-              [this] { catalogueWindow_->open(BaseName, false, "Каталог отчетов"); });
+              [this] { catalogueWindow_->open(baseName_, false, "Каталог отчетов"); });
 }

@@ -29,7 +29,7 @@ QString installedTitle(const QString& databasePath, int index) {
 // A first start with several classifiers installed offers them once; the choice is the
 // classifier of the next starts too.
 void MainWindow::offerClassifierChoice(WorkSettings& settings) {
-    if (settings.fromFile || QFile::exists(IniFileName)) {
+    if (settings.fromFile || QFile::exists(iniFileName_)) {
         return;
     }
     QStringList keys;
@@ -37,7 +37,7 @@ void MainWindow::offerClassifierChoice(WorkSettings& settings) {
     for (int i = 0; i < kClassifierCount; ++i) {
         const QString key = Classifier(i).tableKey;
         const QString path = registry_->readString(Registry::classifierKey(key), "Path");
-        if (InstalledClassifiers[size_t(i)] && !path.isEmpty()) {
+        if (installed_[size_t(i)] && !path.isEmpty()) {
             keys << key;
             titles << installedTitle(path, i);
         }
@@ -52,7 +52,7 @@ void MainWindow::offerClassifierChoice(WorkSettings& settings) {
     settings.databasePath =
         registry_->readString(Registry::classifierKey(settings.baseName), "Path");
     QString error;
-    if (!WriteSettings(IniFileName, {settings.baseName, settings.databasePath, {}, {}}, &error)) {
+    if (!WriteSettings(iniFileName_, {settings.baseName, settings.databasePath, {}, {}}, &error)) {
         logException(error);
     }
 }
@@ -60,37 +60,37 @@ void MainWindow::offerClassifierChoice(WorkSettings& settings) {
 void MainWindow::fillClassifierMenu() {
     auto* group = new QActionGroup(classifierMenu_);
     for (int i = 0; i < kClassifierCount; ++i) {
-        if (!InstalledClassifiers[size_t(i)]) {
+        if (!installed_[size_t(i)]) {
             continue;
         }
         const QString key = Classifier(i).tableKey;
         QAction* a = classifierMenu_->addAction(
-            i == ClassifierIndex
+            i == classifierIndex_
                 ? traits_->title()
                 : installedTitle(registry_->readString(Registry::classifierKey(key), "Path"), i));
         a->setCheckable(true);
         a->setData(key);
-        a->setChecked(i == ClassifierIndex);
+        a->setChecked(i == classifierIndex_);
         group->addAction(a);
         connect(a, &QAction::triggered, this, [this, key, group] {
             runCommand([this, key] { switchClassifier(key); });
             // Still on this classifier (cancelled or refused): its item stays checked.
             for (QAction* item : group->actions()) {
-                item->setChecked(item->data().toString() == BaseName);
+                item->setChecked(item->data().toString() == baseName_);
             }
         });
     }
 }
 
 bool MainWindow::switchClassifier(const QString& key, const QStringList& codesToShow) {
-    if (key == BaseName || !session_ || switched_) {
+    if (key == baseName_ || !session_ || switched_) {
         return false;
     }
     if (!saveOnExit(kSwitchAnyway)) {
         return false;
     }
     try {
-        MakeCurrentClassifier(IniFileName, session_->workDir, key);
+        MakeCurrentClassifier(iniFileName_, session_->workDir, key);
     } catch (const std::exception& e) {
         logException(QString::fromStdString(e.what()));
         prompts_->error(kNotSwitched + QString::fromStdString(e.what()));

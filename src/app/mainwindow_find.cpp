@@ -12,9 +12,9 @@
 #include "traits.h"
 
 void MainWindow::wireFindPanel() {
-    QStringList details = WordIndexFields(ClassifierIndex);
+    QStringList details = WordIndexFields(classifierIndex_);
     details.removeAll("INTERPRET");
-    findPanel_ = new FindPanel(DatabasePath, BaseName, details, traits_->levelNames());
+    findPanel_ = new FindPanel(databasePath_, baseName_, details, traits_->levelNames());
     auto* outer = static_cast<QSplitter*>(centralWidget());
     outer->insertWidget(0, findPanel_);
     outer->setStretchFactor(0, 2);

@@ -12,8 +12,8 @@
 // working list exists, and log a failure themselves.
 void MainWindow::wireHelp() {
     const std::array<std::pair<QAction*, std::function<void()>>, 4> commands{{
-        {helpContentsAction_, [this] { showHelp(HelpPath, 0); }},
-        {helpKeysAction_, [this] { showHelp(HelpPath, 1); }},
+        {helpContentsAction_, [this] { showHelp(helpPath_, 0); }},
+        {helpKeysAction_, [this] { showHelp(helpPath_, 1); }},
         {helpDocumentationAction_, [this] { showDocumentation(); }},
         {aboutAction_, [this] { showAboutBox(); }},
     }};
@@ -67,8 +67,8 @@ QString InstalledEditionHtml(const ClassifierTraits& traits) {
 
 // The classifier's own documentation; an empty name (no key, no value) is said so in the window.
 void MainWindow::showDocumentation() {
-    const QString key = Registry::classifierKey(BaseName);
-    const bool known = registry_ && !BaseName.isEmpty() && registry_->keyExists(key);
+    const QString key = Registry::classifierKey(baseName_);
+    const bool known = registry_ && !baseName_.isEmpty() && registry_->keyExists(key);
     showHelp(known ? registry_->readString(key, "Help") : QString(), 1,
              known && traits_ ? InstalledEditionHtml(*traits_) : QString());
 }

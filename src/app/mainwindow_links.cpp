@@ -15,15 +15,15 @@
 
 void MainWindow::loadLinks() {
     links_ =
-        std::make_unique<ClassifierLinks>(*classifierDb_, BaseName, [this](const QString& key) {
+        std::make_unique<ClassifierLinks>(*classifierDb_, baseName_, [this](const QString& key) {
             const int index = ExactClassifierIndex(key);
-            return index >= 0 && InstalledClassifiers[size_t(index)]
+            return index >= 0 && installed_[size_t(index)]
                        ? registry_->readString(Registry::classifierKey(key), "Path")
                        : QString();
         });
     const bool shown =
-        DescriptionPanelOffered(ClassifierIndex) && !DescriptionShowsOneRow(ClassifierIndex);
-    linkRow_ = links_->any() && shown ? Classifier(ClassifierIndex).descriptionRows : -1;
+        DescriptionPanelOffered(classifierIndex_) && !DescriptionShowsOneRow(classifierIndex_);
+    linkRow_ = links_->any() && shown ? Classifier(classifierIndex_).descriptionRows : -1;
 }
 
 void MainWindow::wireLinks() {
@@ -60,7 +60,7 @@ void MainWindow::followLink() {
     }
     if (codes.isEmpty()) {
         prompts_->message("В классификаторе " + title + " нет кодов " + missing.join("; "));
-    } else if (target == BaseName) {
+    } else if (target == baseName_) {
         showLinkedCodes(codes);
     } else {
         switchClassifier(target, codes);
@@ -69,7 +69,7 @@ void MainWindow::followLink() {
 
 void MainWindow::showLinkedCodes(const QStringList& codes) {
     QStringList held;
-    Statement q(*classifierDb_, "SELECT 1 FROM " + BaseName + " WHERE K_O_D = ?");
+    Statement q(*classifierDb_, "SELECT 1 FROM " + baseName_ + " WHERE K_O_D = ?");
     for (const QString& code : codes) {
         q.bind(1, code);
         if (q.next()) {

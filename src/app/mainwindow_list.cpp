@@ -71,7 +71,7 @@ void MainWindow::showHierarchy() {
 
 void MainWindow::updateLevelCommands() {
     const int n = workingList_->currentLevel();
-    const bool deeper = n != MaxLevel;
+    const bool deeper = n != maxLevel_;
     const bool higher = n != 1;
     nextLevelAction_->setEnabled(deeper);
     previousLevelAction_->setEnabled(higher);

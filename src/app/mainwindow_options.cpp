@@ -35,20 +35,20 @@ void MainWindow::editOptions() {
     current.description = viewDescriptionAction_->isChecked();
     current.tree = viewTreeAction_->isChecked();
     current.undo = session_->undoEnabled;
-    current.reportAllCodes = ReportAllCodes;
+    current.reportAllCodes = reportAllCodes_;
     OptionsDialog dialog(
-        current, ClassifierIndex, viewDescriptionAction_->text(),
-        [this](int topic) { showHelp(HelpPath, topic); }, this);
+        current, classifierIndex_, viewDescriptionAction_->text(),
+        [this](int topic) { showHelp(helpPath_, topic); }, this);
     if (prompts_->runDialog(dialog) != QDialog::Accepted) {
         return;
     }
     const OptionChoices chosen = dialog.choices();
     setNamesQuickMode(chosen.namesQuickMode);
     fillNamesPanel();
-    const QString key = Registry::classifierKey(BaseName);
+    const QString key = Registry::classifierKey(baseName_);
     // The choices still apply to this run when they cannot be stored.
     if (!registry_->createKey(key) ||
-        !registry_->writeInt(key, "Options", OptionBits(chosen, ClassifierIndex))) {
+        !registry_->writeInt(key, "Options", OptionBits(chosen, classifierIndex_))) {
         logException(registry_->fileName() + ": the options cannot be stored");
         prompts_->error(kOptionsNotStored + registry_->fileName());
     }
@@ -62,7 +62,7 @@ void MainWindow::setNamesQuickMode(bool quick) {
 }
 
 void MainWindow::applyOptions() {
-    const QString key = Registry::classifierKey(BaseName);
+    const QString key = Registry::classifierKey(baseName_);
     if (!registry_->createKey(key)) {
         logException(registry_->fileName() + ": the key " + key + " cannot be created");
     }
@@ -74,7 +74,7 @@ void MainWindow::applyOptions() {
     if (!bits) {
         setNamesQuickMode(true);
         session_->undoEnabled = true;
-        ReportAllCodes = false;
+        reportAllCodes_ = false;
         return;
     }
     const OptionChoices c = ChoicesFromBits(*bits);
@@ -84,12 +84,12 @@ void MainWindow::applyOptions() {
     viewNamesAction_->setChecked(!c.names);
     viewTreeAction_->setChecked(!c.tree);
     // The description panel is never offered for OKDP, whatever a stored value says.
-    const bool description = DescriptionPanelOffered(ClassifierIndex);
+    const bool description = DescriptionPanelOffered(classifierIndex_);
     if (description) {
         viewDescriptionAction_->setChecked(!c.description);
     }
     session_->undoEnabled = c.undo;
-    ReportAllCodes = c.reportAllCodes;
+    reportAllCodes_ = c.reportAllCodes;
     switchTreePanel();
     switchHierarchyPanel();
     switchNamesPanel();
@@ -107,7 +107,7 @@ void MainWindow::choosePanelFont() {
     setPanelFont(*font);
     fillNamesPanel();
     QString error;
-    if (!WritePanelFont(IniFileName, font->toString(), &error)) {
+    if (!WritePanelFont(iniFileName_, font->toString(), &error)) {
         logException(error);
     }
 }
@@ -129,7 +129,7 @@ void MainWindow::fitPanelsToFont() {
     const int listRow = listGrid_->fontMetrics().height() + 4;
     listGrid_->verticalHeader()->setDefaultSectionSize(std::max(18, listRow));
     fitPanelColumns();
-    const bool oneRow = DescriptionShowsOneRow(ClassifierIndex);
+    const bool oneRow = DescriptionShowsOneRow(classifierIndex_);
     if (oneRow && !viewDescriptionAction_->isChecked()) {
         descriptionGrid_->setRowHeight(0, 0);  // the switched-off row stays away
     }

@@ -59,10 +59,10 @@ QString cellText(const QTableWidget* grid, int row, int col) {
 }  // namespace
 
 void MainWindow::setupPanels() {
-    description_ = std::make_unique<Description>(*classifierDb_, ClassifierIndex, BaseName);
+    description_ = std::make_unique<Description>(*classifierDb_, classifierIndex_, baseName_);
     hierarchyGrid_->setItemDelegateForColumn(2, new PlainCellDelegate(hierarchyGrid_));
     descriptionGrid_->setItemDelegateForColumn(1, new PlainCellDelegate(descriptionGrid_));
-    const ClassifierDescriptor& d = Classifier(ClassifierIndex);
+    const ClassifierDescriptor& d = Classifier(classifierIndex_);
     for (int r = 0; r < int(d.detailRows.size()) && r < descriptionGrid_->rowCount(); ++r) {
         setCell(descriptionGrid_, r, 0, d.detailRows[size_t(r)].label);
     }
@@ -81,7 +81,7 @@ void MainWindow::setupPanels() {
             runCommand([this, row] { openDetailText(row); });
         }
     });
-    if (DescriptionPanelOffered(ClassifierIndex)) {
+    if (DescriptionPanelOffered(classifierIndex_)) {
         onCommand(viewDescriptionAction_, [this] {
             viewDescriptionAction_->setChecked(!viewDescriptionAction_->isChecked());
             switchDescriptionPanel();
@@ -99,15 +99,18 @@ void MainWindow::pickLevelName(int row) {
     }
     hierarchy_->setCurrentLevel(row);
     showLevelText(row);
-    TextViewOpen[0] = true;
-    textViewers_[0]->show();
+    openTextViewer(0);
     focusListGrid();
+}
+
+void MainWindow::openTextViewer(int viewer) {
+    textViewOpen_[size_t(viewer)] = true;
+    textViewers_[size_t(viewer)]->show();
 }
 
 void MainWindow::openDetailText(int row) {
     showDetailText(row);
-    TextViewOpen[size_t(row) + 1] = true;
-    textViewers_[size_t(row) + 1]->show();
+    openTextViewer(row + 1);
     focusListGrid();
 }
 
@@ -135,7 +138,8 @@ void MainWindow::showDescription() {
     }
     // The grid stays on screen for OK_P and OK_D with the item unticked (it then shows the
     // occupation row), so what counts is whether the grid is shown.
-    if ((!descriptionGrid_->isHidden() || viewerOpen) && DescriptionPanelOffered(ClassifierIndex)) {
+    if ((!descriptionGrid_->isHidden() || viewerOpen) &&
+        DescriptionPanelOffered(classifierIndex_)) {
         const WorkingList& list = *workingList_;
         const QStringList texts = list.current() < 0
                                       ? QStringList()
@@ -164,7 +168,7 @@ void MainWindow::showExtraUnit() {
 }
 
 void MainWindow::switchDescriptionPanel() {
-    const bool oneRow = DescriptionShowsOneRow(ClassifierIndex);
+    const bool oneRow = DescriptionShowsOneRow(classifierIndex_);
     QList<int> sizes = rightSplitter_->sizes();
     if (viewDescriptionAction_->isChecked()) {
         viewDescriptionAction_->setChecked(false);
@@ -205,7 +209,7 @@ void MainWindow::saveListAs(const QString& unmarked, int markedCount, int codeCo
     request.title = "Запись списка на диск";
     request.defaultSuffix = "lst";
     request.filter = "*.lst";
-    request.directory = QFileInfo(DatabasePath).absolutePath();
+    request.directory = QFileInfo(databasePath_).absolutePath();
     const QString fileName = prompts_->saveFileName(request);
     if (fileName.isEmpty()) {
         return;
@@ -219,7 +223,7 @@ void MainWindow::saveListAs(const QString& unmarked, int markedCount, int codeCo
         }
     }
     CommentDialog dialog(
-        *catalogueDb_, *prompts_, BaseName,
+        *catalogueDb_, *prompts_, baseName_,
         [this](const QString& message) { logException(message); }, this);
     dialog.setFile(fileName);
     dialog.ListCodes = unmarked;
@@ -229,7 +233,7 @@ void MainWindow::saveListAs(const QString& unmarked, int markedCount, int codeCo
     dialog.kind = CommentDialog::Kind::List;
     // A cancelled comment leaves nothing behind: the empty file made for the new name goes.
     if (prompts_->runDialog(dialog) == QDialog::Accepted) {
-        IndexListFile(*catalogueDb_, BaseName, fileName);
+        IndexListFile(*catalogueDb_, baseName_, fileName);
     } else if (created && QFileInfo(fileName).size() == 0) {
         QFile::remove(fileName);
     }

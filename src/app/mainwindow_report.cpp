@@ -18,9 +18,9 @@ void MainWindow::wireReports() {
                                           *prompts_,
                                           traits_->reportProfile(),
                                           traits_->title(),
-                                          BaseName,
+                                          baseName_,
                                           QDir(configDir_).filePath("reports"),
-                                          [this](int topic) { return showHelp(HelpPath, topic); },
+                                          [this](int topic) { return showHelp(helpPath_, topic); },
                                           [this](int percent) {
                                               progressBar_->setValue(percent);
                                               progressBar_->repaint();
@@ -39,16 +39,16 @@ void MainWindow::wireReports() {
 
 void MainWindow::openReportSettings() {
     try {
-        if (!ReportAllCodes) {
+        if (!reportAllCodes_) {
             captureKeepingUndo();
         }
         if (reportViewShown()) {
             leaveReportView();
         }
-        reportWindow_->open(ReportAllCodes);
+        reportWindow_->open(reportAllCodes_);
     } catch (const std::exception& e) {
         logException(QString::fromUtf8(e.what()));
         prompts_->error(kReportNotBuilt);
     }
-    ReportRowCount = reportWindow_->ReportRowCount;
+    reportRowCount_ = reportWindow_->rowCount();
 }

@@ -44,16 +44,16 @@ void MainWindow::wireReportView() {
     }
     onCommand(reportReturnAction_, [this] { leaveReportView(); });
     onCommand(reportToWordAction_, [this] {
-        if (!openDocument(ReportFileName)) {
+        if (!openDocument(reportFileName_)) {
             prompts_->error("Невозможно открыть документ в редакторе\nДокумент: " +
-                            QDir::toNativeSeparators(ReportFileName));
+                            QDir::toNativeSeparators(reportFileName_));
         }
     });
     onCommand(reportSaveAction_, [this] { saveReportCopy(); });
     onCommand(printNamesAction_, [this] { printNamesPanel(); });
     onCommand(reportPrintAction_, [this] {
         reportView_->finishReading();  // the whole document, not what shows of it so far
-        if (!PrintDocument(*reportView_->document(), QFileInfo(ReportFileName).fileName(),
+        if (!PrintDocument(*reportView_->document(), QFileInfo(reportFileName_).fileName(),
                            *prompts_)) {
             prompts_->error("Ошибка принтера");
         }
@@ -102,7 +102,7 @@ void MainWindow::showReport(const QString& fileName, bool viewersAside) {
     reportView_->discard();
     reportView_->load(fileName);
     reportView_->setFocus();  // Esc stops a long reading
-    ReportFileName = fileName;
+    reportFileName_ = fileName;
     if (viewersAside) {
         showOpenTextViewers(false);
     }
@@ -110,7 +110,7 @@ void MainWindow::showReport(const QString& fileName, bool viewersAside) {
 
 void MainWindow::leaveReportView() {
     showReportLayout(false);
-    SendToWordWindow(ReportFileName);
+    SendToWordWindow(reportFileName_);
     reportView_->discard();
     namesPanel_->viewport()->update();
     showOpenTextViewers(true);
@@ -118,9 +118,9 @@ void MainWindow::leaveReportView() {
 }
 
 void MainWindow::saveReportCopy() {
-    SendToWordWindow(ReportFileName);
+    SendToWordWindow(reportFileName_);
     reportView_->discard();
-    reportView_->load(ReportFileName);
+    reportView_->load(reportFileName_);
 
     Prompts::SaveFileRequest request;
     request.title = "Запись списка на диск";
@@ -128,26 +128,26 @@ void MainWindow::saveReportCopy() {
     request.filter = "*.rtf";
     // A full name proposes it: the dialog opens in the document's directory with its name.
     request.directory =
-        ReportFileName.isEmpty() ? QFileInfo(DatabasePath).absolutePath() : ReportFileName;
+        reportFileName_.isEmpty() ? QFileInfo(databasePath_).absolutePath() : reportFileName_;
     const QString newName = prompts_->saveFileName(request);
     if (newName.isEmpty()) {
         return;
     }
     // Copying a file onto itself would truncate it; that name needs no copy.
-    if (!SameFile(ReportFileName, newName)) {
+    if (!SameFile(reportFileName_, newName)) {
         QString error;
-        if (!CopyFileWhole(ReportFileName, newName, &error)) {
+        if (!CopyFileWhole(reportFileName_, newName, &error)) {
             prompts_->error("Отчет записать не удалось:\n" + error);
             return;
         }
     }
-    ReportFileName = newName;
+    reportFileName_ = newName;
     if (!catalogueDb_) {
         return;
     }
     RegisterReport(
-        *catalogueDb_, *prompts_, BaseName,
-        [this](const QString& message) { logException(message); }, newName, ReportRowCount, this);
+        *catalogueDb_, *prompts_, baseName_,
+        [this](const QString& message) { logException(message); }, newName, reportRowCount_, this);
 }
 
 void MainWindow::printNamesPanel() {
@@ -165,7 +165,7 @@ void MainWindow::copyNamesPanel() {
 // Only the level viewer and the first two detail viewers step aside for a report.
 void MainWindow::showOpenTextViewers(bool visible) {
     for (size_t i = 0; i < 3; ++i) {
-        if (TextViewOpen[i]) {
+        if (textViewOpen_[i]) {
             textViewers_[i]->setVisible(visible);
         }
     }

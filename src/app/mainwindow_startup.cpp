@@ -81,23 +81,23 @@ void MainWindow::startUp() {
     for (size_t i = 0; i < textViewers_.size(); ++i) {
         textViewers_[i] = new TextViewer(this);
         connect(textViewers_[i], &TextViewer::closed, this, [this, i] {
-            TextViewOpen[i] = false;
+            textViewOpen_[i] = false;
             focusListGrid();
         });
     }
     // From here on a failure ends the start-up where it happened and goes to the error log.
     try {
         openCatalogueDatabase();
-        InstalledClassifiers = DetectInstalledClassifiers(*registry_);
-        IniFileName = QDir(configDir_).filePath("Morvel.ini");
+        installed_ = DetectInstalledClassifiers(*registry_);
+        iniFileName_ = QDir(configDir_).filePath("Morvel.ini");
         WorkSettings settings =
-            ReadSettings(IniFileName, *registry_, InstalledClassifiers,
+            ReadSettings(iniFileName_, *registry_, installed_,
                          [this](const QString& message) { logException(message); });
         offerClassifierChoice(settings);
-        BaseName = settings.baseName;
-        DatabasePath = settings.databasePath;
+        baseName_ = settings.baseName;
+        databasePath_ = settings.databasePath;
         settingsNameClassifier_ = settings.fromFile;
-        ClassifierIndex = FindClassifierIndex(BaseName);
+        classifierIndex_ = FindClassifierIndex(baseName_);
         if (!connectClassifierDatabase()) {
             return;
         }
@@ -108,31 +108,31 @@ void MainWindow::startUp() {
         layoutPanels();
         setupViewMenu();
 
-        workingList_ = new WorkingList(*classifierDb_, BaseName, this);
+        workingList_ = new WorkingList(*classifierDb_, baseName_, this);
         session_ =
             std::make_unique<ListSession>(*workingList_, static_cast<ListHost&>(*this), *prompts_);
-        session_->workDir = WorkDir;
+        session_->workDir = workDir_;
         // An undo snapshot left by an earlier run belongs to a list that is gone.
         if (QFile::exists(session_->undoFile()) && !QFile::remove(session_->undoFile())) {
             logException(session_->undoFile() + ": left by an earlier run and cannot be removed");
         }
         session_->savedListCodes = settings.listCodes;
         session_->savedMarkedCodes = settings.markedCodes;
-        hierarchy_ = std::make_unique<Hierarchy>(*classifierDb_, BaseName, traits_->levelNames());
+        hierarchy_ = std::make_unique<Hierarchy>(*classifierDb_, baseName_, traits_->levelNames());
         marks_ = std::make_unique<MarkCommands>(*session_);
         listGrid_->setList(workingList_);
 
-        navigation_ = std::make_unique<LevelNavigation>(*session_, MaxLevel);
+        navigation_ = std::make_unique<LevelNavigation>(*session_, maxLevel_);
         wireCommands();
         setupPanels();
-        const QString fontText = ReadPanelFont(IniFileName);
+        const QString fontText = ReadPanelFont(iniFileName_);
         QFont font;
         if (!fontText.isEmpty() && font.fromString(fontText)) {
             setPanelFont(font);
         }
         restoreWorkingList();
         showHierarchy();
-        FirstActivation = true;
+        firstActivation_ = true;
         navigation_->idle = true;
         hierarchyGrid_->setColumnWidth(2, 10000);
         descriptionGrid_->setColumnWidth(1, 10000);
@@ -146,22 +146,22 @@ void MainWindow::openCatalogueDatabase() {
     const QString key = Registry::productKey();
     QString catalogue;
     if (registry_->keyExists(key)) {
-        HelpPath = registry_->readString(key, "Help");
+        helpPath_ = registry_->readString(key, "Help");
         catalogue = registry_->readString(key, "Path");
         const QString upgrade = registry_->readString(key, "Upgrade");
         // An empty value would make the root directory the work directory.
-        WorkDir = upgrade.isEmpty() ? QString() : QDir(upgrade).path() + '/';
+        workDir_ = upgrade.isEmpty() ? QString() : QDir(upgrade).path() + '/';
     }
     // Half-written snapshots and reports of a run that was killed (only one copy runs on an
     // installation, so none of them is being written now).
     const QDateTime startedAt = QDateTime::currentDateTime();
-    if (!WorkDir.isEmpty()) {
-        RemoveLeftoverFiles(WorkDir, {"Undo.db.??????", "Exit.db.??????", "Exit.*.db.??????"},
+    if (!workDir_.isEmpty()) {
+        RemoveLeftoverFiles(workDir_, {"Undo.db.??????", "Exit.db.??????", "Exit.*.db.??????"},
                             startedAt);
     }
     RemoveLeftoverFiles(QDir(configDir_).filePath("reports"), {"*.xlsx.part"}, startedAt);
-    if (!WorkDir.isEmpty() && !QDir().mkpath(WorkDir)) {
-        logException(WorkDir + ": the work directory cannot be created");
+    if (!workDir_.isEmpty() && !QDir().mkpath(workDir_)) {
+        logException(workDir_ + ": the work directory cannot be created");
     }
     try {
         catalogueDb_ = std::make_unique<Database>(catalogue, Database::Mode::ReadWrite);
@@ -176,9 +176,9 @@ void MainWindow::openCatalogueDatabase() {
 bool MainWindow::connectClassifierDatabase() {
     classifierDb_.reset();
     try {
-        auto db = std::make_unique<Database>(DatabasePath, Database::Mode::ReadOnly);
-        if (ExactClassifierIndex(BaseName) < 0 || !db->hasTable(BaseName)) {
-            throw DbError(DatabasePath + ": no table " + BaseName);
+        auto db = std::make_unique<Database>(databasePath_, Database::Mode::ReadOnly);
+        if (ExactClassifierIndex(baseName_) < 0 || !db->hasTable(baseName_)) {
+            throw DbError(databasePath_ + ": no table " + baseName_);
         }
         classifierDb_ = std::move(db);
         return true;
@@ -190,9 +190,9 @@ bool MainWindow::connectClassifierDatabase() {
 }
 
 void MainWindow::loadTraits() {
-    traits_ =
-        std::make_unique<ClassifierTraits>(ClassifierTraits::Load(*classifierDb_, ClassifierIndex));
-    MaxLevel = traits_->maxLevel();
+    traits_ = std::make_unique<ClassifierTraits>(
+        ClassifierTraits::Load(*classifierDb_, classifierIndex_));
+    maxLevel_ = traits_->maxLevel();
 }
 
 void MainWindow::restoreWorkingList() {
@@ -224,9 +224,9 @@ void MainWindow::changeEvent(QEvent* event) {
 // never activate the window (a bare X server, focus-stealing prevention).
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (FirstActivation) {
+    if (firstActivation_) {
         runCommand([this] {
-            FirstActivation = false;
+            firstActivation_ = false;
             applyOptions();
             fillNamesPanel();
         });
@@ -246,7 +246,7 @@ void MainWindow::onActivated() {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    if (!session_ || FirstActivation) {
+    if (!session_ || firstActivation_) {
         return;
     }
     try {
@@ -297,17 +297,17 @@ void MainWindow::keepListForNextRun() {
     {
         WaitCursor wait;
         const WorkingList& list = *workingList_;
-        snapshot.emplace(session_->exitFile(), BaseName,
+        snapshot.emplace(session_->exitFile(), baseName_,
                          SnapshotList{list.codes(), list.marks(), true, list.currentCode()});
     }
-    QFile old(IniFileName);
+    QFile old(iniFileName_);
     const bool existed = old.open(QIODevice::ReadOnly);
     const QByteArray earlier = existed ? old.readAll() : QByteArray();
     old.close();
     QString error;
     if (!WriteSettings(
-            IniFileName,
-            {BaseName, DatabasePath, session_->savedListCodes, session_->savedMarkedCodes},
+            iniFileName_,
+            {baseName_, databasePath_, session_->savedListCodes, session_->savedMarkedCodes},
             &error)) {
         throw std::runtime_error(error.toStdString());
     }
@@ -315,9 +315,9 @@ void MainWindow::keepListForNextRun() {
         snapshot->commit();
     } catch (const DbError&) {
         const bool putBack =
-            existed ? WriteFileWhole(IniFileName, earlier) : QFile::remove(IniFileName);
+            existed ? WriteFileWhole(iniFileName_, earlier) : QFile::remove(iniFileName_);
         if (!putBack) {
-            logException(IniFileName + ": the earlier settings cannot be put back");
+            logException(iniFileName_ + ": the earlier settings cannot be put back");
         }
         throw;
     }

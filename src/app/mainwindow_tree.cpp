@@ -13,7 +13,8 @@ void MainWindow::wireTree() {
     // Every new value repaints the bar at once; a load of a few hundred nodes shows its
     // progress a few times a second instead of a hundred times.
     tree_ = std::make_unique<TreePanel>(
-        *hierarchyTree_, *session_, MaxLevel, [this, shown = QElapsedTimer()](int percent) mutable {
+        *hierarchyTree_, *session_, maxLevel_,
+        [this, shown = QElapsedTimer()](int percent) mutable {
             if (percent == 0 || !shown.isValid() || shown.elapsed() >= 40) {
                 progressBar_->setValue(percent);
                 shown.start();

@@ -222,17 +222,17 @@ ReportSettingsWindow::ReportSettingsWindow(Environment env, QWidget* parent)
     connect(levels_, &QListWidget::itemChanged, this, &ReportSettingsWindow::levelChecked);
     connect(parameters_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!syncing_) {
-            columns.parameterRow = row;
+            columns_.parameterRow = row;
         }
     });
     connect(reportParameters_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!syncing_) {
-            columns.selectChosen(row);
+            columns_.selectChosen(row);
             showColumns();
         }
     });
     connect(reportParameters_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        columns.selectChosen(reportParameters_->row(item));
+        columns_.selectChosen(reportParameters_->row(item));
         showColumns();
     });
     for (QListWidget* list : {columnsName_, columnsWidth_}) {
@@ -287,7 +287,7 @@ ReportSettingsWindow::ReportSettingsWindow(Environment env, QWidget* parent)
 }
 
 int ReportSettingsWindow::open(bool allCodes) {
-    ReportAllCodes = allCodes;
+    allCodes_ = allCodes;
     // Only a fresh opening starts afresh: the window's own messages, its save dialog and the
     // help leave the user's choices as they were.
     resetChoices();
@@ -305,8 +305,8 @@ void ReportSettingsWindow::resetChoices() {
     format_->button(1)->setChecked(true);
     parameters_->setFocus();
     offerParameters();
-    codesGroup_->setEnabled(!ReportAllCodes);
-    levelsGroup_->setEnabled(!ReportAllCodes);
+    codesGroup_->setEnabled(!allCodes_);
+    levelsGroup_->setEnabled(!allCodes_);
 }
 
 void ReportSettingsWindow::fillLevels() {
@@ -339,7 +339,7 @@ void ReportSettingsWindow::levelChecked(QListWidgetItem* item) {
 }
 
 void ReportSettingsWindow::offerParameters() {
-    columns.reset(CollectOfferedParameters(env_.profile, checkMarks()));
+    columns_.reset(CollectOfferedParameters(env_.profile, checkMarks()));
     showColumns();
 }
 
@@ -350,60 +350,60 @@ void ReportSettingsWindow::showColumns() {
         list->addItems(items);
         list->setCurrentRow(row);
     };
-    fill(parameters_, columns.Parameters, columns.parameterRow);
-    fill(reportParameters_, columns.ReportParameters, columns.chosenRow);
-    fill(columnsName_, columns.ColumnsName, columns.columnRow);
-    fill(columnsWidth_, columns.ColumnsWidth, columns.columnRow);
-    titleEdit_->setText(columns.editTitle);
-    widthEdit_->setValue(columns.editWidth);
+    fill(parameters_, columns_.Parameters, columns_.parameterRow);
+    fill(reportParameters_, columns_.ReportParameters, columns_.chosenRow);
+    fill(columnsName_, columns_.ColumnsName, columns_.columnRow);
+    fill(columnsWidth_, columns_.ColumnsWidth, columns_.columnRow);
+    titleEdit_->setText(columns_.editTitle);
+    widthEdit_->setValue(columns_.editWidth);
     syncing_ = false;
-    rightButton_->setEnabled(columns.canChoose());
-    rightAllButton_->setEnabled(columns.canChoose());
-    leftButton_->setEnabled(columns.canGiveBack());
-    formButton_->setEnabled(columns.canGiveBack());
-    upButton_->setEnabled(columns.canMove());
-    downButton_->setEnabled(columns.canMove());
+    rightButton_->setEnabled(columns_.canChoose());
+    rightAllButton_->setEnabled(columns_.canChoose());
+    leftButton_->setEnabled(columns_.canGiveBack());
+    formButton_->setEnabled(columns_.canGiveBack());
+    upButton_->setEnabled(columns_.canMove());
+    downButton_->setEnabled(columns_.canMove());
 }
 
 void ReportSettingsWindow::columnClicked(int row, bool keepArrows) {
-    columns.selectColumn(row, keepArrows);
+    columns_.selectColumn(row, keepArrows);
     showColumns();
 }
 
 void ReportSettingsWindow::addParameter() {
-    columns.chooseSelected();
+    columns_.chooseSelected();
     showColumns();
     parameters_->setFocus();
 }
 
 void ReportSettingsWindow::addAllParameters() {
-    columns.chooseAll();
+    columns_.chooseAll();
     showColumns();
     reportParameters_->setFocus();
 }
 
 void ReportSettingsWindow::removeParameter() {
-    columns.giveBack();
+    columns_.giveBack();
     showColumns();
-    (columns.canGiveBack() ? reportParameters_ : parameters_)->setFocus();
+    (columns_.canGiveBack() ? reportParameters_ : parameters_)->setFocus();
 }
 
 void ReportSettingsWindow::moveColumnUp() {
-    columns.moveUp();
+    columns_.moveUp();
     showColumns();
     reportParameters_->setFocus();
 }
 
 void ReportSettingsWindow::moveColumnDown() {
-    columns.moveDown();
+    columns_.moveDown();
     showColumns();
     reportParameters_->setFocus();
 }
 
 void ReportSettingsWindow::applyTitle() {
-    columns.editTitle = titleEdit_->text();
-    columns.editWidth = widthEdit_->value();
-    if (columns.storeColumn()) {
+    columns_.editTitle = titleEdit_->text();
+    columns_.editWidth = widthEdit_->value();
+    if (columns_.storeColumn()) {
         showColumns();
     }
 }
@@ -412,11 +412,11 @@ ReportSettings ReportSettingsWindow::settings() const {
     ReportSettings s;
     s.profile = env_.profile;
     s.baseName = env_.baseName;
-    s.allCodesOption = ReportAllCodes;
+    s.allCodesOption = allCodes_;
     s.checked = checkMarks();
     s.codes = ReportCodes(std::max(0, codes_->checkedId()));
-    s.parameters = columns.ReportParameters;
-    s.titles = columns.ColumnsName;
+    s.parameters = columns_.ReportParameters;
+    s.titles = columns_.ColumnsName;
     return s;
 }
 
@@ -444,7 +444,7 @@ bool ReportSettingsWindow::runReport() {
             env_.session.savedMarkedCodes, env_.session.savedListCodes, env_.setProgress);
     }
     if (build.rowCount > 0) {
-        ReportRowCount = build.rowCount;
+        rowCount_ = build.rowCount;
     }
     for (const ReportBuild::Notice& notice : build.notices) {
         if (notice.error) {
@@ -462,7 +462,7 @@ bool ReportSettingsWindow::runReport() {
 
 bool ReportSettingsWindow::toSpreadsheet(const ReportTable& table) {
     std::vector<double> widths;
-    for (const QString& w : std::as_const(columns.ColumnsWidth)) {
+    for (const QString& w : std::as_const(columns_.ColumnsWidth)) {
         widths.push_back(w.toDouble());
     }
     QString error;
@@ -516,7 +516,7 @@ bool ReportSettingsWindow::toDocument(const ReportTable& table) {
     {
         const WaitCursor wait;
         written = WriteFileWhole(
-            fileName, ReportDocument(env_.title, table, columns.ColumnsWidth, pageLayout()),
+            fileName, ReportDocument(env_.title, table, columns_.ColumnsWidth, pageLayout()),
             &error);
     }
     if (!written) {
@@ -534,5 +534,5 @@ void ReportSettingsWindow::registerDocument(const QString& fileName) {
     RegisterReport(
         *env_.catalogue, env_.prompts, env_.baseName,
         [this](const QString& message) { env_.session.host().logFailure(message); }, fileName,
-        ReportRowCount, this);
+        rowCount_, this);
 }

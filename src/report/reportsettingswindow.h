@@ -55,9 +55,7 @@ class ReportSettingsWindow : public QDialog {
     std::function<bool(const QString& path)> openWorkbook = OpenReportWorkbook;
 
     // Rows of the last report built.
-    int ReportRowCount = 0;
-    bool ReportAllCodes = false;
-    ReportColumns columns;
+    int rowCount() const { return rowCount_; }
 
     // What report building reads from the window.
     ReportSettings settings() const;
@@ -74,6 +72,9 @@ class ReportSettingsWindow : public QDialog {
 
   protected:
   private:
+    int rowCount_ = 0;
+    bool allCodes_ = false;  // the report takes every code of the list
+    ReportColumns columns_;
     QGroupBox* levelsGroup_;
     QListWidget* levels_;
     QGroupBox* codesGroup_;
