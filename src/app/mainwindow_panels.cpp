@@ -226,10 +226,10 @@ void MainWindow::saveListAs(const QString& unmarked, int markedCount, int codeCo
         *catalogueDb_, *prompts_, baseName_,
         [this](const QString& message) { logException(message); }, this);
     dialog.setFile(fileName);
-    dialog.ListCodes = unmarked;
-    dialog.MarkedListCodes = marked;
-    dialog.EntryCodeNum = codeCount;
-    dialog.EntrySelCodeNum = markedCount;
+    dialog.listCodes = unmarked;
+    dialog.markedListCodes = marked;
+    dialog.codeCount = codeCount;
+    dialog.markedCount = markedCount;
     dialog.kind = CommentDialog::Kind::List;
     // A cancelled comment leaves nothing behind: the empty file made for the new name goes.
     if (prompts_->runDialog(dialog) == QDialog::Accepted) {

@@ -207,8 +207,8 @@ CatalogueWindow::CatalogueWindow(Database& catalogue, ListSession& session, Sear
 
 void CatalogueWindow::open(const QString& key, bool listMode, const QString& caption) {
     holding_.reset();
-    CatalogueKey = key;
-    ListMode = listMode;
+    catalogueKey_ = key;
+    listMode_ = listMode;
     setWindowTitle(caption);
     prompts_.runDialog(*this);
 }
@@ -217,13 +217,13 @@ void CatalogueWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     returnToGrid();
     combineMode_ = CombineMode::Replace;
-    ResultNotEmpty = true;
-    EntryNoun = ListMode ? "Список" : "Отчет";
-    modeMenu_->menuAction()->setVisible(ListMode);
-    addDocumentAction_->setVisible(!ListMode);
-    grid_->setColumnWidth(CommentCol, ListMode ? 183 : 234);
-    grid_->setColumnHidden(CodeNumCol, !ListMode);
-    modePanel_->setText(ListMode ? kModeTexts[int(CombineMode::Replace)] : "");
+    resultNotEmpty_ = true;
+    entryNoun_ = listMode_ ? "Список" : "Отчет";
+    modeMenu_->menuAction()->setVisible(listMode_);
+    addDocumentAction_->setVisible(!listMode_);
+    grid_->setColumnWidth(CommentCol, listMode_ ? 183 : 234);
+    grid_->setColumnHidden(CodeNumCol, !listMode_);
+    modePanel_->setText(listMode_ ? kModeTexts[int(CombineMode::Replace)] : "");
     // Wide enough for every column shown, and never narrower than the design.
     int needed = grid_->verticalHeader()->width() + 2 * grid_->frameWidth() +
                  grid_->verticalScrollBar()->sizeHint().width();
@@ -240,9 +240,9 @@ void CatalogueWindow::showEvent(QShowEvent* event) {
 }
 
 void CatalogueWindow::done(int result) {
-    if (!ResultNotEmpty) {
+    if (!resultNotEmpty_) {
         prompts_.message("Результирующий список пуст.\nБудет восстановлен текущий");
-        ResultNotEmpty = true;
+        resultNotEmpty_ = true;
     }
     QDialog::done(result);
 }
@@ -256,8 +256,8 @@ void CatalogueWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void CatalogueWindow::openHolding(const QString& key, const QString& code) {
-    CatalogueKey = key;
-    ListMode = true;
+    catalogueKey_ = key;
+    listMode_ = true;
     holding_ = code;
     setWindowTitle("Списки с кодом " + code.trimmed());
     prompts_.runDialog(*this);
@@ -265,12 +265,12 @@ void CatalogueWindow::openHolding(const QString& key, const QString& code) {
 }
 
 void CatalogueWindow::loadEntries() {
-    std::vector<CatalogueEntry> entries = ListEntries(catalogue_, CatalogueKey, ListMode);
+    std::vector<CatalogueEntry> entries = ListEntries(catalogue_, catalogueKey_, listMode_);
     std::vector<char> marked;
     if (holding_) {
         QHash<QString, bool> holding;
         try {
-            holding = ListsHolding(catalogue_, CatalogueKey, *holding_);
+            holding = ListsHolding(catalogue_, catalogueKey_, *holding_);
         } catch (const DbError& e) {
             prompts_.error("Списки с кодом найти не удалось: " + e.message());
         }
@@ -288,7 +288,7 @@ void CatalogueWindow::loadEntries() {
     if (model_->rowCount() > 0) {
         grid_->setCurrentIndex(model_->index(0, 0));
     }
-    countPanel_->setText((ListMode ? "Количество списков: " : "Количество отчетов: ") +
+    countPanel_->setText((listMode_ ? "Количество списков: " : "Количество отчетов: ") +
                          QString::number(model_->rowCount()));
 }
 
@@ -317,7 +317,7 @@ QString CatalogueWindow::existingEntryFile() {
     if (fileName.isEmpty() || QFile::exists(fileName)) {
         return fileName;
     }
-    if (prompts_.confirm(EntryNoun + " был удален с диска вручную.\nУдалить его из каталога?",
+    if (prompts_.confirm(entryNoun_ + " был удален с диска вручную.\nУдалить его из каталога?",
                          false) == Prompts::Answer::Yes) {
         removeEntry(*entry);
     }
@@ -329,7 +329,7 @@ void CatalogueWindow::openEntry() {
     if (fileName.isEmpty()) {
         return;
     }
-    if (ListMode) {
+    if (listMode_) {
         applySavedList(fileName);
     } else {
         showReport(fileName, true);
@@ -349,20 +349,20 @@ void CatalogueWindow::showReport(const QString& fileName, bool viewersAside) {
 }
 
 void CatalogueWindow::readListFileOf(const QString& fileName) {
-    const ListFileCodes codes = ReadListFile(fileName, CatalogueKey);
+    const ListFileCodes codes = ReadListFile(fileName, catalogueKey_);
     if (codes.damaged) {
         prompts_.error("Файл списка " + fileName + " поврежден: коды из него не взяты.");
     }
-    FileListCodes = codes.unmarked;
-    FileMarkedCodes = codes.marked;
+    fileListCodes_ = codes.unmarked;
+    fileMarkedCodes_ = codes.marked;
 }
 
 void CatalogueWindow::applySavedList(const QString& fileName) {
     WaitCursor wait;
     session_.saveListSnapshot(session_.undoFile());
     readListFileOf(fileName);
-    ResultNotEmpty =
-        session_.combine(combineMode_, CodesOf(FileListCodes), CodesOf(FileMarkedCodes));
+    resultNotEmpty_ =
+        session_.combine(combineMode_, CodesOf(fileListCodes_), CodesOf(fileMarkedCodes_));
     close();
 }
 
@@ -391,7 +391,7 @@ void CatalogueWindow::setGridView(bool grid) {
         a->setVisible(grid);
     }
     if (grid) {
-        modeMenu_->menuAction()->setVisible(ListMode);
+        modeMenu_->menuAction()->setVisible(listMode_);
     }
     returnToGridAction_->setVisible(!grid);
     codesView_->setVisible(!grid);
@@ -411,7 +411,7 @@ void CatalogueWindow::viewCodes() {
     codesView_->clear();
     readListFileOf(fileName);
     // The names beside the codes, as the classifier has them.
-    const QStringList codes = CodesOf(FileListCodes) + CodesOf(FileMarkedCodes);
+    const QStringList codes = CodesOf(fileListCodes_) + CodesOf(fileMarkedCodes_);
     QHash<QString, QString> names;
     const WorkingList& list = session_.list();
     Statement q(list.database(), "SELECT K_O_D, INTERPRET FROM " + list.table() +
@@ -435,7 +435,7 @@ void CatalogueWindow::addDocument() {
         return;
     }
     RegisterReport(
-        catalogue_, prompts_, CatalogueKey,
+        catalogue_, prompts_, catalogueKey_,
         [this](const QString& message) { session_.host().logFailure(message); }, fileName, 0, this);
     loadEntries();
 }
@@ -464,7 +464,7 @@ void CatalogueWindow::deleteEntry() {
         return;
     }
     removeEntry(*entry);
-    if (ListMode) {
+    if (listMode_) {
         DropListFile(catalogue_, fileName);
     }
     // A missing file is no error; one that stays on disk is, and the user must know it is there.
@@ -475,7 +475,7 @@ void CatalogueWindow::deleteEntry() {
 }
 
 void CatalogueWindow::findEntry() {
-    SearchDialog dialog(ListMode ? "Поиск списка" : "Поиск отчета", EntryNoun + ":", this);
+    SearchDialog dialog(listMode_ ? "Поиск списка" : "Поиск отчета", entryNoun_ + ":", this);
     if (prompts_.runDialog(dialog) != QDialog::Accepted) {
         return;
     }
@@ -491,7 +491,7 @@ void CatalogueWindow::findEntry() {
         }
     }
     prompts_.beep();
-    prompts_.message(EntryNoun + " не найден");
+    prompts_.message(entryNoun_ + " не найден");
 }
 
 void CatalogueWindow::copyEntry(bool move) {
@@ -503,12 +503,12 @@ void CatalogueWindow::copyEntry(bool move) {
         return;
     }
     CatalogueEntry entry = *currentEntry();
-    entry.keyword = CatalogueKey;
+    entry.keyword = catalogueKey_;
     CopyFileDialog dialog(catalogue_, prompts_, entry, fileName, move, this);
     prompts_.runDialog(dialog);
     if (const auto& outcome = dialog.outcome();
-        ListMode && outcome && outcome->file == CopyMoveOutcome::File::Copied) {
-        IndexListFile(catalogue_, CatalogueKey, outcome->target);
+        listMode_ && outcome && outcome->file == CopyMoveOutcome::File::Copied) {
+        IndexListFile(catalogue_, catalogueKey_, outcome->target);
         if (outcome->sourceDeleted) {
             DropListFile(catalogue_, fileName);
         }

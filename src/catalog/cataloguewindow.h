@@ -62,14 +62,6 @@ class CatalogueWindow : public QDialog {
     // "Помощь": the main window's help at the catalogue's topic; the item stays off without it.
     void setHelp(std::function<void()> help);
 
-    // State of the window, as its commands leave it.
-    bool ListMode = true;
-    QString CatalogueKey;
-    QString EntryNoun;
-    bool ResultNotEmpty = true;
-    QString FileListCodes;
-    QString FileMarkedCodes;
-
     // The commands.
     void openEntry();
     void showInformation();
@@ -91,6 +83,13 @@ class CatalogueWindow : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    // State of the window, as its commands leave it.
+    bool listMode_ = true;
+    QString catalogueKey_;
+    QString entryNoun_;
+    bool resultNotEmpty_ = true;
+    QString fileListCodes_;
+    QString fileMarkedCodes_;
     CombineMode combineMode_ = CombineMode::Replace;
     QAction *infoAction_, *replaceModeAction_, *unionModeAction_, *intersectModeAction_,
         *excludeModeAction_, *viewCodesAction_, *copyEntryAction_, *moveEntryAction_,

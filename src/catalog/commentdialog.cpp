@@ -42,10 +42,10 @@ CommentDialog::CommentDialog(Database& catalogue, Prompts& prompts, QString base
 
 void CommentDialog::setFile(const QString& fileName) {
     const FileNameParts parts = SplitFileName(fileName);
-    EntryName = parts.name;
-    EntryPath = parts.path;
-    EntryExt = parts.ext;
-    FullFileName = fileName;
+    entryName = parts.name;
+    entryPath = parts.path;
+    entryExt = parts.ext;
+    fullFileName = fileName;
 }
 
 void CommentDialog::showEvent(QShowEvent* event) {
@@ -68,20 +68,20 @@ void CommentDialog::confirm() {
 bool CommentDialog::registerEntry() {
     if (kind == Kind::List) {
         try {
-            WriteListFile(FullFileName, baseName_, commentEdit_->text(), ListCodes,
-                          MarkedListCodes);
+            WriteListFile(fullFileName, baseName_, commentEdit_->text(), listCodes,
+                          markedListCodes);
         } catch (const std::runtime_error& e) {
             prompts_.error(kListNotWritten + QString::fromStdString(e.what()));
             return false;
         }
     }
     CatalogueEntry entry{baseName_,
-                         EntryName,
-                         EntryExt,
-                         EntryPath,
+                         entryName,
+                         entryExt,
+                         entryPath,
                          commentEdit_->text(),
-                         EntryCodeNum,
-                         EntrySelCodeNum,
+                         codeCount,
+                         markedCount,
                          kind == Kind::List ? "List" : "Report",
                          {},
                          {}};
@@ -103,7 +103,7 @@ void RegisterReport(Database& catalogue, Prompts& prompts, const QString& baseNa
                     int rowCount, QWidget* parent) {
     CommentDialog dialog(catalogue, prompts, baseName, std::move(logFailure), parent);
     dialog.setFile(fileName);
-    dialog.EntryCodeNum = rowCount;
+    dialog.codeCount = rowCount;
     dialog.kind = CommentDialog::Kind::Report;
     prompts.runDialog(dialog);
 }

@@ -19,17 +19,17 @@ class CommentDialog : public QDialog {
     CommentDialog(Database& catalogue, Prompts& prompts, QString baseName,
                   std::function<void(const QString&)> logFailure, QWidget* parent = nullptr);
 
-    QString EntryName;
-    QString EntryPath;
-    QString EntryExt;
-    QString FullFileName;
+    QString entryName;
+    QString entryPath;
+    QString entryExt;
+    QString fullFileName;
     // What the entry is: a list file or a report document.
     enum class Kind { List, Report };
     Kind kind = Kind::List;
-    QString ListCodes;
-    QString MarkedListCodes;
-    int EntryCodeNum = 0;
-    int EntrySelCodeNum = 0;
+    QString listCodes;
+    QString markedListCodes;
+    int codeCount = 0;
+    int markedCount = 0;
 
     // Names the file the entry stands for: its directory, name and extension.
     void setFile(const QString& fileName);
