@@ -28,6 +28,15 @@
 
 namespace {
 
+// The cells as the report's text: TAB between cells, CR LF after each row.
+QString ReportTableText(const ReportTable& table) {
+    QString out;
+    for (const QStringList& row : table) {
+        out += row.join('\t') + "\r\n";
+    }
+    return out;
+}
+
 // A table written as report text: lines ending with CR LF, cells separated by TAB.
 ReportTable tableOf(const QString& text) {
     ReportTable table;

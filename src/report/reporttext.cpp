@@ -123,15 +123,6 @@ QStringList ReportHeader(const QStringList& titles) {
     return cells;
 }
 
-QString ReportTableText(const ReportTable& table) {
-    QString out;
-    for (const QStringList& row : table) {
-        out += row.join(QLatin1Char('\t'));
-        out += QLatin1String("\r\n");
-    }
-    return out;
-}
-
 ReportRowBuilder::ReportRowBuilder(const ReportSettings& settings, const QStringList& columns)
     : settings_(settings), columns_(columns) {
     for (const QString& p : settings.parameters) {

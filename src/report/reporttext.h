@@ -94,8 +94,6 @@ using ReportTable = std::vector<QStringList>;
 QString ReportCell(const QString& value);
 // The header's cells: the titles.
 QStringList ReportHeader(const QStringList& titles);
-// The table as text: each row's cells separated by TAB, each row ending with CR LF.
-QString ReportTableText(const ReportTable& table);
 
 // Resolves the chosen parameters to table columns once, so that a row costs index look-ups.
 class ReportRowBuilder {
