@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "helpwindow.h"
+#include "numericlocale.h"
 #include "partnames.h"
 
 namespace {
@@ -64,6 +65,7 @@ BENCHMARK(BM_ReopenHelpWindowAtTopic)->Unit(benchmark::kMillisecond)->Iterations
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    UseCNumericConvention();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "mainwindow.h"
+#include "numericlocale.h"
 #include "prompts.h"
 
 // Asks nothing, except that the search dialog is answered with searchText.
@@ -63,6 +64,7 @@ void catalogueSavedList(Installation* inst, MainWindow& form, int count, int off
     int main(int argc, char** argv) {            \
         qputenv("QT_QPA_PLATFORM", "offscreen"); \
         QApplication app(argc, argv);            \
+        UseCNumericConvention();                 \
         benchmark::Initialize(&argc, argv);      \
         benchmark::RunSpecifiedBenchmarks();     \
         benchmark::Shutdown();                   \

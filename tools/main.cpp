@@ -4,6 +4,7 @@
 #include <QTextStream>
 
 #include "installation.h"
+#include "numericlocale.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ QPair<QString, QString> assignment(const QString& text) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    UseCNumericConvention();
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
         return usage();

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "mainwindow.h"
+#include "numericlocale.h"
 #include "paths.h"
 #include "prompts.h"
 #include "singleinstance.h"
@@ -40,6 +41,7 @@ class GuardedApplication : public QApplication {
 
 int main(int argc, char** argv) {
     GuardedApplication app(argc, argv);
+    UseCNumericConvention();
     QApplication::setApplicationName("morvel");
     QApplication::setWindowIcon(QIcon(":/images/icon.svg"));
     QGuiApplication::setDesktopFileName("ru.vesk.Morvel");
