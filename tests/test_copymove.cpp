@@ -14,6 +14,7 @@
 #include "copyfiledialog.h"
 #include "copymove.h"
 #include "database.h"
+#include "errorlog.h"
 #include "fixture.h"
 #include "parts.h"
 #include "scratchmount.h"

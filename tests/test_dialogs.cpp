@@ -1,4 +1,5 @@
-// Every dialog at a large font: laid out, nothing cut or pushed out of its window.
+// Every dialog at a large font: laid out, nothing cut or pushed out of its window; every text
+// Russian.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -8,6 +9,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 #include "copyfiledialog.h"
 #include "window.h"
@@ -53,6 +55,38 @@ QStringList cutWidgets(const QWidget& dialog) {
     return cut;
 }
 
+// Words of a window's texts (titles, labels, buttons, boxes, commands) that are not Russian:
+// Latin words other than the names of programs, formats and keys a Russian user knows.
+QStringList foreignWords(const QWidget& window) {
+    static const QRegularExpression latin("[A-Za-z]{2,}");
+    static const QStringList known{"RTF",   "PDF", "MS",        "Word", "Excel", "Ctrl",   "Alt",
+                                   "Shift", "Esc", "Enter",     "Del",  "Ins",   "Insert", "Tab",
+                                   "Home",  "End", "Backspace", "OK",   "Mail"};
+    QStringList texts{window.windowTitle()};
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (auto* box = qobject_cast<QGroupBox*>(w)) {
+            texts << box->title();
+        } else if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)) {
+            texts << w->property("text").toString() << w->toolTip();
+        }
+    }
+    for (QAction* a : window.findChildren<QAction*>()) {
+        texts << a->text() << a->toolTip();
+    }
+    // Paths, addresses and mail addresses are not words.
+    static const QRegularExpression notWords("\\S*[/@]\\S*");
+    QStringList foreign;
+    for (const QString& text : texts) {
+        for (const auto& m : latin.globalMatch(QString(text).remove(notWords))) {
+            if (!known.contains(m.captured())) {
+                foreign << text;
+                break;
+            }
+        }
+    }
+    return foreign;
+}
+
 class LargeFont {
   public:
     LargeFont() {
@@ -68,7 +102,7 @@ class LargeFont {
 
 }  // namespace
 
-TEST(Dialogs, NothingIsCutAtALargeFont) {
+TEST(Dialogs, NothingIsCutAtALargeFontAndEveryTextIsRussian) {
     LargeFont font;
     Window w;
     w.startDemo("OKVED");
@@ -81,6 +115,7 @@ TEST(Dialogs, NothingIsCutAtALargeFont) {
         const QStringList cut = cutWidgets(dialog);
         EXPECT_TRUE(cut.isEmpty())
             << dialog.windowTitle().toStdString() << ": " << cut.join("; ").toStdString();
+        EXPECT_EQ(foreignWords(dialog), QStringList()) << dialog.windowTitle().toStdString();
         dialog.hide();
         return int(QDialog::Rejected);
     };
@@ -95,6 +130,7 @@ TEST(Dialogs, NothingIsCutAtALargeFont) {
                         {"OKVED", "Список", ".lst", w.fx.home(), "", 0, 0, "List", "", ""},
                         w.fx.path("Список.lst"), false);
     w.prompts.dialogHandler(copy);
+    EXPECT_EQ(foreignWords(*w.form), QStringList());
     EXPECT_EQ(seen.join(", ").toStdString(),
               "Поиск кода, Настройки, О программе, Контекстный поиск, Формирование отчета, "
               "Каталог списков, Комментарий, Копирование файла");

@@ -167,3 +167,24 @@ TEST(FindPanel, ChosenMatchesJoinTheListMarkedWithUndo) {
     EXPECT_EQ(w.list().currentCode(), "10.71");
     EXPECT_FALSE(w.list().isMarked(w.list().current()));
 }
+
+// A word index damaged under the running program (as a malformed database image is): the panel
+// logs it once and finds from the names, as the name searches do.
+TEST(FindPanel, ADamagedWordIndexIsGivenUpAndTheNamesAnswer) {
+    Window w;
+    const QString path = w.fx.import("OKVED", kBakery);
+    Database(path, Database::Mode::ReadWrite)
+        .exec("DROP TABLE " + NameIndexTable("OKVED") + "_idx");
+    w.start();
+    w.show();
+    FindPanel* panel = w.form->findChild<FindPanel*>();
+    ASSERT_NE(panel, nullptr);
+    w.key(Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(typed(*panel, "хлеба"), (QStringList{"47.24", "10.7", "10.71", "10.71.1"}));
+    EXPECT_EQ(panel->countText(), "Найдено: 4");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.fx.readErrorLog().isEmpty(); }, 5000));
+    const QString log = w.fx.readErrorLog();
+    EXPECT_EQ(typed(*panel, "сухарей"), QStringList{"10.72"});
+    QTest::qWait(50);
+    EXPECT_EQ(w.fx.readErrorLog(), log);  // given up: no second failure
+}

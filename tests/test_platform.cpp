@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -59,7 +60,7 @@ TEST(Database, LikeFoldsCyrillicCaseAndKeepsWildcards) {
     EXPECT_EQ(esc.integer(1), 0);
 }
 
-TEST(Database, OpenFailuresCarryTheEngineMessage) {
+TEST(Database, OpenFailuresSayWhyInRussian) {
     QTemporaryDir dir;
     EXPECT_THROW(Database(dir.filePath("missing.db"), Database::Mode::ReadOnly), DbError);
     EXPECT_FALSE(QFile::exists(dir.filePath("missing.db")));
@@ -71,7 +72,8 @@ TEST(Database, OpenFailuresCarryTheEngineMessage) {
         Database db(junk.fileName(), Database::Mode::ReadOnly);
         FAIL() << "a text file opened as a database";
     } catch (const DbError& e) {
-        EXPECT_TRUE(e.message().contains("not a database")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().endsWith("файл не является базой данных"))
+            << e.message().toStdString();
     }
 }
 
@@ -164,6 +166,17 @@ TEST(ErrorLog, AppendsTwoCrLfLinesAndSurvivesAnUnwritableLog) {
     EXPECT_EQ(lines[1], "first\r");
     EXPECT_EQ(lines[3], "second\r");
     EXPECT_FALSE(AppendErrorLog(dir.filePath("no/such/dir/Error.log"), "lost"));
+}
+
+// The regional long time as the catalogue and the log keep it: no time zone after it.
+TEST(ErrorLog, LongTimeHasNoTimeZone) {
+    const QDateTime when(QDate(2026, 3, 4), QTime(21, 16, 49));
+    const QString text = LongTime(when);
+    EXPECT_TRUE(text.contains("16:49")) << text.toStdString();
+    EXPECT_FALSE(text.contains(when.timeZoneAbbreviation())) << text.toStdString();
+    if (QLocale::system().language() == QLocale::Russian) {
+        EXPECT_EQ(text, "21:16:49");
+    }
 }
 
 TEST(Snapshot, RoundTripKeepsCodesMarksAndCurrent) {

@@ -526,6 +526,45 @@ TEST(XlsxReport, CellsAreTextAndEqualTheReportFields) {
     EXPECT_NEAR(widths[1].toDouble(), 50, 1);
 }
 
+// Every number the workbook's XML holds (margins, widths, heights, scales) as a spreadsheet
+// program reads it, whatever the desktop's locale: "0.7", never "0,7".
+TEST(XlsxReport, NumbersInTheWorkbookKeepTheirDecimalPoint) {
+    const QString python = PythonWithOpenpyxl();
+    if (python.isEmpty()) {
+        GTEST_SKIP() << "python3 with openpyxl is not available";
+    }
+    QTemporaryDir dir;
+    QString error;
+    const QString path = WriteReportWorkbook(
+        dir.path(), tableOf("Код\tНаименование\r\n01\tРастения\r\n"), {20.7, 50}, &error);
+    ASSERT_FALSE(path.isEmpty()) << error.toStdString();
+    const char* script = R"(
+import re, sys, zipfile, xml.etree.ElementTree as ET
+import openpyxl
+bad = []
+with zipfile.ZipFile(sys.argv[1]) as z:
+    for name in z.namelist():
+        if not name.endswith('.xml'):
+            continue
+        for el in ET.fromstring(z.read(name)).iter():
+            for k, v in el.attrib.items():
+                if re.fullmatch(r'[-+]?[0-9]+([.,][0-9]+)?([eE][-+]?[0-9]+)?', v) and ',' in v:
+                    bad.append(f'{name} {el.tag} {k}={v}')
+        sheet = ET.fromstring(z.read('xl/worksheets/sheet1.xml'))
+    ns = {'m': 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'}
+    numbers = [float(v) for el in sheet.iterfind('.//m:pageMargins', ns) for v in el.attrib.values()]
+    numbers += [float(el.get('width')) for el in sheet.iterfind('.//m:col', ns)]
+ws = openpyxl.load_workbook(sys.argv[1]).active
+print(len(numbers), ws['A2'].value, ws.page_margins.left, *bad)
+)";
+    QProcess p;
+    p.start(python, {"-c", script, path});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(out, "8 01 0.7") << out.toStdString();
+}
+
 TEST(XlsxReport, UnwritableDirectoryIsReported) {
     QTemporaryDir dir;
     QString error;

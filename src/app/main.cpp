@@ -1,12 +1,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
-#include <QLibraryInfo>
 #include <QPointer>
 #include <QScreen>
 #include <QTextStream>
 #include <QTimer>
-#include <QTranslator>
 #include <functional>
 #include <memory>
 
@@ -16,6 +14,7 @@
 #include "prompts.h"
 #include "singleinstance.h"
 #include "splashscreen.h"
+#include "translations.h"
 
 namespace {
 
@@ -45,21 +44,29 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("morvel");
     QApplication::setWindowIcon(QIcon(":/images/icon.svg"));
     QGuiApplication::setDesktopFileName("ru.vesk.Morvel");
-    QTranslator qtRussian;
-    if (qtRussian.load(QLocale(QLocale::Russian), "qtbase", "_",
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(&qtRussian);
-    }
+    InstallQtTranslations();
     StartupOptions options;
     options.configDir = ConfigDir();
     // Two copies on one installation would write its settings, snapshots and lists at once.
     QDir().mkpath(options.configDir);
     InstallationGuard guard(options.configDir);
-    if (!guard.acquire()) {
-        InstallationGuard::askRunningCopyToRaise(options.configDir);
-        QTextStream(stderr) << kAlreadyRunning << '\n';
-        WidgetPrompts(nullptr).message(kAlreadyRunning);
-        return 1;
+    switch (guard.acquire()) {
+        case InstallationGuard::Claim::Held:
+            break;
+        case InstallationGuard::Claim::RunningElsewhere:
+            InstallationGuard::askRunningCopyToRaise(options.configDir);
+            QTextStream(stderr) << kAlreadyRunning << '\n';
+            WidgetPrompts(nullptr).message(kAlreadyRunning);
+            return 1;
+        case InstallationGuard::Claim::NotWritable: {
+            const QString question = NotWritableQuestion(options.configDir, guard.failure());
+            QTextStream(stderr) << question << '\n';
+            if (WidgetPrompts(nullptr).confirm(question, false) != Prompts::Answer::Yes) {
+                return 1;
+            }
+            options.browseOnly = true;
+            break;
+        }
     }
     options.errorLogFile = QDir::current().filePath("Error.log");
     // Up before the start-up work and gone on its own timer once the event loop runs.

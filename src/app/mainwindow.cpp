@@ -157,7 +157,7 @@ void MainWindow::createMenus() {
     // A view switch flips its own tick: undo the flip Qt made on the click first.
     for (auto [item, routine] : {std::pair{viewHierarchyAction_, &MainWindow::switchHierarchyPanel},
                                  std::pair{viewNamesAction_, &MainWindow::switchNamesPanel}}) {
-        onCommand(item, [this, item, routine] {
+        onCommand(item, [this, item = item, routine = routine] {
             item->setChecked(!item->isChecked());
             (this->*routine)();
         });
@@ -165,7 +165,7 @@ void MainWindow::createMenus() {
 }
 
 void MainWindow::createToolBar() {
-    toolBar_ = addToolBar("toolBar_");
+    toolBar_ = addToolBar("Панель инструментов");
     toolBar_->setMovable(false);
     toolBar_->setIconSize(QSize(24, 24));
     button(loadListAction_, "Загрузить список", toolIcon("document-open", "open"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QTemporaryDir>
 #include <array>
 #include <functional>
 #include <memory>
@@ -46,6 +47,9 @@ struct StartupOptions {
     QString configDir;           // registry.ini and Morvel.ini
     QString errorLogFile;        // "Error.log" in the current directory
     Prompts* prompts = nullptr;  // null: real message boxes
+    // The installation cannot be written: the list lives in a private work directory and
+    // nothing is kept at the exit.
+    bool browseOnly = false;
 };
 
 // The main window: owns both connections, the working list, the panels and the state of the
@@ -307,6 +311,9 @@ class MainWindow : public QMainWindow, private ListHost {
     std::unique_ptr<Prompts> ownPrompts_;
     Prompts* prompts_ = nullptr;
     QString configDir_;
+    // Browsing an installation that cannot be written: undo snapshots go to a directory of
+    // the run's own, and nothing is kept at the exit.
+    std::unique_ptr<QTemporaryDir> browseWorkDir_;
     QString errorLogFile_;
     std::unique_ptr<Registry> registry_;
     std::unique_ptr<Database> classifierDb_;    // classifier database, read-only

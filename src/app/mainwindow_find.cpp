@@ -32,4 +32,5 @@ void MainWindow::wireFindPanel() {
         runCommand([this, codes, mark] { search_->bringCodesIn(codes, mark); });
     });
     connect(findPanel_, &FindPanel::closed, this, [this] { focusListGrid(); });
+    connect(findPanel_, &FindPanel::failureToLog, this, &MainWindow::logException);
 }

@@ -19,7 +19,7 @@ void MainWindow::wireHelp() {
     }};
     for (const auto& [action, routine] : commands) {
         action->setEnabled(true);
-        connect(action, &QAction::triggered, this, [this, routine] {
+        connect(action, &QAction::triggered, this, [this, routine = routine] {
             try {
                 routine();
             } catch (const std::exception& e) {

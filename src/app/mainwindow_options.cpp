@@ -49,7 +49,7 @@ void MainWindow::editOptions() {
     // The choices still apply to this run when they cannot be stored.
     if (!registry_->createKey(key) ||
         !registry_->writeInt(key, "Options", OptionBits(chosen, classifierIndex_))) {
-        logException(registry_->fileName() + ": the options cannot be stored");
+        logException(registry_->fileName() + ": настройки записать не удалось");
         prompts_->error(kOptionsNotStored + registry_->fileName());
     }
     applyOptions();

@@ -41,6 +41,9 @@ const QString kCloseAnyway = QStringLiteral("\n\nЗакрыть программ
 
 MainWindow::MainWindow(const StartupOptions& options, QWidget* parent)
     : QMainWindow(parent), configDir_(options.configDir), errorLogFile_(options.errorLogFile) {
+    if (options.browseOnly) {
+        browseWorkDir_ = std::make_unique<QTemporaryDir>();
+    }
     if (options.prompts) {
         prompts_ = options.prompts;
     } else {
@@ -114,7 +117,8 @@ void MainWindow::startUp() {
         session_->workDir = workDir_;
         // An undo snapshot left by an earlier run belongs to a list that is gone.
         if (QFile::exists(session_->undoFile()) && !QFile::remove(session_->undoFile())) {
-            logException(session_->undoFile() + ": left by an earlier run and cannot be removed");
+            logException(session_->undoFile() +
+                         ": оставлен прежним запуском и не может быть удален");
         }
         session_->savedListCodes = settings.listCodes;
         session_->savedMarkedCodes = settings.markedCodes;
@@ -131,6 +135,12 @@ void MainWindow::startUp() {
             setPanelFont(font);
         }
         restoreWorkingList();
+        if (browseWorkDir_) {
+            // The kept list was read from the installation; what the run writes goes aside.
+            session_->workDir = browseWorkDir_->path() + '/';
+            setWindowTitle(windowTitle() + " (только просмотр)");
+            classifierMenu_->setEnabled(false);  // a switch keeps the list in the settings
+        }
         showHierarchy();
         firstActivation_ = true;
         navigation_->idle = true;
@@ -161,7 +171,7 @@ void MainWindow::openCatalogueDatabase() {
     }
     RemoveLeftoverFiles(QDir(configDir_).filePath("reports"), {"*.xlsx.part"}, startedAt);
     if (!workDir_.isEmpty() && !QDir().mkpath(workDir_)) {
-        logException(workDir_ + ": the work directory cannot be created");
+        logException(workDir_ + ": рабочую папку создать не удалось");
     }
     try {
         catalogueDb_ = std::make_unique<Database>(catalogue, Database::Mode::ReadWrite);
@@ -178,7 +188,7 @@ bool MainWindow::connectClassifierDatabase() {
     try {
         auto db = std::make_unique<Database>(databasePath_, Database::Mode::ReadOnly);
         if (ExactClassifierIndex(baseName_) < 0 || !db->hasTable(baseName_)) {
-            throw DbError(databasePath_ + ": no table " + baseName_);
+            throw DbError(databasePath_ + ": нет таблицы " + baseName_);
         }
         classifierDb_ = std::move(db);
         return true;
@@ -257,7 +267,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (!terminated_ && session_ && !switched_ && !saveOnExit(kCloseAnyway)) {
+    if (!terminated_ && session_ && !switched_ && !browseWorkDir_ && !saveOnExit(kCloseAnyway)) {
         event->ignore();
         return;
     }
@@ -317,7 +327,7 @@ void MainWindow::keepListForNextRun() {
         const bool putBack =
             existed ? WriteFileWhole(iniFileName_, earlier) : QFile::remove(iniFileName_);
         if (!putBack) {
-            logException(iniFileName_ + ": the earlier settings cannot be put back");
+            logException(iniFileName_ + ": прежние настройки восстановить не удалось");
         }
         throw;
     }

@@ -47,7 +47,7 @@ std::optional<int> ParseOptionBits(const QString& stored, QString* error) {
     bool ok = false;
     const int bits = text.toInt(&ok, 10);
     if (!ok || bits < 0 || bits > 255) {
-        *error = "Options is not a number from 0 to 255: " + text;
+        *error = "Options — не число от 0 до 255: " + text;
         return std::nullopt;
     }
     return bits;

@@ -32,8 +32,8 @@ OptionsDialog::OptionsDialog(const OptionChoices& current, int classifierIndex,
                           Qt::WindowCloseButtonHint),
       tabs_(new QTabWidget(this)),
       okButton_(new QPushButton("OK", this)),
-      cancelButton_(new QPushButton("Cancel", this)),
-      helpButton_(new QPushButton("&Help", this)),
+      cancelButton_(new QPushButton("Отмена", this)),
+      helpButton_(new QPushButton("&Справка", this)),
       help_(std::move(help)) {
     setWindowTitle("Настройки");
     tabs_->addTab(namesTab(), "Наименования группировок");

@@ -56,8 +56,8 @@ WorkSettings ReadSettings(const QString& iniFileName, const Registry& registry,
         const bool gone = ini.isEmpty() ? QFile::remove(iniFileName) : ini.save(iniFileName);
         if (!gone) {
             log(iniFileName +
-                ": names no installed classifier and cannot be deleted; the first "
-                "installed classifier is used");
+                ": называет неустановленный классификатор и не может быть удален; взят первый "
+                "установленный классификатор");
         }
     }
     // The code lists read above stay: the fallback does not touch them.
@@ -111,7 +111,8 @@ class Renames {
         std::error_code ec;
         std::filesystem::rename(from.toStdString(), to.toStdString(), ec);
         if (ec) {
-            throw std::runtime_error(from.toStdString() + ": " + ec.message());
+            throw std::runtime_error(from.toStdString() + ": " +
+                                     ec.message());  // the system's text
         }
         done_.emplace_back(from.toStdString(), to.toStdString());
     }
@@ -136,7 +137,7 @@ void MakeCurrentClassifier(const QString& iniFileName, const QString& workDir, c
         if (current.isEmpty()) {
             // A snapshot no settings name belongs to nobody.
             if (!QFile::remove(main)) {
-                throw std::runtime_error(main.toStdString() + ": cannot be removed");
+                throw std::runtime_error(main.toStdString() + ": удалить файл не удалось");
             }
         } else {
             renames.move(main, KeptSnapshotFile(workDir, current));

@@ -7,15 +7,8 @@
 
 #include "codelist.h"
 #include "database.h"
+#include "errorlog.h"
 #include "inifile.h"
-
-QString ShortDate(const QDateTime& when) {
-    return QLocale::system().toString(when.date(), QLocale::ShortFormat);
-}
-
-QString LongTime(const QDateTime& when) {
-    return QLocale::system().toString(when.time(), QLocale::LongFormat);
-}
 
 RegisterResult RegisterEntry(Database& catalogue, const CatalogueEntry& e, const QDateTime& now) {
     const QString where = "WHERE Keyword = ? and Path = ? and Name = ? and Ext = ?";

@@ -42,9 +42,6 @@ struct FileNameParts {
 };
 FileNameParts SplitFileName(const QString& fileName);
 
-QString ShortDate(const QDateTime& when);
-QString LongTime(const QDateTime& when);
-
 // The entries of one classifier, lists or reports, in the database's natural order.
 std::vector<CatalogueEntry> ListEntries(Database& catalogue, const QString& keyword, bool lists);
 // Deletes the entries of keyword that point to the file path/name.ext; false when the engine

@@ -121,7 +121,7 @@ CatalogueWindow::CatalogueWindow(Database& catalogue, ListSession& session, Sear
     for (const auto& [a, mode] : modes) {
         a->setCheckable(true);
         modes_->addAction(a);
-        connect(a, &QAction::triggered, this, [this, mode] { setCombineMode(mode); });
+        connect(a, &QAction::triggered, this, [this, mode = mode] { setCombineMode(mode); });
     }
     serviceMenu_ = bar->addMenu("Сервис");
     viewCodesAction_ = serviceMenu_->addAction("Просмотреть");

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "database.h"
+#include "errorlog.h"
 #include "safefile.h"
 
 const QString kCopyNotMade = QStringLiteral("Скопировать файл не удалось:\n");

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <algorithm>
 
+#include <sqlite3.h>
+
 #include "database.h"
 #include "traits.h"
 #include "workinglist.h"
@@ -164,6 +166,22 @@ void FindEngine::findWords(const QStringList& stems, bool withDetails,
     if (indexed && !groups.isEmpty()) {
         q.bind(1, "{" + columns.join(' ') + "} : (" + groups.join(" AND ") + ")");
     }
+    try {
+        readWords(q, stems, details, out);
+    } catch (const DbError& e) {
+        // A damaged index is given up and the names read instead; a search stopped because a
+        // newer text came is no failure of the index.
+        if (!indexed || groups.isEmpty() || sqlite3_errcode(db_.handle()) == SQLITE_INTERRUPT) {
+            throw;
+        }
+        indexFailure_ = e.message();
+        indexColumns_.clear();
+        findWords(stems, withDetails, out);
+    }
+}
+
+void FindEngine::readWords(Statement& q, const QStringList& stems, const QStringList& details,
+                           std::vector<FindMatch>& out) {
     while (q.next()) {
         const QString name = q.text(1);
         WordMatch m = MatchStems(stems, name);

@@ -2,11 +2,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 #include "findquery.h"
 
 class Database;
+class Statement;
 
 // One match of the find panel.
 struct FindMatch {
@@ -35,17 +37,23 @@ class FindEngine {
   public:
     FindEngine(Database& db, QString table, QStringList detailFields);
     FindResults find(const QString& text, bool withDetails, int limit = 200);
+    // Why the word index was given up during the last find (a damaged index: every later
+    // search reads the names); empty when it was not.
+    QString takeIndexFailure() { return std::exchange(indexFailure_, QString()); }
 
   private:
     // At most kMostCodes codes beginning with key, in code order (a short prefix of a big
     // classifier begins most of its codes); true when there are more.
     bool findCodes(const QString& key, std::vector<FindMatch>& out);
     void findWords(const QStringList& stems, bool withDetails, std::vector<FindMatch>& out);
+    void readWords(Statement& q, const QStringList& stems, const QStringList& details,
+                   std::vector<FindMatch>& out);
 
     Database& db_;
     QString table_;
     QStringList detailFields_;  // offered and held by the table
     QStringList indexColumns_;  // of the word index; empty without one
+    QString indexFailure_;
 };
 
 // The chain of ancestors of a code, from the top: "code name" each.

@@ -128,6 +128,7 @@ FindPanel::FindPanel(const QString& databasePath, const QString& table,
             count_->setText("Поиск не удался: " + why);
         }
     });
+    connect(worker_, &FindWorker::indexGivenUp, this, &FindPanel::failureToLog);
     thread_.start();
     connect(field_, &QLineEdit::textChanged, this, &FindPanel::requestSearch);
     connect(details_, &QCheckBox::toggled, this, &FindPanel::requestSearch);

@@ -38,6 +38,8 @@ class FindPanel : public QWidget {
   signals:
     void bringIn(const QStringList& codes, bool mark);
     void closed();
+    // A failure the user need not see but the error log keeps (a damaged word index).
+    void failureToLog(const QString& message);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

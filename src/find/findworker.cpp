@@ -29,6 +29,9 @@ void FindWorker::search(quint64 generation, const QString& text, bool withDetail
             handle_ = db_->handle();
         }
         const FindResults results = engine_->find(text, withDetails);
+        if (const QString failure = engine_->takeIndexFailure(); !failure.isEmpty()) {
+            emit indexGivenUp(failure);
+        }
         if (generation >= newest_) {
             emit found(generation, results);
         }

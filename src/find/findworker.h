@@ -26,6 +26,8 @@ class FindWorker : public QObject {
   signals:
     void found(quint64 generation, const FindResults& results);
     void failed(quint64 generation, const QString& message);
+    // The word index was found damaged and given up; the search answered from the names.
+    void indexGivenUp(const QString& message);
 
   private:
     QString path_;

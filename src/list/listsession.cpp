@@ -246,10 +246,10 @@ void ListSession::saveUndoSnapshot(const QString& fileName) {
 bool ListSession::restoreSnapshot(const QString& fileName, bool thisRunOnly) {
     Snapshot snapshot = ReadSnapshotFile(fileName);
     if (snapshot.classifierKey != list_.table()) {
-        throw DbError(fileName + ": the snapshot is not one of " + list_.table());
+        throw DbError(fileName + ": список в файле не относится к " + list_.table());
     }
     if (thisRunOnly && snapshot.run != runId_) {
-        throw DbError(fileName + ": the snapshot was written by another run of the program");
+        throw DbError(fileName + ": список в файле записан другим запуском программы");
     }
     SnapshotList& kept = snapshot.list;
     kept.marks.resize(kept.codes.size(), 0);

@@ -220,8 +220,43 @@ void sqlLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
 }
 
+// The engine's failure in Russian for the kinds a user meets (a damaged or locked file, a full
+// disk); the engine's own words for the rest, which are the program's faults.
+QString engineText(sqlite3* db) {
+    if (!db) {
+        return QStringLiteral("недостаточно памяти");
+    }
+    const QString own = QString::fromUtf8(sqlite3_errmsg(db));
+    switch (sqlite3_errcode(db)) {
+        case SQLITE_CORRUPT:
+            return QStringLiteral("файл базы данных поврежден (%1)").arg(own);
+        case SQLITE_NOTADB:
+            return QStringLiteral("файл не является базой данных");
+        case SQLITE_FULL:
+            return QStringLiteral("диск заполнен");
+        case SQLITE_READONLY:
+            return QStringLiteral("база данных доступна только для чтения");
+        case SQLITE_CANTOPEN:
+            return QStringLiteral("файл базы данных открыть не удалось");
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            return QStringLiteral("нет прав доступа к базе данных");
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return QStringLiteral("база данных занята другой программой");
+        case SQLITE_IOERR:
+            return QStringLiteral("ошибка чтения или записи диска");
+        case SQLITE_NOMEM:
+            return QStringLiteral("недостаточно памяти");
+        case SQLITE_INTERRUPT:
+            return QStringLiteral("прервано");
+        default:
+            return own;
+    }
+}
+
 QString engineMessage(sqlite3* db, const QString& context) {
-    return context + ": " + QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+    return context + ": " + engineText(db);
 }
 
 }  // namespace
@@ -231,7 +266,7 @@ Database::Database(const QString& path, Mode mode) : path_(path) {
                 : mode == Mode::ReadWrite ? SQLITE_OPEN_READWRITE
                                           : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     if (path.isEmpty()) {
-        throw DbError("unable to open database file: empty file name");
+        throw DbError("файл базы данных не назван");
     }
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -268,9 +303,8 @@ void Database::exec(const QString& sql) {
     ++statements_;
     char* err = nullptr;
     if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db_));
         sqlite3_free(err);
-        throw DbError(msg);
+        throw DbError(engineText(db_));
     }
 }
 
@@ -299,7 +333,7 @@ Statement::Statement(Database& db, const QString& sql) : db_(db) {
     QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(db.db_, utf8.constData(), int(utf8.size()), &stmt_, nullptr) !=
         SQLITE_OK) {
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(db.db_)));
+        throw DbError(engineText(db.db_));
     }
 }
 
@@ -311,14 +345,14 @@ Statement& Statement::bind(int index, const QString& value) {
     QByteArray utf8 = value.toUtf8();
     if (sqlite3_bind_text64(stmt_, index, utf8.constData(), sqlite3_uint64(utf8.size()),
                             SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK) {
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(db_.db_)));
+        throw DbError(engineText(db_.db_));
     }
     return *this;
 }
 
 Statement& Statement::bind(int index, qint64 value) {
     if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) {
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(db_.db_)));
+        throw DbError(engineText(db_.db_));
     }
     return *this;
 }
@@ -331,7 +365,7 @@ Statement& Statement::bindNull(int index) {
 Statement& Statement::bindBlob(int index, const QByteArray& value) {
     if (sqlite3_bind_blob64(stmt_, index, value.constData(), sqlite3_uint64(value.size()),
                             SQLITE_TRANSIENT) != SQLITE_OK) {
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(db_.db_)));
+        throw DbError(engineText(db_.db_));
     }
     return *this;
 }
@@ -350,7 +384,7 @@ bool Statement::next() {
     if (rc == SQLITE_DONE) {
         return false;
     }
-    throw DbError(QString::fromUtf8(sqlite3_errmsg(db_.db_)));
+    throw DbError(engineText(db_.db_));
 }
 
 void Statement::run() {

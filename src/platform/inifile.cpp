@@ -246,8 +246,8 @@ bool IniFile::save(const QString& path, QString* error) const {
     if (!readsBackAsSet(text)) {
         if (error) {
             *error = path +
-                     ": the file is not laid out so that the program's values can be written "
-                     "into it and read back; it was left as it was";
+                     ": файл устроен так, что записанные программой значения не читаются из "
+                     "него обратно; файл оставлен без изменений";
         }
         return false;
     }

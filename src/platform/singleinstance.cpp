@@ -24,9 +24,18 @@ QString InstallationGuard::serverName(const QString& configDir) {
             QCryptographicHash::hash(path, QCryptographicHash::Sha1).toHex().left(16)));
 }
 
-bool InstallationGuard::acquire() {
+InstallationGuard::Claim InstallationGuard::acquire() {
     if (!lock_.tryLock(0)) {
-        return false;
+        switch (lock_.error()) {
+            case QLockFile::LockFailedError:
+                return Claim::RunningElsewhere;
+            case QLockFile::PermissionError:
+                failure_ = QStringLiteral("нет прав на запись или папка только для чтения");
+                return Claim::NotWritable;
+            default:
+                failure_ = QStringLiteral("файл записать не удалось (возможно, диск заполнен)");
+                return Claim::NotWritable;
+        }
     }
     server_ = std::make_unique<QLocalServer>();
     const QString name = serverName(configDir_);
@@ -41,7 +50,14 @@ bool InstallationGuard::acquire() {
             }
         });
     }
-    return true;
+    return Claim::Held;
+}
+
+QString NotWritableQuestion(const QString& dir, const QString& why) {
+    return "В папку установки Морвел нельзя записать:\n" + QDir::toNativeSeparators(dir) + "\n(" +
+           why +
+           ").\n\nОткрыть классификатор только для просмотра? Список, настройки и отчеты "
+           "не будут сохранены.";
 }
 
 bool InstallationGuard::askRunningCopyToRaise(const QString& configDir) {

@@ -16,8 +16,14 @@ class InstallationGuard : public QObject {
     explicit InstallationGuard(const QString& configDir, QObject* parent = nullptr);
     ~InstallationGuard() override;
 
-    // True when this copy holds the installation; false when another copy runs on it.
-    bool acquire();
+    enum class Claim {
+        Held,              // this copy holds the installation
+        RunningElsewhere,  // another copy runs on it
+        NotWritable,       // the lock cannot be written: a read-only installation, a full disk
+    };
+    Claim acquire();
+    // Why the lock could not be written, after acquire() said NotWritable.
+    QString failure() const { return failure_; }
     // Called in the running copy when a later one asked it to come to the front.
     void onRaiseRequest(std::function<void()> raise) { raise_ = std::move(raise); }
     // Asks the copy running on configDir to come to the front; false when none answered.
@@ -30,6 +36,10 @@ class InstallationGuard : public QObject {
     QLockFile lock_;
     std::unique_ptr<QLocalServer> server_;
     std::function<void()> raise_;
+    QString failure_;
 };
 
 inline const QString kAlreadyRunning = QStringLiteral("Морвел уже запущен с этой установкой");
+
+// The question asked when the installation in dir cannot be written, saying why.
+QString NotWritableQuestion(const QString& dir, const QString& why);

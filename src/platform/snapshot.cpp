@@ -35,7 +35,7 @@ std::vector<QString> unpackCodes(const QByteArray& packed, const QString& fileNa
         codes.push_back(std::move(c));
     }
     if (in.status() != QDataStream::Ok || codes.size() != n) {
-        throw DbError(fileName + ": the snapshot's list is damaged");
+        throw DbError(fileName + ": список в файле поврежден");
     }
     return codes;
 }
@@ -58,7 +58,7 @@ PendingSnapshot::PendingSnapshot(const QString& fileName, const QString& classif
     QFileInfo target(fileName);
     QTemporaryFile temp(target.absoluteDir().filePath(target.fileName() + ".XXXXXX"));
     if (!temp.open()) {
-        throw DbError("cannot create a temporary file beside " + fileName + ": " +
+        throw DbError("Не удалось создать временный файл рядом с " + fileName + ": " +
                       temp.errorString());
     }
     temp.setAutoRemove(false);
@@ -99,7 +99,8 @@ void PendingSnapshot::commit() {
     std::error_code ec;
     std::filesystem::rename(temp_.toStdString(), fileName_.toStdString(), ec);
     if (ec) {
-        throw DbError("cannot write " + fileName_ + ": " + QString::fromStdString(ec.message()));
+        throw DbError("Не удалось записать " + fileName_ + ": " +
+                      QString::fromLocal8Bit(ec.message().c_str()));
     }
     temp_.clear();
 }
@@ -128,12 +129,12 @@ Snapshot ReadSnapshotFile(const QString& fileName) {
     }
     Statement q(db, "SELECT Codes, Marks, Current FROM List");
     if (!q.next()) {
-        throw DbError(fileName + ": the snapshot holds no list");
+        throw DbError(fileName + ": в файле нет списка");
     }
     s.list.codes = unpackCodes(q.blob(0), fileName);
     const QByteArray marks = q.blob(1);
     if (size_t(marks.size()) != s.list.codes.size()) {
-        throw DbError(fileName + ": the snapshot's marks do not match its codes");
+        throw DbError(fileName + ": отметки в файле не соответствуют кодам");
     }
     s.list.marks.assign(marks.begin(), marks.end());
     s.list.current = q.text(2);

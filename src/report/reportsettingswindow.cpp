@@ -112,7 +112,7 @@ ReportSettingsWindow::ReportSettingsWindow(Environment env, QWidget* parent)
     auto* formatGroup = new QGroupBox("Формат", this);
     format_ = RadioGroup(formatGroup, {"А3", "А4"}, 2);
     auto* orientationGroup = new QGroupBox("Ориентация листа", this);
-    orientation_ = RadioGroup(orientationGroup, {" Portrait", " Landscape"}, 1);
+    orientation_ = RadioGroup(orientationGroup, {" Книжная", " Альбомная"}, 1);
     tableBorder_ = new QCheckBox("Рамки таблицы", this);
     pageNumbers_ = new QCheckBox("Номера страниц", this);
     pageTitle_ = new QCheckBox("Шапка на каждой странице", this);

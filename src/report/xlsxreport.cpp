@@ -35,6 +35,26 @@ QByteArray CellText(const QString& value) {
     return value.left(n).toUtf8();
 }
 
+// The writer's failures as the user is told of them; the writer's own text for the rare rest.
+QString writerFailure(lxw_error err) {
+    switch (err) {
+        case LXW_ERROR_MEMORY_MALLOC_FAILED:
+            return QStringLiteral("недостаточно памяти");
+        case LXW_ERROR_CREATING_XLSX_FILE:
+            return QStringLiteral("файл создать не удалось (нет папки или прав на запись)");
+        case LXW_ERROR_CREATING_TMPFILE:
+        case LXW_ERROR_READING_TMPFILE:
+            return QStringLiteral("не удалось записать или прочитать временный файл");
+        case LXW_ERROR_ZIP_FILE_OPERATION:
+        case LXW_ERROR_ZIP_FILE_ADD:
+        case LXW_ERROR_ZIP_CLOSE:
+            return QStringLiteral("файл записать не удалось (возможно, диск заполнен)");
+        default:
+            return QStringLiteral("ошибка записи книги (%1)")
+                .arg(QString::fromUtf8(lxw_strerror(err)));
+    }
+}
+
 }  // namespace
 
 void PruneReportWorkbooks(const QString& dir, int keep) {
@@ -64,13 +84,13 @@ QString WriteReportWorkbook(const QString& dir, const ReportTable& table,
     options.constant_memory = LXW_TRUE;
     lxw_workbook* wb = workbook_new_opt(file.constData(), &options);
     if (!wb) {
-        return fail(QStringLiteral("cannot create the workbook"));
+        return fail(QStringLiteral("не удалось создать книгу"));
     }
     lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
     lxw_format* textFormat = workbook_add_format(wb);
     if (!ws || !textFormat) {
         workbook_close(wb);
-        return fail(QStringLiteral("cannot create the worksheet"));
+        return fail(QStringLiteral("не удалось создать лист"));
     }
     format_set_num_format(textFormat, "@");
     for (size_t c = 0; c < widths.size(); ++c) {
@@ -90,7 +110,7 @@ QString WriteReportWorkbook(const QString& dir, const ReportTable& table,
         err = closed;
     }
     if (err != LXW_NO_ERROR) {
-        return fail(QString::fromUtf8(lxw_strerror(err)));
+        return fail(writerFailure(err));
     }
     QFile written(partial);
     if (!written.rename(path)) {

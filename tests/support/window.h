@@ -23,6 +23,7 @@ struct Window {
     Fixture fx;
     ScriptedPrompts prompts;
     std::unique_ptr<MainWindow> form;
+    bool browseOnly = false;  // started as on an installation that cannot be written
 
     // Starts on one of the demo classifiers.
     MainWindow& startDemo(const QString& key);
@@ -32,6 +33,7 @@ struct Window {
         o.configDir = fx.home();
         o.errorLogFile = fx.errorLog();
         o.prompts = &prompts;
+        o.browseOnly = browseOnly;
         form = std::make_unique<MainWindow>(o);
         return *form;
     }
