@@ -64,7 +64,7 @@ void MainWindow::setNamesQuickMode(bool quick) {
 void MainWindow::applyOptions() {
     const QString key = Registry::classifierKey(baseName_);
     if (!registry_->createKey(key)) {
-        logException(registry_->fileName() + ": the key " + key + " cannot be created");
+        logException(registry_->fileName() + ": раздел " + key + " создать не удалось");
     }
     QString error;
     const std::optional<int> bits = ParseOptionBits(registry_->readString(key, "Options"), &error);

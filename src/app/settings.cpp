@@ -25,7 +25,7 @@ QString readCodeList(const IniFile& ini, const QString& iniFileName, const QStri
         value = ReadLongIniValue(iniFileName, key);
     }
     if (!ParseCodeList(value)) {
-        log(iniFileName + ": the value " + key + " is not a list of codes; taken as empty");
+        log(iniFileName + ": значение " + key + " не является списком кодов; взят пустой список");
         return {};
     }
     return value;
