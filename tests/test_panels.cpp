@@ -403,3 +403,29 @@ TEST(NamesPanel, ChosenEntriesAreCopied) {
     const QStringList lines = names.toPlainText().split('\n');
     EXPECT_EQ(QGuiApplication::clipboard()->text(), lines.mid(0, 4).join('\n'));
 }
+
+// A panel hidden while it has the focus gives it back to the list, whose keys then work at once
+// (Insert marks the current code).
+TEST(PanelSwitches, AHiddenPanelGivesTheFocusBackToTheList) {
+    struct Case {
+        const char* command;
+        const char* part;
+    };
+    for (const Case& c : {Case{"viewTree", "hierarchyTree"}, Case{"viewNames", "namesPanel"}}) {
+        Window w;
+        w.fx.import("OKVED", kSmallOkved);
+        w.start();
+        MainWindow& f = w.show();
+        if (!Command(f, c.command)->isChecked()) {
+            Command(f, c.command)->trigger();
+        }
+        QWidget* panel = Part<QWidget>(f, c.part);
+        panel->setFocus();
+        ASSERT_TRUE(panel->hasFocus()) << c.part;
+        Command(f, c.command)->trigger();
+        EXPECT_FALSE(panel->isVisible()) << c.part;
+        EXPECT_TRUE(Part<ListGrid>(f, "listGrid")->hasFocus()) << c.part;
+        w.key(Qt::Key_Insert);
+        EXPECT_EQ(w.marked(), QStringList({"A"})) << c.part;
+    }
+}
