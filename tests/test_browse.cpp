@@ -58,6 +58,57 @@ TEST(Hierarchy, SiblingMovesRunNoQueryAndSkippedLevelsAreEmptied) {
     EXPECT_EQ(w.hierarchy(3, 1), "11 4510000");
 }
 
+// From "10 0000000" three levels down, then on to the next code: a level-5 code whose parent
+// is of level 3 shows no level 4, although the code before it showed one.
+TEST(Hierarchy, ALevelSkippedAfterASiblingWithThatLevelIsEmpty) {
+    Window w;
+    w.startDemo("OKOF");
+    w.show();
+    moveTo(w, "10 0000000");
+    for (int i = 0; i < 3; ++i) {
+        w.key(Qt::Key_Return);
+    }
+    EXPECT_EQ(w.hierarchy(3, 1), "11 4510000");
+    w.key(Qt::Key_Down);
+    ASSERT_EQ(w.list().currentCode(), "11 4521000");
+    EXPECT_EQ(w.hierarchy(2, 1), "11 4500000");
+    EXPECT_EQ(w.hierarchy(3, 0), "");
+    EXPECT_EQ(w.hierarchy(3, 1), "");
+    EXPECT_EQ(w.hierarchy(3, 2), "");
+    EXPECT_EQ(w.hierarchy(4, 1), "11 4521000");
+}
+
+// Whatever code was shown before, the rows are those of the code shown on its own: every move
+// between two codes of the demo ОКОФ (skipped levels, other branches, up and down).
+TEST(Hierarchy, TheRowsAfterAnyMoveAreTheCodesAncestors) {
+    Fixture fx;
+    InstallDemo(fx.home(), QString(MORVEL_SOURCE_DIR) + "/data/demo");
+    Database db(fx.path("data/OKOF.db"), Database::Mode::ReadOnly);
+    std::vector<Hierarchy::Current> codes;
+    Statement all(db, "SELECT K_O_D, INTERPRET, REL_KOD, NUM_UR FROM OKOF ORDER BY K_O_D");
+    while (all.next()) {
+        codes.push_back({all.text(0), all.text(1), all.text(2), int(all.integer(3))});
+    }
+    ASSERT_GT(codes.size(), 10u);
+    const QStringList levels{"L1", "L2", "L3", "L4", "L5"};
+    for (const Hierarchy::Current& from : codes) {
+        for (const Hierarchy::Current& to : codes) {
+            Hierarchy moved(db, "OKOF", levels);
+            moved.show(from);
+            moved.show(to);
+            Hierarchy alone(db, "OKOF", levels);
+            alone.show(to);
+            for (int r = 0; r < Hierarchy::kRows; ++r) {
+                for (int c = 0; c < 3; ++c) {
+                    EXPECT_EQ(moved.cell(r, c), alone.cell(r, c))
+                        << from.code.toStdString() << " -> " << to.code.toStdString() << " row "
+                        << r << " column " << c;
+                }
+            }
+        }
+    }
+}
+
 TEST(Hierarchy, MissingAncestorsLeaveEmptyRows) {
     Database db(":memory:", Database::Mode::Create);
     db.exec("CREATE TABLE T (K_O_D TEXT, INTERPRET TEXT, REL_KOD TEXT, NUM_UR INTEGER)");

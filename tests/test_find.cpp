@@ -188,3 +188,50 @@ TEST(FindPanel, ADamagedWordIndexIsGivenUpAndTheNamesAnswer) {
     QTest::qWait(50);
     EXPECT_EQ(w.fx.readErrorLog(), log);  // given up: no second failure
 }
+
+// While the find panel's field has the focus, the keys of the list's commands are the field's:
+// they run no command on the list and open nothing. Back in the list they work again.
+TEST(FindPanel, TheListCommandsLeaveTheFieldsKeysAlone) {
+    Window w;
+    w.fx.import("OKVED", kBakery);
+    w.start();
+    w.show();
+    w.click(0, Qt::LeftButton, Qt::ControlModifier);
+    w.click(2, Qt::LeftButton, Qt::ControlModifier);
+    const QStringList codes = w.codes();
+    const QStringList marked = w.marked();
+    ASSERT_EQ(marked.size(), 2);
+    FindPanel* panel = w.form->findChild<FindPanel*>();
+    ASSERT_NE(panel, nullptr);
+    w.key(Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(panel->field()->hasFocus());
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_Delete, Qt::ControlModifier}, {Qt::Key_Delete, Qt::AltModifier},
+        {Qt::Key_Delete, Qt::NoModifier},      {Qt::Key_F7, Qt::AltModifier},
+        {Qt::Key_F7, Qt::ControlModifier},     {Qt::Key_F8, Qt::ControlModifier},
+        {Qt::Key_F9, Qt::ControlModifier},     {Qt::Key_F3, Qt::NoModifier},
+        {Qt::Key_Z, Qt::ControlModifier},
+    };
+    for (const auto& [key, modifiers] : keys) {
+        panel->field()->setText("хлеба произв");
+        panel->field()->setCursorPosition(0);
+        w.key(key, modifiers);
+        const std::string pressed =
+            QKeySequence(QKeyCombination(modifiers, key)).toString().toStdString();
+        EXPECT_EQ(w.codes(), codes) << pressed;
+        EXPECT_EQ(w.marked(), marked) << pressed;
+        EXPECT_TRUE(w.prompts.messages.isEmpty()) << pressed;
+        EXPECT_EQ(w.prompts.unexpected, 0) << pressed;  // no search dialog
+        EXPECT_TRUE(panel->field()->hasFocus()) << pressed;
+    }
+    // Ctrl+Del took the field's first word.
+    panel->field()->setText("хлеба произв");
+    panel->field()->setCursorPosition(0);
+    w.key(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(panel->field()->text(), "произв");
+    QTest::keyClick(panel->field(), Qt::Key_Escape);
+    ASSERT_TRUE(Part<ListGrid>(*w.form, "listGrid")->hasFocus());
+    w.key(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(w.codes().size(), codes.size() - 2);
+    EXPECT_TRUE(w.marked().isEmpty());
+}

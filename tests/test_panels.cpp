@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -12,6 +13,7 @@
 #include <functional>
 
 #include "classifiers.h"
+#include "codelist.h"
 #include "database.h"
 #include "namespanel.h"
 #include "textviewer.h"
@@ -402,4 +404,84 @@ TEST(NamesPanel, ChosenEntriesAreCopied) {
     QTest::keyClick(&names, Qt::Key_C, Qt::ControlModifier);
     const QStringList lines = names.toPlainText().split('\n');
     EXPECT_EQ(QGuiApplication::clipboard()->text(), lines.mid(0, 4).join('\n'));
+}
+
+// A panel hidden while it has the focus gives it back to the list, whose keys then work at once
+// (Insert marks the current code).
+TEST(PanelSwitches, AHiddenPanelGivesTheFocusBackToTheList) {
+    struct Case {
+        const char* command;
+        const char* part;
+    };
+    for (const Case& c : {Case{"viewTree", "hierarchyTree"}, Case{"viewNames", "namesPanel"}}) {
+        Window w;
+        w.fx.import("OKVED", kSmallOkved);
+        w.start();
+        MainWindow& f = w.show();
+        if (!Command(f, c.command)->isChecked()) {
+            Command(f, c.command)->trigger();
+        }
+        QWidget* panel = Part<QWidget>(f, c.part);
+        panel->setFocus();
+        ASSERT_TRUE(panel->hasFocus()) << c.part;
+        Command(f, c.command)->trigger();
+        EXPECT_FALSE(panel->isVisible()) << c.part;
+        EXPECT_TRUE(Part<ListGrid>(f, "listGrid")->hasFocus()) << c.part;
+        w.key(Qt::Key_Insert);
+        EXPECT_EQ(w.marked(), QStringList({"A"})) << c.part;
+    }
+}
+
+// Screen readers see the names panel as a list of its entries on screen, each named by its code
+// and name: the current code's entry is the focused one, a chosen entry is selected.
+TEST(NamesPanel, ScreenReadersReadTheEntriesOnScreen) {
+    Window w;
+    MainWindow& f = w.startDemo("OKVED");
+    w.show();
+    // Every code of the classifier: more entries than the pane shows.
+    CodeListBuilder all;
+    Statement codes(*f.classifierDatabase(), "SELECT K_O_D FROM OKVED");
+    while (codes.next()) {
+        all.add(codes.text(0));
+    }
+    w.session().savedListCodes = all.finish();
+    w.session().requeryList();
+    w.session().namesQuickMode = false;
+    f.fillNamesPanel();
+    w.key(Qt::Key_Home);
+    w.key(Qt::Key_Down);
+    ASSERT_EQ(w.list().current(), 1);
+    NamesPanel& names = *Part<NamesPanel>(f, "namesPanel");
+    names.verticalScrollBar()->setValue(0);  // the current code's entry second
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&names);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    const int count = list->childCount();
+    ASSERT_GE(count, 3);
+    ASSERT_LT(count, names.entryCount());  // the entries on screen only
+    std::vector<int> rows;
+    for (int i = 0; i < count; ++i) {
+        rows.push_back(i);
+    }
+    const QStringList expected = w.list().names(rows);
+    for (int i = 0; i < count; ++i) {
+        QAccessibleInterface* item = list->child(i);
+        ASSERT_NE(item, nullptr) << i;
+        EXPECT_EQ(item->role(), QAccessible::ListItem);
+        EXPECT_EQ(item->text(QAccessible::Name), w.list().code(i) + ' ' + expected[i]);
+        EXPECT_EQ(item->parent(), list);
+        EXPECT_EQ(list->indexOfChild(item), i);
+        const QPoint center = item->rect().center();
+        EXPECT_EQ(list->childAt(center.x(), center.y()), item) << i;
+        EXPECT_EQ(item->state().focused, i == 1) << i;
+        EXPECT_FALSE(item->state().selected) << i;
+    }
+    EXPECT_EQ(list->focusChild(), list->child(1));
+    // A click chooses the first entry; scrolled away, it is no longer offered.
+    const QPoint first = names.viewport()->mapFromGlobal(list->child(0)->rect().center());
+    QTest::mouseClick(names.viewport(), Qt::LeftButton, {}, first);
+    EXPECT_TRUE(list->child(0)->state().selected);
+    names.verticalScrollBar()->setValue(1);
+    EXPECT_EQ(list->child(0)->text(QAccessible::Name), w.list().code(1) + ' ' + expected[1]);
+    EXPECT_EQ(list->focusChild(), list->child(0));
 }

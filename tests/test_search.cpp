@@ -606,3 +606,51 @@ TEST(WordIndex, ADamagedIndexIsGivenUpAndTheRowsAnswer) {
     EXPECT_TRUE(search.queryNames("олок", true));
     EXPECT_EQ(w.fx.readErrorLog(), log);  // given up: no second failure
 }
+
+// A name search whose matches are all outside the list brings the first of them in at once, and
+// F3 the next. Below a code the code itself is where the search starts, not one of its matches.
+TEST(NameSearch, MatchesOutsideTheListComeInWithTheSearchItself) {
+    const QByteArray beams =
+        "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\n"
+        "09 0000,ПРОКАТ,,1\r\n"
+        "09 2500,Балки и швеллеры,09 0000,2\r\n"
+        "09 2510,Балки и швеллеры из сталей обыкновенного качества,09 2500,3\r\n"
+        "09 2511,Балки и швеллеры св. N 18,09 2510,4\r\n"
+        "09 2512,Шпунты,09 2510,4\r\n"
+        "09 2515,Швеллеры тонкостенные,09 2510,4\r\n"
+        "09 2520,Балки и швеллеры из низколегированных сталей,09 2500,3\r\n"
+        "09 2522,Шпунты низколегированные,09 2520,4\r\n";
+    struct Case {
+        Qt::Key key;  // with Ctrl: F9 below the current code, F8 from the top
+        const char* list;
+        const char* current;
+        QStringList found;  // current after the search, then after each F3 until none is left
+    };
+    const Case cases[] = {
+        {Qt::Key_F9, "('09 2510','09 2520')", "09 2510", {"09 2511", "09 2515"}},
+        {Qt::Key_F8,
+         "('09 2512','09 2522')",
+         "09 2522",
+         {"09 2500", "09 2510", "09 2511", "09 2515", "09 2520"}},
+    };
+    for (const Case& c : cases) {
+        Window w;
+        startOn(w, "OKP", beams);
+        w.session().savedListCodes = c.list;
+        w.session().requeryList();
+        ASSERT_TRUE(w.list().locate(c.current));
+        w.session().followCurrentCode();
+        QStringList codes = w.codes();
+        answer(w, "швеллеры");
+        w.key(c.key, Qt::ControlModifier);
+        for (const QString& code : c.found) {
+            codes << code;
+            codes.sort();
+            EXPECT_EQ(w.list().currentCode(), code) << c.list;
+            EXPECT_EQ(w.codes(), codes) << c.list;
+            w.key(Qt::Key_F3);
+        }
+        EXPECT_EQ(w.prompts.messages, QStringList({"Код не найден"})) << c.list;
+        EXPECT_EQ(w.prompts.unexpected, 0);
+    }
+}

@@ -162,6 +162,44 @@ TEST(SwitchClassifier, TheFirstStartOffersTheInstalledClassifiersOnce) {
     EXPECT_EQ(w.form->classifierKey(), "OKVED");
 }
 
+// Settings naming a classifier no longer installed fall back to the first start's choice. The
+// lists kept under the old settings are no one's: whichever classifier is chosen, leaving without
+// keeping the list starts next time at the top level, and so does a switch to the other one.
+TEST(SwitchClassifier, ListsKeptBeforeASettingsFallBackNeverComeBack) {
+    const QStringList okvedTop{"A", "B", "C"};
+    const QStringList okpTop{"01 0000", "02 0000"};
+    for (int chosen : {0, 1}) {  // ОКП, whose list was kept last, or ОКВЭД
+        Window w;
+        startOnOkved(w);
+        w.session().savedListCodes = "('A 01','B')";
+        w.session().requeryList();
+        ASSERT_TRUE(w.switchTo("OKP", Prompts::Answer::Yes));
+        w.session().savedListCodes = "('01 1000')";
+        w.session().requeryList();
+        ASSERT_TRUE(w.exit(Prompts::Answer::Yes));
+        ASSERT_TRUE(QFile::exists(w.fx.path("work/Exit.db")));
+        ASSERT_TRUE(QFile::exists(w.fx.path("work/Exit.OKVED.db")));
+
+        w.fx.writeFile("Morvel.ini", "[Work]\nBase=OKZ\n");
+        w.prompts.choices.push_back(chosen);
+        w.start();
+        w.show();
+        ASSERT_EQ(w.prompts.choiceItems, QStringList({"ОКП", "ОКВЭД"}));
+        const QString key = chosen == 0 ? "OKP" : "OKVED";
+        ASSERT_EQ(w.form->classifierKey(), key);
+        ASSERT_TRUE(w.exit(Prompts::Answer::No));
+
+        w.start();
+        w.show();
+        EXPECT_EQ(w.form->classifierKey(), key);
+        EXPECT_EQ(w.codes(), chosen == 0 ? okpTop : okvedTop) << chosen;
+        ASSERT_TRUE(w.switchTo(chosen == 0 ? "OKVED" : "OKP", Prompts::Answer::No));
+        EXPECT_EQ(w.codes(), chosen == 0 ? okvedTop : okpTop) << chosen;
+        EXPECT_EQ(w.prompts.unexpected, 0);
+        EXPECT_TRUE(w.fx.readErrorLog().isEmpty()) << w.fx.readErrorLog().toStdString();
+    }
+}
+
 // A code of ОКП names codes of ОКПД2: the description panel shows them with their names, and
 // following them makes ОКПД2 the classifier in use with those codes in its list.
 TEST(ClassifierLinks, ACodeOfAnotherClassifierIsShownAndFollowed) {

@@ -325,14 +325,24 @@ void MainWindow::setupViewMenu() {
     viewTreeAction_->setVisible(true);
 }
 
+void MainWindow::setPanelVisible(QWidget* panel, bool visible) {
+    // Qt would pass the focus of a panel that goes to the next one in the chain, where the
+    // list's keys do nothing.
+    const bool focused = !visible && panel->isAncestorOf(focusWidget());
+    panel->setVisible(visible);
+    if (focused) {
+        focusListGrid();
+    }
+}
+
 void MainWindow::switchHierarchyPanel() {
     viewHierarchyAction_->setChecked(!viewHierarchyAction_->isChecked());
-    hierarchyGrid_->setVisible(viewHierarchyAction_->isChecked());
+    setPanelVisible(hierarchyGrid_, viewHierarchyAction_->isChecked());
 }
 
 void MainWindow::switchNamesPanel() {
     viewNamesAction_->setChecked(!viewNamesAction_->isChecked());
-    namesGroup_->setVisible(viewNamesAction_->isChecked());
+    setPanelVisible(namesGroup_, viewNamesAction_->isChecked());
 }
 
 void MainWindow::nameParts() {

@@ -287,6 +287,8 @@ class MainWindow : public QMainWindow, private ListHost {
     void layoutPanels();
     void fitPanelColumns();
     void setupViewMenu();
+    // Shows or hides a panel; a panel that goes with the focus gives it back to the list.
+    void setPanelVisible(QWidget* panel, bool visible);
     void switchHierarchyPanel();
     void switchNamesPanel();
     void setupPanels();

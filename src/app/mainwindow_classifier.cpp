@@ -52,7 +52,8 @@ void MainWindow::offerClassifierChoice(WorkSettings& settings) {
     settings.databasePath =
         registry_->readString(Registry::classifierKey(settings.baseName), "Path");
     QString error;
-    if (!WriteSettings(iniFileName_, {settings.baseName, settings.databasePath, {}, {}}, &error)) {
+    if (!WriteFirstSettings(iniFileName_, workDir_,
+                            {settings.baseName, settings.databasePath, {}, {}}, &error)) {
         logException(error);
     }
 }

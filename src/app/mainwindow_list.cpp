@@ -17,6 +17,7 @@
 #include "prompts.h"
 #include "search.h"
 #include "searchdialog.h"
+#include "textfieldkeys.h"
 #include "traits.h"
 #include "workinglist.h"
 
@@ -151,6 +152,14 @@ void MainWindow::wireCommands() {
     wireDescend();
     wireTree();
     wireOptions();
+    // The list's commands leave the keys of a text field (the find panel's) to the field.
+    new TextFieldKeys(
+        *this, {findCodeAction_,     findCodePartAction_,   findInNamesAction_,   findBelowAction_,
+                findNextAction_,     contextSearchAction_,  searchFoundAction_,   deleteCodeAction_,
+                deleteMarkedAction_, deleteUnmarkedAction_, markAllAction_,       unmarkAllAction_,
+                invertMarksAction_,  nextLevelAction_,      previousLevelAction_, topLevelAction_,
+                markBelowAction_,    unmarkBelowAction_,    outputBelowAction_,   undoAction_,
+                copyCodesAction_});
 }
 
 void MainWindow::wireSearch() {

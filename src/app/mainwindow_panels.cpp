@@ -177,7 +177,7 @@ void MainWindow::switchDescriptionPanel() {
             sizes[1] = descriptionGrid_->fitHeight(1);
             rightSplitter_->setSizes(sizes);
         } else {
-            descriptionGrid_->hide();
+            setPanelVisible(descriptionGrid_, false);
         }
         return;
     }

@@ -42,7 +42,7 @@ void MainWindow::wireTree() {
 void MainWindow::switchTreePanel() {
     if (viewTreeAction_->isChecked()) {
         viewTreeAction_->setChecked(false);
-        treeGroup_->hide();
+        setPanelVisible(treeGroup_, false);
         if (tree_) {
             tree_->clear();
         }

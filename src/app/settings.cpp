@@ -1,5 +1,6 @@
 #include "settings.h"
 
+#include <QDir>
 #include <QFile>
 #include <filesystem>
 #include <stdexcept>
@@ -174,4 +175,20 @@ bool WriteSettings(const QString& iniFileName, const WorkSettings& settings, QSt
     ini.setValue("Work", "List", fits ? settings.listCodes : QString());
     ini.setValue("Work", "Select", fits ? settings.markedCodes : QString());
     return ini.save(iniFileName, error);
+}
+
+bool WriteFirstSettings(const QString& iniFileName, const QString& workDir,
+                        const WorkSettings& settings, QString* error) {
+    const QDir dir(workDir.isEmpty() ? QStringLiteral(".") : workDir);
+    const QStringList kept =
+        dir.entryList({"Exit.db", KeptSnapshotFile({}, "*")}, QDir::Files | QDir::CaseSensitive);
+    for (const QString& name : kept) {
+        if (!QFile::remove(dir.filePath(name))) {
+            if (error) {
+                *error = dir.filePath(name) + ": a list no settings name cannot be removed";
+            }
+            return false;
+        }
+    }
+    return WriteSettings(iniFileName, settings, error);
 }

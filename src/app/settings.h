@@ -53,6 +53,13 @@ void MakeCurrentClassifier(const QString& iniFileName, const QString& workDir, c
 // megabytes long.
 constexpr qsizetype kListInSettingsLimit = 200000;
 
+// Writes the settings of a start that had none (the first start's choice): the kept lists
+// left in the work directory belong to no settings, and go first so that the next start does
+// not take one of them as its own. False, with the reason in error, when one cannot be removed
+// or the file cannot be written; the settings are then not written.
+bool WriteFirstSettings(const QString& iniFileName, const QString& workDir,
+                        const WorkSettings& settings, QString* error = nullptr);
+
 // Rewrites the section Work; other content of the file is kept (the code lists only up to the
 // limit above). False, with the reason in error, when it cannot be written; the file is then
 // as it was.

@@ -11,9 +11,9 @@ void Hierarchy::setLevelLabels() {
     }
 }
 
+// A row shown with its code takes its level's name; a skipped level shows neither.
 void Hierarchy::setRow(int row, const QString& code, const QString& name) {
-    cells_[size_t(row)][1] = code;
-    cells_[size_t(row)][2] = name;
+    cells_[size_t(row)] = {levelNames_.value(row), code, name};
 }
 
 void Hierarchy::clearRow(int row) {
@@ -37,9 +37,9 @@ Hierarchy::Ancestor Hierarchy::lookUp(const QString& code, bool full) {
 }
 
 bool Hierarchy::show(const Current& cur) {
-    setLevelLabels();
     const int n = cur.level;
     if (n < 1 || n > kRows) {
+        setLevelLabels();
         return false;
     }
     currentLevel_ = n - 1;
@@ -51,9 +51,15 @@ bool Hierarchy::show(const Current& cur) {
         return true;
     }
     const QString& p = cur.parent;
-    // The parent is still on screen from the previous call: nothing above has changed.
-    if (p == cell(n - 2, 1) || (n == 5 && p == cell(n - 3, 1))) {
-        return true;
+    // The parent is still on screen from the previous call: the rows down to it stand, and
+    // the levels between it and the code are skipped ones.
+    for (int row = n - 2; row >= 0; --row) {
+        if (!p.isEmpty() && p == cell(row, 1)) {
+            for (int skipped = row + 1; skipped < n - 1; ++skipped) {
+                clearRow(skipped);
+            }
+            return true;
+        }
     }
     if (n == 2) {
         Ancestor a = lookUp(p, false);

@@ -7,7 +7,7 @@
 class Database;
 
 // The chain of ancestors of the current code: nine rows of level name, code and name. The
-// content is kept between calls, so that moving to a sibling costs no query.
+// content is kept between calls, so that moving to a sibling or a child costs no query.
 class Hierarchy {
   public:
     static constexpr int kRows = 9;

@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "namespanelaccessible.h"
 #include "workinglist.h"
 
 namespace {
@@ -38,6 +39,7 @@ NamesPanel::NamesPanel(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     verticalScrollBar()->setSingleStep(1);
+    InstallNamesPanelAccessibility();
 }
 
 int NamesPanel::entriesPerScreen() const {

@@ -48,6 +48,7 @@ class NamesPanel : public QAbstractScrollArea {
     void changeEvent(QEvent* event) override;
 
   private:
+    friend class NamesPanelAccessible;  // reads the entries on screen for screen readers
     struct Laid {
         int row;     // the list's row
         int top;     // in viewport pixels

@@ -168,7 +168,11 @@ bool Search::queryNames(const QString& words, bool fromTop) {
     const QString pattern = '%' + words + '%';
     BoundCondition below;
     if (!fromTop) {
-        below = traits_.branch(list.currentCode(), list.currentLevel());
+        // The codes below the current one: it is in the list and would be found there first,
+        // leaving the matches below it for F3.
+        const BoundCondition branch = traits_.branch(list.currentCode(), list.currentLevel());
+        below = {"K_O_D <> ? and (" + branch.sql + ")",
+                 QStringList{list.currentCode()} + branch.values};
     }
     WordIndex& index = wordIndex();
     const QStringList names{QStringLiteral("INTERPRET")};
