@@ -130,8 +130,6 @@ BoundCondition ClassifierTraits::branch(const QString& code, int level) const {
 
 ReportProfile ClassifierTraits::reportProfile() const {
     ReportProfile p = ReportProfileOf(index_);
-    if (!p.levelItems.isEmpty()) {
-        p.levelItems = levelNames();
-    }
+    p.levelItems = levelNames();
     return p;
 }

@@ -56,7 +56,8 @@ class ClassifierTraits {
     // subsections, found as the levels of letter codes (by level number in a database imported
     // before the codes were measured).
     bool refusesDescent(int level) const;
-    // The report offers every level of the data.
+    // The report offers every level of the data, the levels of a classifier without a report
+    // profile too.
     ReportProfile reportProfile() const;
 
   private:
