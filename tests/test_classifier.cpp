@@ -39,6 +39,7 @@ struct RealFile {
     std::vector<int> levelCounts;
     QStringList levelNames;
     bool childrenBeginWithParent;
+    QString misfits;  // the levels whose table name cannot fit their codes, as "level:name"
 };
 
 const RealFile kRealFiles[] = {
@@ -46,23 +47,27 @@ const RealFile kRealFiles[] = {
      "OKP",
      {109, 811, 3898, 13199, 35439},
      {"Класс", "Подкласс", "Группа", "Подгруппа/вид", "Уровень 5"},
-     false},
+     false,
+     ""},
     {"okved2001.csv",
      "OKVED",
      {17, 31, 62, 226, 536, 796, 380},
      {"Раздел", "Класс", "Подкласс", "Группа", "Подгруппа", "Вид", "Уровень 7"},
-     false},
+     false,
+     "2:Класс"},
     {"okpd2.csv",
      "OKPD",
      {21, 88, 271, 619, 1463, 3213, 7719, 6024, 910},
      {"Раздел", "Подраздел", "Класс", "Подкласс", "Группа", "Подгруппа", "Вид", "Категория",
       "Подкатегория"},
-     false},
+     false,
+     "2:Подраздел"},
     {"tnved.csv",
      "TNVD",
      {22, 96, 957, 12715},
      {"Раздел", "Группа", "Позиция", "Субпозиция"},
-     false},
+     false,
+     ""},
 };
 
 }  // namespace
@@ -175,6 +180,75 @@ TEST(ClassifierFacts, LevelNamesFromTheTableTheUserOrTheLevel) {
     EXPECT_EQ(f.levels[2].name, "Подкласс");
 }
 
+// What each level's codes are made of, and the names of the fixed table that cannot fit them:
+// a section's name on digit codes, another name on letter codes.
+TEST(ClassifierFacts, LevelCodesAndTableNamesThatCannotFitThem) {
+    using C = ClassifierFacts::Codes;
+    struct Case {
+        int classifier;
+        QStringList nodes;
+        QStringList given;
+        std::vector<C> codes;
+        QString misfits;  // the levels whose name cannot fit, as "level:name"
+    };
+    const Case cases[] = {
+        // Classes on level 1, as the classifier is published without its sections.
+        {OKPD,
+         {"01,,1", "01.1,01,2", "01.11,01.1,3"},
+         {},
+         {C::Digits, C::Digits, C::Digits},
+         "1:Раздел 2:Подраздел"},
+        {OKPD, {"01,,1", "01.1,01,2", "01.11,01.1,3"}, {"Класс", "Подкласс"}, {}, ""},
+        {OKPD,
+         {"A,,1", "01,A,2", "01.1,01,3"},
+         {},
+         {C::Letters, C::Digits, C::Digits},
+         "2:Подраздел"},
+        // Subsections under a table that has none.
+        {OKVED, {"A,,1", "CA,A,2", "01,CA,3"}, {}, {C::Letters, C::Letters, C::Digits}, "2:Класс"},
+        // Codes that begin with their section's letter fit any name.
+        {OKVED, {"A,,1", "A 01,A,2", "A 01.1,A 01,3"}, {}, {C::Letters, C::Mixed, C::Mixed}, ""},
+        // Sections numbered in Roman numerals are sections; ОКДП's sections are digits.
+        {TNVD, {"XXII,,1", "97,XXII,2"}, {}, {C::Letters, C::Digits}, ""},
+        {OKDP, {"0,,1", "0 1,0,2"}, {}, {C::Digits, C::Digits}, ""},
+        // A skipped level has no codes.
+        {OKVED, {"A,,1", "01,A,3"}, {}, {C::Letters, C::Unknown, C::Digits}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nodes.join(' ').toStdString());
+        const ClassifierFacts f = MeasureFacts(c.classifier, Nodes(c.nodes), c.given);
+        QStringList misfits;
+        for (const ClassifierFacts::Level& l : f.levels) {
+            if (!c.codes.empty()) {
+                EXPECT_EQ(l.codes, c.codes[size_t(l.level - 1)]) << l.level;
+            }
+            if (l.nameMisfit) {
+                misfits << QString("%1:%2").arg(l.level).arg(l.name);
+            }
+        }
+        EXPECT_EQ(misfits.join(' '), c.misfits);
+        EXPECT_TRUE(f.levelCodesKnown());
+    }
+}
+
+TEST(ClassifierFacts, CodesThatStayApartWithoutTheirDots) {
+    struct Case {
+        QStringList nodes;
+        bool unique;
+    };
+    const Case cases[] = {
+        {{"01,,1", "01.1,01,2", "01.11,01.1,3", "01.11.1,01.11,4"}, true},
+        {{"01,,1", "01.11,01,2", "011.1,01,2"}, false},
+        {{"01 1000,,1", "011000,,1"}, false},  // blanks are left out too
+        {{"a.1,,1", "A1,,1"}, false},          // and Latin capitals are the same letters
+        {{"I,,1", "01,I,2", "0101,01,3"}, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MeasureFacts(OKVED, Nodes(c.nodes)).uniqueWithoutDots, c.unique)
+            << c.nodes.join(' ').toStdString();
+    }
+}
+
 // A database imported before the facts were stored gets the same facts at start-up.
 TEST(ClassifierFacts, StoredAtImportAndMeasuredForOlderDatabases) {
     Fixture fx;
@@ -196,6 +270,18 @@ TEST(ClassifierFacts, StoredAtImportAndMeasuredForOlderDatabases) {
     EXPECT_EQ(stored.levelNames(), QStringList({"Класс", "Подкласс продукции", "Группа"}));
     EXPECT_EQ(stored.facts().columnMapping, QStringList({"PRIMECH -> NB1"}));
     EXPECT_TRUE(stored.facts().blankConvention);
+    EXPECT_TRUE(stored.facts().uniqueWithoutDots);
+    EXPECT_EQ(stored.facts().levelCodes(2), ClassifierFacts::Codes::Digits);
+    EXPECT_TRUE(stored.facts().levelCodesKnown());
+    // Stored before these facts were: they are unknown, and the rules that ask them keep to
+    // what they did then.
+    db.exec("ALTER TABLE ClassifierLevels DROP COLUMN Codes");
+    db.exec("DELETE FROM ClassifierFacts WHERE Name = 'UniqueWithoutDots'");
+    const ClassifierTraits older = ClassifierTraits::Load(db, OKP);
+    EXPECT_TRUE(older.facts().stored);
+    EXPECT_FALSE(older.facts().levelCodesKnown());
+    EXPECT_FALSE(older.facts().uniqueWithoutDots);
+    EXPECT_EQ(older.levelNames(), stored.levelNames());
     db.exec("DROP TABLE ClassifierFacts");
     const ClassifierTraits measured = ClassifierTraits::Load(db, OKP);
     EXPECT_FALSE(measured.facts().stored);
@@ -228,6 +314,14 @@ TEST(ClassifierFacts, RealFilesAndTheirBranches) {
         EXPECT_EQ(counts, real.levelCounts);
         EXPECT_EQ(traits.levelNames(), real.levelNames);
         EXPECT_EQ(traits.facts().childrenBeginWithParent, real.childrenBeginWithParent);
+        QStringList misfits;
+        for (const ClassifierFacts::Level& l : r.facts.levels) {
+            if (l.nameMisfit) {
+                misfits << QString("%1:%2").arg(l.level).arg(l.name);
+            }
+        }
+        EXPECT_EQ(misfits.join(' '), real.misfits);
+        EXPECT_TRUE(traits.facts().uniqueWithoutDots);
 
         QMultiHash<QString, QString> children;
         QHash<int, QStringList> byLevel;

@@ -282,6 +282,70 @@ TEST(DescendAll, NothingToDoLeavesTheListAsItWas) {
     }
 }
 
+// Descend-all refuses the classifier's sections and subsections, found as the levels of letter
+// codes, whatever their level numbers; a database imported before those were measured refuses
+// by level number as it did.
+TEST(DescendAll, SectionsAreTheLevelsOfLetterCodes) {
+    // ОКПД as published without sections: classes on level 1.
+    const QByteArray classesFirst =
+        "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\n"
+        "01,Продукция растениеводства,,1\r\n"
+        "01.1,Культуры однолетние,01,2\r\n"
+        "01.11,Зерновые,01.1,3\r\n"
+        "01.11.11.110,Пшеница,01.11,4\r\n"
+        "02,Продукция лесоводства,,1\r\n";
+    // Sections above classes, without subsections.
+    const QByteArray sectionsFirst =
+        "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\n"
+        "A,ПРОДУКЦИЯ СЕЛЬСКОГО ХОЗЯЙСТВА,,1\r\n"
+        "01,Продукция растениеводства,A,2\r\n"
+        "01.1,Культуры однолетние,01,3\r\n"
+        "02,Продукция лесоводства,A,2\r\n";
+    struct Case {
+        const QByteArray& csv;
+        bool older;
+        QString list;
+        QString code;
+        QStringList branch;  // empty: refused
+    };
+    const Case cases[] = {
+        {classesFirst, false, "('01','02')", "01", {"01", "01.1", "01.11", "01.11.11.110"}},
+        {classesFirst, false, "('01.1')", "01.1", {"01.1", "01.11", "01.11.11.110"}},
+        {sectionsFirst, false, "('01','02')", "01", {"01", "01.1"}},
+        {sectionsFirst, false, "('A')", "A", {}},
+        {kOkpd, false, "('A','AA')", "AA", {}},
+        {classesFirst, true, "('01','02')", "01", {}},
+        {classesFirst, true, "('01.1')", "01.1", {}},
+        {sectionsFirst, true, "('01.1')", "01.1", {"01.1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code.toStdString() + (c.older ? " older" : ""));
+        Window w;
+        const QString db = w.fx.import("OKPD", c.csv);
+        if (c.older) {
+            Database(db, Database::Mode::ReadWrite)
+                .exec("ALTER TABLE ClassifierLevels DROP COLUMN Codes");
+        }
+        w.start();
+        w.show();
+        ListSession& s = w.session();
+        s.savedListCodes = c.list;
+        s.refresh();
+        w.list().setCurrent(w.list().find(c.code));
+        s.followCurrentCode();
+        const QStringList before = w.codes();
+        Command(*w.form, "outputBelow")->trigger();
+        if (c.branch.isEmpty()) {
+            EXPECT_EQ(w.prompts.errors,
+                      QStringList{"Построение списка возможно только с 3 уровня"});
+            EXPECT_EQ(w.codes(), before);
+        } else {
+            EXPECT_TRUE(w.prompts.errors.isEmpty());
+            EXPECT_EQ(w.codes(), c.branch);
+        }
+    }
+}
+
 // The status bar shows the extra unit of the current code again once the wait message is gone,
 // after a branch and after "nothing below" alike.
 TEST(DescendAll, TheExtraUnitComesBackAfterTheCommand) {

@@ -59,8 +59,8 @@ TEST(FindWords, TextsThatLookLikeCodes) {
     for (const auto& [typed, key] : cases) {
         EXPECT_EQ(ParseFindText(typed).codeKey, key) << typed;
     }
-    EXPECT_EQ(FindCodeKey("01.11.1"), "01111");
-    EXPECT_EQ(FindCodeKey("14 000 "), "14000");
+    EXPECT_EQ(CodeKey("01.11.1"), "01111");
+    EXPECT_EQ(CodeKey("14 000 "), "14000");
 }
 
 namespace {

@@ -343,6 +343,51 @@ TEST(ReportSelection, MarkedCodesOnLevelsBeyondTheTable) {
     EXPECT_EQ(OpenReportQuery(db, s, given({}), "('01 1111','01 1000')", "").count(), 1);
 }
 
+// A classifier without a report profile offers its measured levels: a report of its marked
+// codes holds them.
+TEST(ReportText, ClassifiersWithoutAProfileReportTheirMarkedCodes) {
+    struct Case {
+        QString key;
+        QByteArray csv;
+        QString marked;
+        QStringList levels;
+        QString text;
+    };
+    const Case cases[] = {
+        {"OKDP_VD",
+         "K_O_D,INTERPRET,REL_KOD,NUM_UR,GROUP_NAME,ISKL\r\n"
+         "A,СЕЛЬСКОЕ ХОЗЯЙСТВО,,1,,\r\nA 01,Растениеводство,A,2,,\r\n"
+         "A 011,Зерновые,A 01,3,,\r\nA 0111,Пшеница,A 011,4,,\r\nB,РЫБОЛОВСТВО,,1,,\r\n",
+         "('A 0111','A','A 011')",
+         {"Раздел", "Подраздел", "Группа", "Подгруппа"},
+         "Код\tНаименование группировки\r\nA\tСЕЛЬСКОЕ ХОЗЯЙСТВО\r\nA 011\tЗерновые\r\n"
+         "A 0111\tПшеница\r\n"},
+        {"TNVD",
+         "K_O_D,INTERPRET,REL_KOD,NUM_UR,NOTE\r\n"
+         "I,ЖИВЫЕ ЖИВОТНЫЕ,,1,\r\n01,Живые животные,I,2,\r\n0101,Лошади,01,3,\r\n"
+         "0101210000,- чистопородные,0101,4,\r\n",
+         "('0101210000','01')",
+         {"Раздел", "Группа", "Позиция", "Субпозиция"},
+         "Код\tНаименование группировки\r\n01\tЖивые животные\r\n"
+         "0101210000\t - чистопородные\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        Fixture fx;
+        Database db(fx.import(c.key, c.csv), Database::Mode::ReadOnly);
+        ReportSettings s;
+        s.profile = ClassifierTraits::Load(db, ExactClassifierIndex(c.key)).reportProfile();
+        EXPECT_EQ(s.profile.levelItems, c.levels);
+        s.baseName = c.key;
+        s.checked.assign(size_t(s.profile.itemCount()), true);
+        s.codes = ReportCodes::Marked;
+        s.parameters = s.titles = QStringList{"Код", "Наименование группировки"};
+        const ReportBuild b = BuildReport(db, s, given({}), c.marked, "");
+        ASSERT_TRUE(b.ready());
+        EXPECT_EQ(ReportTableText(b.table), c.text);
+    }
+}
+
 // The program's own workbooks beyond the newest twenty go; other files stay.
 TEST(ReportWorkbooks, OnlyTheNewestTwentyAreKept) {
     QTemporaryDir dir;

@@ -246,6 +246,62 @@ TEST(CodeSearch, LowerCaseLettersAndCyrillicAreFound) {
     EXPECT_TRUE(w.prompts.messages.isEmpty());
 }
 
+// Codes typed without their dots, as people write them, when no two codes of the classifier
+// are the same without them; a database imported before that was measured keeps to the codes
+// as stored.
+TEST(CodeSearch, CodesTypedWithoutTheirDots) {
+    const QByteArray okved =
+        "K_O_D,INTERPRET,REL_KOD,NUM_UR,GROUP_NAME,ISKL\r\n"
+        "A,СЕЛЬСКОЕ ХОЗЯЙСТВО,,1,,\r\n01,Растениеводство,A,2,,\r\n"
+        "01.1,Однолетние культуры,01,3,,\r\n01.11,Зерновые,01.1,4,,\r\n"
+        "01.11.1,Пшеница,01.11,5,,\r\n01.13,Овощи,01.1,4,,\r\n";
+    // "01.11" and "011.1" are both "0111" without their dots.
+    const QByteArray clashing =
+        "K_O_D,INTERPRET,REL_KOD,NUM_UR,NOTE\r\n"
+        "01,Класс,,1,\r\n01.11,Группа,01,2,\r\n011.1,Другая группа,01,2,\r\n";
+    struct Case {
+        QString key;
+        const QByteArray& csv;
+        bool older;  // the fact removed, as in a database imported before it was measured
+        QString typed;
+        QString found;  // empty: "Код не найден"
+    };
+    const Case cases[] = {
+        {"OKVED", okved, false, "0111", "01.11"},     {"OKVED", okved, false, "01111", "01.11.1"},
+        {"OKVED", okved, false, "011", "01.1"},       {"OKVED", okved, false, " 01 11 ", "01.11"},
+        {"OKVED", okved, false, "01.11", "01.11"},    {"OKVED", okved, false, "0.1.1.3", "01.13"},
+        {"OKVED", okved, false, "0112", ""},          {"OKVED", okved, true, "0111", ""},
+        {"OKVED", okved, true, "01.11", "01.11"},     {"OKONX", clashing, false, "0111", ""},
+        {"OKONX", clashing, false, "011.1", "011.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.key + " " + c.typed + (c.older ? " older" : "")).toStdString());
+        Window w;
+        const QString db = w.fx.import(c.key, c.csv);
+        if (c.older) {
+            Database(db, Database::Mode::ReadWrite)
+                .exec("DELETE FROM ClassifierFacts WHERE Name = 'UniqueWithoutDots'");
+        }
+        w.start();
+        w.show();
+        answer(w, c.typed);
+        w.key(Qt::Key_F7, Qt::AltModifier);
+        if (c.found.isEmpty()) {
+            EXPECT_EQ(w.prompts.messages, QStringList({"Код не найден"}));
+            continue;
+        }
+        EXPECT_EQ(w.list().currentCode(), c.found);
+        EXPECT_TRUE(w.prompts.messages.isEmpty());
+        // Typed so again, the code is found in the list, without a query.
+        w.list().setCurrent(0);
+        const long long before = w.form->classifierDatabase()->statementCount();
+        answer(w, c.typed);
+        w.key(Qt::Key_F7, Qt::AltModifier);
+        EXPECT_EQ(w.list().currentCode(), c.found);
+        EXPECT_EQ(w.form->classifierDatabase()->statementCount(), before);
+    }
+}
+
 TEST(CodeSearch, PartOfACodeVisitsTheListThenTheTable) {
     Window w;
     startOn(w, "OKONX",
@@ -333,8 +389,8 @@ TEST(NameSearch, RealNamesInCapitalsAreFoundByLowerCaseWords) {
     EXPECT_TRUE(w.prompts.messages.isEmpty());
 }
 
-// Every code of each real file is found typed as stored and typed without its blanks; and a user
-// finds "01.11" of ОКВЭД with Alt+F7.
+// Every code of each real file is found typed as stored, typed without its blanks and typed
+// without its blanks and dots; and a user finds "01.11" of ОКВЭД with Alt+F7.
 TEST(CodeSearch, EveryCodeOfTheRealFiles) {
     const std::pair<const char*, const char*> files[] = {{"okp.csv", "OKP"},
                                                          {"okved2001.csv", "OKVED"},
@@ -356,9 +412,11 @@ TEST(CodeSearch, EveryCodeOfTheRealFiles) {
         Search& s = *w.form->search();
         Statement all(*w.form->classifierDatabase(), QString("SELECT K_O_D FROM ") + key);
         int failures = 0;
+        EXPECT_TRUE(w.form->traits().facts().uniqueWithoutDots);
         while (all.next() && failures < 10) {
             const QString code = all.text(0);
-            for (const QString& typed : {code, QString(code).remove(' ')}) {
+            for (const QString& typed :
+                 {code, QString(code).remove(' '), QString(code).remove(' ').remove('.')}) {
                 if (!s.queryTypedCode(typed) || s.result.row(0).code != code) {
                     ADD_FAILURE() << "typed \"" << typed.toStdString() << "\" for \""
                                   << code.toStdString() << "\"";
@@ -370,6 +428,9 @@ TEST(CodeSearch, EveryCodeOfTheRealFiles) {
             answer(w, "01.11");
             w.key(Qt::Key_F7, Qt::AltModifier);
             EXPECT_EQ(w.list().currentCode(), "01.11");
+            answer(w, "01121");
+            w.key(Qt::Key_F7, Qt::AltModifier);
+            EXPECT_EQ(w.list().currentCode(), "01.12.1");
             answer(w, "a");  // the first row of the list, typed in lower case
             w.key(Qt::Key_F7, Qt::AltModifier);
             EXPECT_EQ(w.list().currentCode(), "A");

@@ -223,6 +223,90 @@ TEST(Setup, RealClassifiersImport) {
     }
 }
 
+// The import says which level names it used, warns of a name from the classifier table that
+// cannot fit the level's codes, and stores what the codes are made of and whether they stay
+// apart without their dots.
+TEST(Setup, ImportWarnsOfLevelNamesThatCannotFitTheCodes) {
+    const QByteArray header = "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\n";
+    // ОКПД as published without sections: classes on level 1.
+    const QByteArray classesFirst =
+        header + "01,Продукция,,1\r\n01.1,Культуры,01,2\r\n01.11,Зерновые,01.1,3\r\n";
+    const QByteArray sectionsFirst =
+        header + "A,ПРОДУКЦИЯ,,1\r\n01,Продукция,A,2\r\n01.1,Культуры,01,3\r\n";
+    struct Case {
+        QString key;
+        QByteArray csv;
+        QStringList extra;   // further arguments
+        QString names;       // the "level names" line
+        QStringList warned;  // the levels warned of, as "level \"name\""
+        QString codes;       // what the codes of each level are made of, as stored
+        bool unique;
+    };
+    const Case cases[] = {
+        {"OKPD",
+         classesFirst,
+         {},
+         "Раздел,Подраздел,Класс",
+         {"level 1 is named \"Раздел\"", "level 2 is named \"Подраздел\""},
+         "digits digits digits",
+         true},
+        {"OKPD",
+         classesFirst,
+         {"--level-names", "Класс,Подкласс,Группа"},
+         "Класс,Подкласс,Группа",
+         {},
+         "digits digits digits",
+         true},
+        {"OKPD",
+         sectionsFirst,
+         {},
+         "Раздел,Подраздел,Класс",
+         {"level 2 is named \"Подраздел\""},
+         "letters digits digits",
+         true},
+        {"OKVED",
+         header + "A,ОТРАСЛЬ,,1\r\nCA,ПОДОТРАСЛЬ,A,2\r\n10,Добыча,CA,3\r\n",
+         {},
+         "Раздел,Класс,Подкласс",
+         {"level 2 is named \"Класс\""},
+         "letters letters digits",
+         true},
+        {"OKDP",
+         header + "0,ПРОДУКЦИЯ,,1\r\n0 1,Продукция,0,2\r\n01,Другая,0,2\r\n",
+         {},
+         "Раздел,Подраздел",
+         {},
+         "digits digits",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names.toStdString());
+        Fixture fx;
+        QProcess p;
+        p.start(MORVEL_SETUP_BINARY, QStringList{"import", "--home", fx.home(), "--classifier",
+                                                 c.key, "--csv", fx.writeFile("data.csv", c.csv)} +
+                                         c.extra);
+        ASSERT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitCode(), 0);
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_TRUE(out.contains("  level names: " + c.names + "\n")) << out.toStdString();
+        QStringList warned;
+        static const QRegularExpression warning("warning: \\w+ (level \\d+ is named \"[^\"]+\")");
+        for (const QRegularExpressionMatch& m : warning.globalMatch(err)) {
+            warned << m.captured(1);
+        }
+        EXPECT_EQ(warned, c.warned) << err.toStdString();
+        Database db(fx.path("data/" + c.key + ".db"), Database::Mode::ReadOnly);
+        Statement levels(db, "SELECT group_concat(Codes, ' ') FROM ClassifierLevels");
+        ASSERT_TRUE(levels.next());
+        EXPECT_EQ(levels.text(0), c.codes);
+        Statement unique(db, "SELECT Value FROM ClassifierFacts WHERE Name = 'UniqueWithoutDots'");
+        ASSERT_TRUE(unique.next());
+        EXPECT_EQ(unique.text(0), c.unique ? "1" : "0");
+    }
+}
+
 TEST(Setup, TextThatIsNotUtf8IsRefusedNamingTheLineOfTheFirstBadByte) {
     Fixture fx;
     const QByteArray head = "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\nA,Раздел,,1\r\n";

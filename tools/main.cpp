@@ -44,6 +44,18 @@ void report(const QString& key, const ImportResult& r) {
     for (const ClassifierFacts::Level& l : f.levels) {
         out() << "  level " << l.level << " \"" << l.name << "\": " << l.count << " codes\n";
     }
+    out() << "  level names: " << f.levelNames().join(',') << "\n";
+    out().flush();
+    for (const ClassifierFacts::Level& l : f.levels) {
+        if (l.nameMisfit) {
+            err() << "morvel-setup: warning: " << key << " level " << l.level << " is named \""
+                  << l.name << "\" by the classifier table, but its codes "
+                  << (l.codes == ClassifierFacts::Codes::Digits ? "have no letters"
+                                                                : "are made of letters")
+                  << "; name the levels with --level-names\n";
+            err().flush();
+        }
+    }
     QStringList prefixLevels;
     for (int l : f.prefixLevels) {
         prefixLevels << QString::number(l);
@@ -52,7 +64,8 @@ void report(const QString& key, const ImportResult& r) {
           << "  branches found by code prefix on levels: "
           << (prefixLevels.isEmpty() ? QString("none") : prefixLevels.join(' '))
           << " (the others through REL_KOD)\n"
-          << "  codes hold the blank of the code format: " << yesNo(f.blankConvention) << "\n";
+          << "  codes hold the blank of the code format: " << yesNo(f.blankConvention) << "\n"
+          << "  codes stay apart without their dots: " << yesNo(f.uniqueWithoutDots) << "\n";
     if (!f.title.isEmpty() || !f.fullName.isEmpty()) {
         out() << "  edition: " << f.title << (f.fullName.isEmpty() ? "" : " / ") << f.fullName
               << "\n";

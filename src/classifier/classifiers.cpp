@@ -276,6 +276,18 @@ int FirstDescendLevel(int index) {
     return index == OKPD ? 3 : 1;
 }
 
+int LetterCodedLevels(int index) {
+    switch (index) {
+        case OKDP_VD:
+        case OKVED:
+            return 1;
+        case OKPD:
+            return 2;
+        default:
+            return 0;
+    }
+}
+
 SearchRegions ContextSearchRegions(int classifierIndex) {
     SearchRegions r;
     r[GroupRegion] = {"Наименования группировок", "INTERPRET"};

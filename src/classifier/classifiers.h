@@ -67,8 +67,12 @@ int BlankPosition(int index);
 // The leading part of a code that the codes below it share when the data keeps the
 // classifier's code format; whether it does is measured (facts.h).
 QString BranchPrefix(int index, const QString& code, int level);
-// Descend-all starts from this level.
+// Descend-all starts from this level: the levels above are the classifier's sections and
+// subsections.
 int FirstDescendLevel(int index);
+// How many levels from the top the fixed table gives to codes made of letters (sections,
+// subsections); the names of those levels fit no other codes.
+int LetterCodedLevels(int index);
 
 // The fields a context search can look in: the names, then four items whose captions and
 // fields depend on the classifier.

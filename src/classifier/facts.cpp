@@ -2,10 +2,13 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
+#include <optional>
 
 #include "classifiers.h"
 #include "database.h"
+#include "traits.h"
 
 namespace {
 
@@ -18,20 +21,91 @@ bool IsRomanNumeral(const QString& code) {
     return roman.match(code).hasMatch();
 }
 
+// A level's name and, for a name of the fixed table, whether the table gives that level codes
+// made of letters.
+struct LevelName {
+    QString name;
+    std::optional<bool> tableLetters;  // none for a name given at import or "Уровень N"
+};
+
 // The names of the data's levels: the names given at import, else the fixed table's (one level
 // down when the data puts sections numbered in Roman numerals above them), else "Уровень N".
-QStringList ResolveLevelNames(int classifierIndex, int maxLevel, bool romanTopLevel,
-                              const QStringList& given) {
+std::vector<LevelName> ResolveLevelNames(int classifierIndex, int maxLevel, bool romanTopLevel,
+                                         const QStringList& given) {
     QStringList table = Classifier(classifierIndex).levelNames;
+    int letterLevels = LetterCodedLevels(classifierIndex);
     if (romanTopLevel && table.value(0) != "Раздел") {
         table.prepend("Раздел");
+        ++letterLevels;
     }
-    QStringList names;
+    std::vector<LevelName> names;
     for (int level = 1; level <= maxLevel; ++level) {
         const QString g = given.value(level - 1).trimmed();
-        names << (!g.isEmpty() ? g : table.value(level - 1, GenericLevelName(level)));
+        if (!g.isEmpty()) {
+            names.push_back({g, std::nullopt});
+        } else if (level <= table.size()) {
+            names.push_back(
+                {table[level - 1], level <= letterLevels || (romanTopLevel && level == 1)});
+        } else {
+            names.push_back({GenericLevelName(level), std::nullopt});
+        }
     }
     return names;
+}
+
+using Codes = ClassifierFacts::Codes;
+
+Codes CodesOf(const QString& code) {
+    bool letter = false;
+    bool other = false;
+    for (QChar c : code) {
+        if (c != ' ') {
+            (c.isLetter() ? letter : other) = true;
+        }
+    }
+    return letter && !other ? Codes::Letters : letter ? Codes::Mixed : Codes::Digits;
+}
+
+Codes Combined(Codes level, Codes code) {
+    return level == Codes::Unknown || level == code ? code : Codes::Mixed;
+}
+
+bool NameFits(const LevelName& n, Codes codes) {
+    if (!n.tableLetters) {
+        return true;
+    }
+    return *n.tableLetters ? codes != Codes::Digits : codes != Codes::Letters;
+}
+
+bool UniqueWithoutDots(const std::vector<CodeNode>& codes) {
+    QSet<QString> keys;
+    keys.reserve(qsizetype(codes.size()));
+    for (const CodeNode& c : codes) {
+        keys.insert(CodeKey(c.code));
+    }
+    return size_t(keys.size()) == codes.size();
+}
+
+// How the level table stores Codes.
+const std::pair<Codes, const char*> kCodesNames[] = {
+    {Codes::Letters, "letters"}, {Codes::Digits, "digits"}, {Codes::Mixed, "mixed"}};
+
+QString CodesName(Codes codes) {
+    for (const auto& [c, name] : kCodesNames) {
+        if (c == codes) {
+            return name;
+        }
+    }
+    return {};
+}
+
+Codes CodesNamed(const QString& name) {
+    for (const auto& [c, n] : kCodesNames) {
+        if (name == QLatin1String(n)) {
+            return c;
+        }
+    }
+    return Codes::Unknown;
 }
 
 bool HoldsBlankConvention(int classifierIndex, const std::vector<CodeNode>& codes) {
@@ -132,10 +206,25 @@ QStringList ClassifierFacts::levelNames() const {
     return names;
 }
 
+ClassifierFacts::Codes ClassifierFacts::levelCodes(int level) const {
+    for (const Level& l : levels) {
+        if (l.level == level) {
+            return l.codes;
+        }
+    }
+    return Codes::Unknown;
+}
+
+bool ClassifierFacts::levelCodesKnown() const {
+    return std::any_of(levels.begin(), levels.end(),
+                       [](const Level& l) { return l.codes != Codes::Unknown; });
+}
+
 ClassifierFacts MeasureFacts(int classifierIndex, const std::vector<CodeNode>& codes,
                              const QStringList& givenNames) {
     ClassifierFacts f;
     std::vector<int> counts(10, 0);
+    std::vector<Codes> kinds(10, Codes::Unknown);
     bool romanTop = false;
     bool nonRomanTop = false;
     qsizetype withParent = 0;
@@ -151,6 +240,7 @@ ClassifierFacts MeasureFacts(int classifierIndex, const std::vector<CodeNode>& c
         parent[i] = at.value(c.parent, -1);
         if (c.level >= 1 && c.level <= 9) {
             ++counts[size_t(c.level)];
+            kinds[size_t(c.level)] = Combined(kinds[size_t(c.level)], CodesOf(c.code));
         }
         if (c.level == 1) {
             (IsRomanNumeral(c.code) ? romanTop : nonRomanTop) = true;
@@ -164,21 +254,24 @@ ClassifierFacts MeasureFacts(int classifierIndex, const std::vector<CodeNode>& c
     for (int l = 1; l <= 9; ++l) {
         maxLevel = counts[size_t(l)] > 0 ? l : maxLevel;
     }
-    const QStringList names =
+    const std::vector<LevelName> names =
         ResolveLevelNames(classifierIndex, maxLevel, romanTop && !nonRomanTop, givenNames);
     for (int l = 1; l <= maxLevel; ++l) {
-        f.levels.push_back({l, counts[size_t(l)], names[l - 1]});
+        const LevelName& n = names[size_t(l - 1)];
+        const Codes kind = kinds[size_t(l)];
+        f.levels.push_back({l, counts[size_t(l)], n.name, kind, !NameFits(n, kind)});
     }
     f.childrenBeginWithParent = withParent > 0 && beginning == withParent;
     f.prefixLevels = ProvePrefixLevels(classifierIndex, codes, parent);
     f.blankConvention = HoldsBlankConvention(classifierIndex, codes);
+    f.uniqueWithoutDots = UniqueWithoutDots(codes);
     return f;
 }
 
 void WriteFacts(Database& db, const ClassifierFacts& f) {
     db.exec("CREATE TABLE " + kFactsTable + " (Name TEXT PRIMARY KEY, Value TEXT)");
     db.exec("CREATE TABLE " + kLevelsTable +
-            " (Level INTEGER PRIMARY KEY, Name TEXT, Count INTEGER)");
+            " (Level INTEGER PRIMARY KEY, Name TEXT, Count INTEGER, Codes TEXT)");
     QStringList prefixLevels;
     for (int l : f.prefixLevels) {
         prefixLevels << QString::number(l);
@@ -187,6 +280,7 @@ void WriteFacts(Database& db, const ClassifierFacts& f) {
         {"ChildrenBeginWithParent", f.childrenBeginWithParent ? "1" : "0"},
         {"PrefixLevels", prefixLevels.join(' ')},
         {"BlankConvention", f.blankConvention ? "1" : "0"},
+        {"UniqueWithoutDots", f.uniqueWithoutDots ? "1" : "0"},
         {"Title", f.title},
         {"FullName", f.fullName},
         {"ColumnMapping", f.columnMapping.join('\n')},
@@ -197,9 +291,10 @@ void WriteFacts(Database& db, const ClassifierFacts& f) {
         fact.run();
         fact.reset();
     }
-    Statement level(db, "INSERT INTO " + kLevelsTable + " VALUES (?, ?, ?)");
+    Statement level(db, "INSERT INTO " + kLevelsTable + " VALUES (?, ?, ?, ?)");
     for (const ClassifierFacts::Level& l : f.levels) {
         level.bind(1, qint64(l.level)).bind(2, l.name).bind(3, qint64(l.count));
+        level.bind(4, CodesName(l.codes));
         level.run();
         level.reset();
     }
@@ -221,12 +316,17 @@ ClassifierFacts LoadFacts(Database& db, int classifierIndex, const QString& tabl
         f.prefixLevels.insert(l.toInt());
     }
     f.blankConvention = FactValue(db, "BlankConvention") == "1";
+    f.uniqueWithoutDots = FactValue(db, "UniqueWithoutDots") == "1";
     f.title = FactValue(db, "Title");
     f.fullName = FactValue(db, "FullName");
     f.columnMapping = FactValue(db, "ColumnMapping").split('\n', Qt::SkipEmptyParts);
-    Statement q(db, "SELECT Level, Name, Count FROM " + kLevelsTable + " ORDER BY Level");
+    // Databases imported before the level's codes were measured have no column for them.
+    const bool codesStored = db.columnNames(kLevelsTable).contains("Codes");
+    Statement q(db, "SELECT Level, Name, Count, " + QString(codesStored ? "Codes" : "''") +
+                        " FROM " + kLevelsTable + " ORDER BY Level");
     while (q.next()) {
-        f.levels.push_back({int(q.integer(0)), int(q.integer(2)), q.text(1)});
+        f.levels.push_back(
+            {int(q.integer(0)), int(q.integer(2)), q.text(1), CodesNamed(q.text(3))});
     }
     // Facts that no longer match the table (changed after import) are measured again.
     Statement deepest(db, "SELECT max(NUM_UR) FROM " + table);

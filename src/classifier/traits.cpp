@@ -42,19 +42,24 @@ QString CompactCode(const QString& code) {
     return out;
 }
 
+QString CodeKey(const QString& code) {
+    return CompactCode(code).remove('.');
+}
+
 bool CodeForm::matches(const QString& stored) const {
     if (!ignoreBlanks) {
         return stored.compare(code, Qt::CaseInsensitive) == 0;
     }
-    // Walks both codes past their blanks, without building the compact form of every code of a
-    // long list.
+    // Walks both codes past what they ignore, without building the compact form of every code
+    // of a long list.
+    const auto ignored = [this](QChar c) { return c == ' ' || (ignoreDots && c == '.'); };
     qsizetype i = 0;
     qsizetype j = 0;
     for (;;) {
-        while (i < stored.size() && stored[i] == ' ') {
+        while (i < stored.size() && ignored(stored[i])) {
             ++i;
         }
-        while (j < code.size() && code[j] == ' ') {
+        while (j < code.size() && ignored(code[j])) {
             ++j;
         }
         if (i == stored.size() || j == code.size()) {
@@ -79,7 +84,18 @@ std::vector<CodeForm> ClassifierTraits::searchForms(const QString& typed) const 
         forms.push_back({blanked, false});
     }
     forms.push_back({CompactCode(asTyped), true});
+    if (facts_.uniqueWithoutDots) {
+        forms.push_back({CodeKey(asTyped), true, true});
+    }
     return forms;
+}
+
+bool ClassifierTraits::refusesDescent(int level) const {
+    const int first = FirstDescendLevel(index_);
+    if (first <= 1 || !facts_.levelCodesKnown()) {
+        return level < first;
+    }
+    return facts_.levelCodes(level) == ClassifierFacts::Codes::Letters;
 }
 
 QStringList WordIndexFields(int classifierIndex) {
@@ -114,8 +130,6 @@ BoundCondition ClassifierTraits::branch(const QString& code, int level) const {
 
 ReportProfile ClassifierTraits::reportProfile() const {
     ReportProfile p = ReportProfileOf(index_);
-    if (!p.levelItems.isEmpty()) {
-        p.levelItems = levelNames();
-    }
+    p.levelItems = levelNames();
     return p;
 }

@@ -14,6 +14,7 @@ class Database;
 struct CodeForm {
     QString code;
     bool ignoreBlanks = false;  // compare the compact forms of both codes (CompactCode)
+    bool ignoreDots = false;    // with ignoreBlanks: compare their keys (CodeKey)
 
     // Whether a stored code is this form's code, letter case ignored.
     bool matches(const QString& stored) const;
@@ -46,12 +47,17 @@ class ClassifierTraits {
     QStringList levelNames() const { return facts_.levelNames(); }  // levels 1 to maxLevel
 
     // The forms of a typed code, tried in order: as typed (surrounding blanks ignored), with
-    // the blank of the classifier's code format when its codes hold it, and ignoring blanks.
+    // the blank of the classifier's code format when its codes hold it, ignoring blanks, and
+    // ignoring blanks and dots when no two codes are the same without them.
     std::vector<CodeForm> searchForms(const QString& typed) const;
     // The condition that holds for the code of that level and every code below it.
     BoundCondition branch(const QString& code, int level) const;
-    int firstDescendLevel() const { return FirstDescendLevel(index_); }
-    // The report offers every level of the data.
+    // Whether descend-all refuses codes of the level: the classifier's sections and
+    // subsections, found as the levels of letter codes (by level number in a database imported
+    // before the codes were measured).
+    bool refusesDescent(int level) const;
+    // The report offers every level of the data, the levels of a classifier without a report
+    // profile too.
     ReportProfile reportProfile() const;
 
   private:
@@ -65,10 +71,12 @@ QString BranchWalk(const QString& table);
 // index of the table (kCompactCodeColumn) holds it.
 QString CompactCode(const QString& code);
 inline const QString kCompactCodeColumn = QStringLiteral("upper(replace(K_O_D, ' ', ''))");
-// A code as the find panel compares codes by prefix: without blanks and dots, in capitals; the
-// import indexes it.
+// A code as the find panel compares codes by prefix and the code search compares a code typed
+// without its dots: without blanks and dots, in capitals; the import indexes it.
 inline const QString kCodeKeyColumn =
     QStringLiteral("upper(replace(replace(K_O_D, ' ', ''), '.', ''))");
+// A code as kCodeKeyColumn holds it.
+QString CodeKey(const QString& code);
 
 // The word index of a classifier table: an FTS5 trigram table over the names and the detail
 // fields of the context search, folded as like() folds them (casefold), one row per table row

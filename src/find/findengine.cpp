@@ -125,7 +125,7 @@ bool FindEngine::findCodes(const QString& key, std::vector<FindMatch>& out) {
         m.code = q.text(0);
         m.name = q.text(1);
         m.level = int(q.integer(2));
-        m.rank = FindCodeKey(m.code) == key ? FindMatch::ExactCode : FindMatch::CodePrefix;
+        m.rank = CodeKey(m.code) == key ? FindMatch::ExactCode : FindMatch::CodePrefix;
         out.push_back(std::move(m));
     }
     return false;

@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <memory>
 
+#include "traits.h"
+
 namespace {
 
 constexpr int kShortStem = 3;
@@ -38,25 +40,13 @@ QString FindFold(const QString& text) {
     return folded;
 }
 
-QString FindCodeKey(const QString& code) {
-    QString key;
-    key.reserve(code.size());
-    for (QChar c : code) {
-        // Capitals of ASCII only, as the engine's upper() makes them in the code key index.
-        if (c != ' ' && c != '.') {
-            key += c.unicode() < 128 ? c.toUpper() : c;
-        }
-    }
-    return key;
-}
-
 FindQuery ParseFindText(const QString& text) {
     FindQuery q;
     const QString trimmed = text.trimmed();
     static const QRegularExpression digitsCode("^[0-9][0-9 .]*$");
     static const QRegularExpression romanCode("^[IVXLivxl]{1,7}$");
     if (digitsCode.match(trimmed).hasMatch() || romanCode.match(trimmed).hasMatch()) {
-        q.codeKey = FindCodeKey(trimmed);
+        q.codeKey = CodeKey(trimmed);
     }
     const QString folded = FindFold(text);
     qsizetype i = 0;

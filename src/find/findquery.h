@@ -9,8 +9,8 @@
 struct FindQuery {
     // The words, folded (see FindFold), each cut to its stem: "хлеба" looks for "хлеб".
     QStringList stems;
-    // The text as a code without its blanks and dots, in capitals; empty unless the text looks
-    // like a code (digits, dots, blanks, or a Roman numeral of a section).
+    // The text as a code without its blanks and dots, in capitals (CodeKey); empty unless the
+    // text looks like a code (digits, dots, blanks, or a Roman numeral of a section).
     QString codeKey;
 
     bool isEmpty() const { return stems.isEmpty() && codeKey.isEmpty(); }
@@ -18,8 +18,6 @@ struct FindQuery {
 
 // Case folded, with "ё" read as "е".
 QString FindFold(const QString& text);
-// A code as the find panel compares codes: without blanks and dots, in capitals.
-QString FindCodeKey(const QString& code);
 FindQuery ParseFindText(const QString& text);
 
 // Where the stems of a query stand in a text: none when some stem is missing.

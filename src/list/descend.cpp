@@ -83,7 +83,7 @@ void DescendCommands::DescendAll(Mode mode) const {
     }
     const QString code = list.currentCode();
     const int level = list.currentLevel();
-    if (level < traits_.firstDescendLevel()) {
+    if (traits_.refusesDescent(level)) {
         s_.prompts().error(kFromLevelThree);
         return;
     }

@@ -101,8 +101,10 @@ int Search::locateCode(const CodeForm& form) const {
 bool Search::queryTypedCode(const QString& typed) {
     const QString head = "SELECT K_O_D\n FROM " + s_.list().table() + "\n WHERE ";
     for (const CodeForm& form : traits_.searchForms(typed)) {
-        fill(head + (form.ignoreBlanks ? kCompactCodeColumn : QStringLiteral("K_O_D")) + " = ?",
-             {form.code}, false);
+        const QString column = form.ignoreDots     ? kCodeKeyColumn
+                               : form.ignoreBlanks ? kCompactCodeColumn
+                                                   : QStringLiteral("K_O_D");
+        fill(head + column + " = ?", {form.code}, false);
         if (!result.empty()) {
             return true;
         }
