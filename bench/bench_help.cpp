@@ -40,7 +40,7 @@ void BM_OpenNewHelpWindowAtTopic(benchmark::State& state) {
     const QString page = writeHelpPage(dir);
     for (auto _ : state) {
         HelpWindow help;
-        help.showTopic(page, 25);
+        help.showTopic(page, "topic25");
         QApplication::processEvents();
     }
 }
@@ -54,7 +54,7 @@ void BM_ReopenHelpWindowAtTopic(benchmark::State& state) {
     for (auto _ : state) {
         help.hide();
         FindPart<QTextBrowser>(help, "browser")->clear();  // force the page to be read again
-        help.showTopic(page, 1 + topic++ % 30);
+        help.showTopic(page, QString("topic%1").arg(1 + topic++ % 30));
         QApplication::processEvents();
     }
 }

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
+#include <QTabWidget>
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolBar>
@@ -16,6 +20,7 @@
 #include "cataloguewindow.h"
 #include "classifiers.h"
 #include "helpwindow.h"
+#include "installation.h"
 #include "registry.h"
 #include "splashscreen.h"
 #include "window.h"
@@ -68,7 +73,7 @@ struct HelpFixture : ::testing::Test {
 TEST_F(HelpFixture, OpensThePageAtTheTopicWithTheCursorThere) {
     for (int topic : {2, 1, 3, 0}) {
         SCOPED_TRACE(topic);
-        help.showTopic(index, topic);
+        help.showTopic(index, topic > 0 ? QString("topic%1").arg(topic) : QString());
         EXPECT_EQ(Part<QTextBrowser>(help, "browser")->source().toLocalFile(), index);
         EXPECT_EQ(pageTitle(), "Содержание");
         if (topic == 0) {
@@ -83,7 +88,7 @@ TEST_F(HelpFixture, OpensThePageAtTheTopicWithTheCursorThere) {
 }
 
 TEST_F(HelpFixture, FollowsLinksAndGoesBackAndForward) {
-    help.showTopic(index, 0);
+    help.showTopic(index, {});
     EXPECT_FALSE(Command(help, "back")->isEnabled());
     clickLink();
     EXPECT_EQ(Part<QTextBrowser>(help, "browser")->source().toLocalFile(), second);
@@ -99,7 +104,7 @@ TEST_F(HelpFixture, FollowsLinksAndGoesBackAndForward) {
 }
 
 TEST_F(HelpFixture, FindsWithinThePageFromTheTopicAndWrapsAround) {
-    help.showTopic(index, 3);
+    help.showTopic(index, "topic3");
     Part<QLineEdit>(help, "findField")->setText("ПШЕНИЦА");
     EXPECT_TRUE(help.findNext());
     EXPECT_EQ(cursorBlock(), "Строка 3.0 пшеница");
@@ -125,16 +130,16 @@ TEST_F(HelpFixture, FindsWithinThePageFromTheTopicAndWrapsAround) {
 
 TEST_F(HelpFixture, AMissingFileOrPageSaysSoInTheWindow) {
     const QString missing = fx.path("nowhere/help.html");
-    help.showTopic(missing, 1);
+    help.showTopic(missing, "topic1");
     EXPECT_TRUE(
         Part<QTextBrowser>(help, "browser")->toPlainText().contains("Файл справки не найден"));
     EXPECT_TRUE(Part<QTextBrowser>(help, "browser")->toPlainText().contains(missing));
-    help.showTopic({}, 1);
+    help.showTopic({}, "topic1");
     EXPECT_TRUE(
         Part<QTextBrowser>(help, "browser")->toPlainText().contains("Файл справки не указан"));
-    help.showTopic(second, 0);
-    help.showTopic({}, 1);
-    help.showTopic(second, 0);  // the page comes back after a message
+    help.showTopic(second, {});
+    help.showTopic({}, "topic1");
+    help.showTopic(second, {});  // the page comes back after a message
     EXPECT_EQ(pageTitle(), "Вторая страница");
     clickLink();  // a link to a page that is not there
     EXPECT_TRUE(
@@ -168,12 +173,6 @@ TEST(HelpCommands, OpenTheirFileAndTopic) {
         EXPECT_EQ(Part<QTextBrowser>(*help, "browser")->source().toLocalFile(), c.file);
         EXPECT_EQ(Part<QTextBrowser>(*help, "browser")->document()->begin().text(), c.title);
         EXPECT_EQ(Part<QTextBrowser>(*help, "browser")->textCursor().block().text(), c.cursorAt);
-        if (c.command == Command(f, "helpDocumentation")) {
-            // The installed edition and its levels, right below the topic's heading.
-            EXPECT_EQ(Part<QTextBrowser>(*help, "browser")->textCursor().block().next().text(),
-                      "Установлено: ОКВЭД — " + Classifier(OKVED).fullName);
-            EXPECT_TRUE(Part<QTextBrowser>(*help, "browser")->toPlainText().contains("Подкласс"));
-        }
     }
     HelpWindow* first = f.helpWindow();
     Command(f, "helpKeys")->trigger();
@@ -221,6 +220,239 @@ TEST(HelpCommands, DocumentationOfAClassifierWithoutHelpSaysSo) {
                     ->toPlainText()
                     .contains("Файл справки не указан"));
     EXPECT_TRUE(w.fx.readErrorLog().isEmpty());
+}
+
+const QString kHelpSource = QString(MORVEL_SOURCE_DIR) + "/help";
+
+// "Документация" shows the page the installation wrote for the edition imported: its title and
+// level names from the top, with what the import measured.
+TEST(HelpCommands, DocumentationSpeaksOfTheEditionInstalled) {
+    Window w;
+    InstallHome(w.fx.home(), kHelpSource);
+    ImportOptions edition;
+    edition.title = "ОКВЭД-Т";
+    edition.fullName = "Опытная редакция классификатора";
+    edition.levelNames = {"Секция", "Отдел"};
+    ImportClassifier(w.fx.home(), "OKVED", w.fx.writeFile("o.csv", kSmallOkved), {}, edition);
+    MainWindow& f = w.start();
+    Command(f, "helpDocumentation")->trigger();
+    ASSERT_NE(f.helpWindow(), nullptr);
+    auto* browser = Part<QTextBrowser>(*f.helpWindow(), "browser");
+    const QTextBlock heading = browser->textCursor().block();
+    EXPECT_EQ(heading.text().trimmed(), "ОКВЭД-Т");
+    EXPECT_EQ(heading.next().text().trimmed(), QString("Опытная редакция классификатора") +
+                                                   QChar(QChar::LineSeparator) +
+                                                   "Ключ классификатора: OKVED");
+    EXPECT_EQ(heading.next().next().text().trimmed(),
+              "Установлено: ОКВЭД-Т; кодов — 10, уровней — 4.");
+    // The levels as named at import, the others as the program names them.
+    const QString page = browser->toPlainText();
+    for (const char* text : {"Секция", "Отдел", "Подкласс"}) {
+        EXPECT_TRUE(page.contains(text)) << text;
+    }
+    for (const char* text : {"ОК 029-2001", "Раздел", "Подгруппа", "{{"}) {
+        EXPECT_FALSE(page.contains(text)) << text;
+    }
+}
+
+namespace {
+
+// The help's own index page with the program's real topics, and a main window over it.
+struct F1Window : Window {
+    F1Window() {
+        InstallHome(fx.home(), kHelpSource);
+        fx.import("OKVED", kSmallOkved);
+        start();
+        show();
+    }
+};
+
+// Whether the help's text cursor stands at the anchor: the page was opened at that topic.
+bool CursorAtAnchor(const QTextBrowser& browser, const QString& anchor) {
+    const QTextCursor c = browser.textCursor();
+    for (auto it = c.block().begin(); !it.atEnd(); ++it) {
+        if (it.fragment().position() == c.position() &&
+            it.fragment().charFormat().anchorNames().contains(anchor)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Makes window the active one, as a user's click would; offscreen this needs a wait.
+void Activate(QWidget& window) {
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }));
+}
+
+// What a press of F1 in window opened: the help's anchor, marked "(modal)" when the help came
+// up modal; then the help is closed again so that the window goes on.
+QString PressF1(MainWindow& f, QWidget& window) {
+    Activate(window);
+    QTest::keyClick(window.windowHandle(), Qt::Key_F1);
+    HelpWindow* help = f.helpWindow();
+    if (!help || !help->isVisible()) {
+        return "(no help)";
+    }
+    const auto* browser = Part<QTextBrowser>(*help, "browser");
+    EXPECT_EQ(browser->source().toLocalFile(), f.helpPath());
+    const QString anchor = browser->source().fragment();
+    EXPECT_TRUE(CursorAtAnchor(*browser, anchor)) << anchor.toStdString();
+    const bool modal = help->windowModality() == Qt::ApplicationModal;
+    help->close();
+    return anchor + (modal ? " (modal)" : "");
+}
+
+}  // namespace
+
+// F1 opens the help at the topic of the window or dialog in use, modal over a modal dialog; a
+// dialog's own help button opens the same topic.
+TEST(HelpKey, OpensTheTopicOfTheWindowInUse) {
+    struct Case {
+        const char* what;
+        // Opens the window: a dialog reaches the handler below, which presses F1 in it; in the
+        // main window F1 is pressed here.
+        std::function<QStringList(F1Window&)> open;
+        QStringList topics;                      // what F1 opened in every window reached, in order
+        const char* catalogueCommand = nullptr;  // opens a dialog of the catalogue window
+    };
+    auto command = [](const char* name) {
+        return [name](F1Window& w) {
+            w.command(name)->trigger();
+            return QStringList();
+        };
+    };
+    auto inMainWindow = [](std::function<void(F1Window&)> before) {
+        return [before](F1Window& w) {
+            before(w);
+            return QStringList{PressF1(*w.form, *w.form)};
+        };
+    };
+    const Case cases[] = {
+        {"main window", inMainWindow([](F1Window&) {}), {"window"}},
+        {"find panel",
+         inMainWindow([](F1Window& w) { w.key(Qt::Key_K, Qt::ControlModifier); }),
+         {"find"}},
+        {"report view",
+         inMainWindow([](F1Window& w) {
+             w.form->showReport(w.fx.writeFile("r.rtf", "{\\rtf1\\ansi Report\\par}"), false);
+         }),
+         {"reportview"}},
+        {"catalogue and its find dialog",
+         command("loadList"),
+         {"topic2 (modal)", "cataloguefind (modal)"},
+         "findEntry"},
+        {"report settings window", command("buildReport"), {"topic4 (modal)"}},
+        {"search dialog", command("findCode"), {"search (modal)"}},
+        {"context search window", command("contextSearch"), {"contextwindow (modal)"}},
+        {"options dialog, both topics", command("options"), {"topic5 (modal)", "topic6 (modal)"}},
+        {"comment dialog",
+         [](F1Window& w) {
+             w.prompts.saveNames = {w.fx.path("list.lst")};
+             w.command("saveList")->trigger();
+             return QStringList();
+         },
+         {"comment (modal)"}},
+        {"copy dialog",
+         [](F1Window& w) {
+             // A list in the catalogue to copy, saved through the comment dialog's OK.
+             w.prompts.saveNames = {w.fx.path("list.lst")};
+             auto pressing = w.prompts.dialogHandler;
+             w.prompts.dialogHandler = [](QDialog& d) {
+                 d.show();
+                 QTest::mouseClick(Part<QPushButton>(d, "okButton"), Qt::LeftButton);
+                 return d.result();
+             };
+             w.command("saveList")->trigger();
+             w.prompts.dialogHandler = pressing;
+             w.command("loadList")->trigger();
+             return QStringList();
+         },
+         {"topic2 (modal)", "copymove (modal)"},
+         "copyEntry"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        F1Window w;
+        QStringList topics;
+        w.prompts.dialogHandler = [&](QDialog& dialog) {
+            dialog.setWindowModality(Qt::ApplicationModal);
+            dialog.show();
+            topics << PressF1(*w.form, dialog);
+            if (auto* button = dialog.findChild<QPushButton*>("helpButton")) {
+                button->click();
+                EXPECT_EQ(Part<QTextBrowser>(*w.form->helpWindow(), "browser")->source().fragment(),
+                          topics.last().section(' ', 0, 0));
+                w.form->helpWindow()->close();
+            }
+            if (auto* tabs = dialog.findChild<QTabWidget*>("tabs")) {
+                tabs->setCurrentIndex(2);
+                topics << PressF1(*w.form, dialog);
+            }
+            if (qobject_cast<CatalogueWindow*>(&dialog) && c.catalogueCommand) {
+                Command(dialog, c.catalogueCommand)->trigger();
+            }
+            dialog.hide();
+            return int(QDialog::Rejected);
+        };
+        topics << c.open(w);
+        EXPECT_EQ(topics, c.topics);
+    }
+}
+
+namespace {
+
+// The keys the keys page names: every entry of its key column, "A, B" being two.
+QSet<QString> KeysOnKeysPage() {
+    QFile file(kHelpSource + "/index.html");
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    const qsizetype from = html.indexOf("<a name=\"topic1\">");
+    const QString page = html.mid(from, html.indexOf("<h2>", from) - from);
+    static const QRegularExpression cell(R"(<td class="key">(.*?)</td>)",
+                                         QRegularExpression::DotMatchesEverythingOption);
+    QSet<QString> keys;
+    for (const QRegularExpressionMatch& m : cell.globalMatch(page)) {
+        for (const QString& key : m.captured(1).simplified().split(", ")) {
+            keys.insert(key);
+        }
+    }
+    return keys;
+}
+
+// Whether action belongs to the main window itself rather than to a dialog or the help.
+bool OfMainWindow(const QAction* action, const QObject* form) {
+    const QObject* o = action->parent();
+    for (; o && o != form; o = o->parent()) {
+        if (qobject_cast<const QDialog*>(o) || qobject_cast<const HelpWindow*>(o)) {
+            return false;
+        }
+    }
+    return o == form;
+}
+
+}  // namespace
+
+// The keys page cannot fall behind the program: every shortcut of the main window's commands,
+// as the menus show it, is on it, and so is F1.
+TEST(HelpPages, TheKeysPageNamesEveryShortcutOfTheMainWindow) {
+    F1Window w;
+    Command(*w.form, "helpKeys")->trigger();  // the help window's own commands are not counted
+    const QSet<QString> keys = KeysOnKeysPage();
+    EXPECT_TRUE(keys.contains("F1"));
+    int shortcuts = 0;
+    for (const QAction* a : w.form->findChildren<QAction*>()) {
+        if (!OfMainWindow(a, w.form.get())) {
+            continue;
+        }
+        for (const QKeySequence& k : a->shortcuts()) {
+            ++shortcuts;
+            const QString key = k.toString(QKeySequence::PortableText);
+            EXPECT_TRUE(keys.contains(key))
+                << key.toStdString() << " of " << a->text().toStdString();
+        }
+    }
+    EXPECT_GT(shortcuts, 0);
 }
 
 TEST(AboutBox, LinksGoToTheOpenerAndOkCloses) {

@@ -144,14 +144,14 @@ TEST(OptionBits, OnlyNumbersFromZeroTo255AreBits) {
 }
 
 TEST(OptionsDialog, HelpTopicFollowsTheTab) {
-    QList<int> topics;
+    QStringList topics;
     OptionsDialog d(OptionChoices{}, OKVED, "Описание группировки. Исключения",
-                    [&topics](int topic) { topics << topic; });
+                    [&topics](const QString& topic) { topics << topic; });
     for (int tab : {0, 1, 2}) {
         Part<QTabWidget>(d, "tabs")->setCurrentIndex(tab);
         Part<QPushButton>(d, "helpButton")->click();
     }
-    EXPECT_EQ(topics, QList<int>({5, 5, 6}));
+    EXPECT_EQ(topics, QStringList({"topic5", "topic5", "topic6"}));
     EXPECT_EQ(d.windowTitle(), "Настройки");
 }
 
@@ -163,7 +163,8 @@ TEST(OptionsDialog, GrowsBeyondTheDesignSizeOnlyWhenTheFontNeedsIt) {
             f.setPixelSize(pixels);
             QApplication::setFont(f);
         }
-        OptionsDialog d(OptionChoices{}, OKVED, "Описание группировки. Исключения", [](int) {});
+        OptionsDialog d(OptionChoices{}, OKVED, "Описание группировки. Исключения",
+                        [](const QString&) {});
         EXPECT_GE(d.width(), 349);
         EXPECT_GE(d.height(), 246);
         EXPECT_GE(d.width(), d.minimumSizeHint().width()) << pixels;

@@ -300,7 +300,7 @@ TEST(ReportSettingsWindow, WidgetsFollowTheColumns) {
 TEST(ReportSettingsWindow, HelpOpensTopicFour) {
     Window w;
     w.startDemo("OKVED");
-    std::vector<int> topics;
+    QStringList topics;
     ReportSettingsWindow r({*w.form->classifierDatabase(),
                             nullptr,
                             w.session(),
@@ -309,13 +309,10 @@ TEST(ReportSettingsWindow, HelpOpensTopicFour) {
                             w.form->traits().title(),
                             "OKVED",
                             w.fx.path("reports"),
-                            [&](int topic) {
-                                topics.push_back(topic);
-                                return nullptr;
-                            },
+                            [&](const QString& topic) { topics << topic; },
                             {}});
     Part<QPushButton>(r, "helpButton")->click();
-    EXPECT_EQ(topics, std::vector<int>{4});
+    EXPECT_EQ(topics, QStringList{"topic4"});
 }
 
 TEST(ReportSettingsWindow, SpreadsheetGoesToTheReportsDirectoryAndOpens) {

@@ -569,6 +569,82 @@ TEST(Setup, InstallationHasTheHelpAndEveryInstalledClassifiersPage) {
     EXPECT_THROW(InstallHome(fx.home(), fx.path("data")), SetupError);
 }
 
+// A classifier's page speaks of the edition installed: the fixed table's before any import, the
+// imported edition's titles, levels and measured facts after one, whichever came first.
+TEST(Setup, AClassifierPageDescribesTheEditionInstalled) {
+    const QByteArray withoutBlanks =
+        "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\n"
+        "A,СЕЛЬСКОЕ ХОЗЯЙСТВО,,1\r\n"
+        "01,Растениеводство,A,2\r\n"
+        "01.1,Зерновые,01,3\r\n"
+        "01.11,Пшеница,01.1,4\r\n"
+        "01.12,Рожь,01.1,4\r\n";
+    ImportOptions edition;
+    edition.title = "ОКВЭД2";
+    edition.fullName = "Классификатор видов деятельности & услуг";
+    edition.levelNames = {"Раздел", "Класс", "Подкласс", "Группа"};
+    const QStringList anotherEdition{"<a name=\"topic1\">ОКВЭД2</a>",
+                                     "<b>Классификатор видов деятельности &amp; услуг</b>",
+                                     "Установлено: ОКВЭД2; кодов — 5, уровней — 4.",
+                                     "<tr><td>4</td><td>Группа</td><td>2</td></tr>",
+                                     "Не каждый код начинается с кода вышестоящей группировки.",
+                                     "коды хранятся без пробела после первого символа",
+                                     "ОКВЭД2 классифицирует"};
+    const QStringList fixedTableOnly{"ОК&nbsp;029-2001", "Сейчас вместо этой редакции",
+                                     "Разделы обозначены латинскими буквами",
+                                     "хранятся с пробелом после первого символа", "Подгруппа"};
+    struct Case {
+        const char* what;
+        bool helpFirst;
+        QByteArray csv;  // empty: nothing imported
+        ImportOptions options;
+        QStringList present;
+        QStringList absent;
+    };
+    const Case cases[] = {
+        {"nothing imported",
+         true,
+         {},
+         {},
+         {"<a name=\"topic1\">ОКВЭД</a>", "Классификатор не установлен", "ОК&nbsp;029-2001",
+          "<tr><td>5</td><td>Подгруппа</td></tr>", "хранятся с пробелом после первого символа"},
+         {"Установлено", "Кодов"}},
+        {"the edition the program was written for",
+         true,
+         kSmallOkved,
+         {},
+         {"<a name=\"topic1\">ОКВЭД</a>", "Установлено: ОКВЭД; кодов — 10, уровней — 4.",
+          "<tr><td>1</td><td>Раздел</td><td>3</td></tr>", "ОК&nbsp;029-2001",
+          "Сейчас вместо этой редакции", "хранятся с пробелом после первого символа",
+          "Код каждой группировки начинается с кода вышестоящей группировки."},
+         {"Классификатор не установлен", "Подгруппа", "без пробела"}},
+        {"another edition, imported after the help", true, withoutBlanks, edition, anotherEdition,
+         fixedTableOnly},
+        {"another edition, imported before the help", false, withoutBlanks, edition, anotherEdition,
+         fixedTableOnly},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture fx;
+        if (c.helpFirst) {
+            InstallHome(fx.home(), kHelpSource);
+        }
+        if (!c.csv.isEmpty()) {
+            ImportClassifier(fx.home(), "OKVED", fx.writeFile("o.csv", c.csv), {}, c.options);
+        }
+        if (!c.helpFirst) {
+            InstallHome(fx.home(), kHelpSource);
+        }
+        const QString page = readText(fx.path("help/okved.html"));
+        for (const QString& text : c.present) {
+            EXPECT_TRUE(page.contains(text)) << text.toStdString();
+        }
+        for (const QString& text : c.absent + QStringList{"{{", "}}"}) {
+            EXPECT_FALSE(page.contains(text)) << text.toStdString();
+        }
+    }
+}
+
 TEST(Setup, HelpHasEveryTopicTheProgramOpensAndNoBrokenLinks) {
     const QDir help(kHelpSource);
     // Keys, catalogue window, report settings, the two option pages.

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <set>
 
+#include "classifierpage.h"
 #include "classifiers.h"
 #include "csvreader.h"
 #include "database.h"
@@ -432,9 +433,20 @@ Registry openRegistry(const QString& home) {
     return Registry(QDir(home).filePath("registry.ini"));
 }
 
+QString classifierPageName(int index) {
+    return Classifier(index).tableKey.toLower() + ".html";
+}
+
 // The documentation page of a classifier in the installation.
 QString classifierHelpFileName(const QString& home, const QString& key) {
     return QDir(home).filePath("help/" + key.toLower() + ".html");
+}
+
+void copyReplacing(const QString& source, const QString& target) {
+    QFile::remove(target);
+    if (!QFile::copy(source, target)) {
+        throw SetupError{"cannot write " + target};
+    }
 }
 
 // "Документация" opens the classifier's own page; a value set by hand is kept, and a page that
@@ -504,15 +516,22 @@ void InstallHome(const QString& home, const QString& helpSource) {
             throw SetupError{"no help files in " + helpSource};
         }
         for (const QFileInfo& f : QDir(helpSource).entryInfoList(QDir::Files)) {
-            QString target = QDir(abs).filePath("help/" + f.fileName());
-            QFile::remove(target);
-            if (!QFile::copy(f.absoluteFilePath(), target)) {
-                throw SetupError{"cannot write " + target};
+            copyReplacing(f.absoluteFilePath(), QDir(abs).filePath("help/" + f.fileName()));
+        }
+        // The classifiers' pages are templates, filled in for the edition installed.
+        dir.mkpath("help/templates");
+        for (int i = 0; i < kClassifierCount; ++i) {
+            const QString page = QDir(helpSource).filePath(classifierPageName(i));
+            if (QFileInfo::exists(page)) {
+                copyReplacing(page, ClassifierPageTemplate(abs, i));
             }
         }
     }
     // Classifiers imported before the help was installed get their page now.
     for (int i = 0; i < kClassifierCount; ++i) {
+        const QString regKey = Registry::classifierKey(Classifier(i).tableKey);
+        const QString data = reg.keyExists(regKey) ? reg.readString(regKey, "Path") : QString();
+        WriteClassifierPage(abs, i, QFileInfo::exists(data) ? data : QString());
         if (!registerClassifierHelp(reg, abs, Classifier(i).tableKey)) {
             throw SetupError{"cannot write " + reg.fileName()};
         }
@@ -625,6 +644,7 @@ ImportResult ImportClassifier(const QString& home, const QString& key, const QSt
     }
     temp.setAutoRemove(false);
 
+    WriteClassifierPage(dir.absolutePath(), index, target);
     Registry reg = openRegistry(dir.absolutePath());
     const QString regKey = Registry::classifierKey(key);
     if (!reg.createKey(regKey) || !reg.writeString(regKey, "Path", target) ||

@@ -130,8 +130,8 @@ class MainWindow : public QMainWindow, private ListHost {
     void saveListAs(const QString& unmarked, int markedCount, int codeCount, const QString& marked);
     void switchTreePanel();
     void showOpenTextViewers(bool visible);
-    // Opens the help file at topic N (0: its contents); gives the help window.
-    QWidget* showHelp(const QString& helpFile, int topic, const QString& prefaceHtml = {});
+    // Opens the help file at the anchor (empty: its top).
+    void showHelp(const QString& helpFile, const QString& anchor);
     HelpWindow* helpWindow() const { return helpWindow_; }  // null until help is first shown
     // The report view (mainwindow_reportview.cpp).
     bool reportViewShown() const;

@@ -5,6 +5,7 @@
 
 #include "cataloguewindow.h"
 #include "contextsearchwindow.h"
+#include "helpcontext.h"
 #include "listsession.h"
 #include "mainwindow.h"
 #include "workinglist.h"
@@ -43,7 +44,7 @@ void MainWindow::wireCatalogue() {
         captureKeepingUndo();
         catalogueWindow_->open(baseName_, true, "Каталог списков");
     });
-    catalogueWindow_->setHelp([this] { showHelp(helpPath_, 2); });
+    catalogueWindow_->setHelp([this] { showHelp(helpPath_, HelpContext(catalogueWindow_.get())); });
     auto* holding = new QAction("Списки, в которых есть текущий код", this);
     holding->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     listMenu_->insertAction(listMenu_->actions().value(1), holding);

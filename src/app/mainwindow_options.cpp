@@ -38,7 +38,7 @@ void MainWindow::editOptions() {
     current.reportAllCodes = reportAllCodes_;
     OptionsDialog dialog(
         current, classifierIndex_, viewDescriptionAction_->text(),
-        [this](int topic) { showHelp(helpPath_, topic); }, this);
+        [this](const QString& anchor) { showHelp(helpPath_, anchor); }, this);
     if (prompts_->runDialog(dialog) != QDialog::Accepted) {
         return;
     }

@@ -12,6 +12,7 @@
 #include "traits.h"
 
 void MainWindow::wireReports() {
+    auto help = [this](const QString& topic) { showHelp(helpPath_, topic); };
     ReportSettingsWindow::Environment env{*classifierDb_,
                                           catalogueDb_.get(),
                                           *session_,
@@ -20,7 +21,7 @@ void MainWindow::wireReports() {
                                           traits_->title(),
                                           baseName_,
                                           QDir(configDir_).filePath("reports"),
-                                          [this](int topic) { return showHelp(helpPath_, topic); },
+                                          help,
                                           [this](int percent) {
                                               progressBar_->setValue(percent);
                                               progressBar_->repaint();

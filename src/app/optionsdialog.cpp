@@ -1,4 +1,5 @@
 #include "optionsdialog.h"
+#include "helpcontext.h"
 #include "partnames.h"
 
 #include <QCheckBox>
@@ -26,8 +27,8 @@ const QString kFullText = QStringLiteral(
 }  // namespace
 
 OptionsDialog::OptionsDialog(const OptionChoices& current, int classifierIndex,
-                             const QString& descriptionCaption, std::function<void(int)> help,
-                             QWidget* parent)
+                             const QString& descriptionCaption,
+                             std::function<void(const QString&)> help, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       tabs_(new QTabWidget(this)),
@@ -40,6 +41,10 @@ OptionsDialog::OptionsDialog(const OptionChoices& current, int classifierIndex,
     tabs_->addTab(panelsTab(classifierIndex, descriptionCaption), "Панели");
     tabs_->addTab(speedTab(), "Быстродействие");
     tabs_->setUsesScrollButtons(false);  // every tab caption shows whole
+    // The speed tab has a topic of its own; the names and panels tabs share one.
+    auto topic = [this](int tab) { SetHelpContext(this, tab == 2 ? "topic6" : "topic5"); };
+    topic(tabs_->currentIndex());
+    connect(tabs_, &QTabWidget::currentChanged, this, topic);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -52,7 +57,7 @@ OptionsDialog::OptionsDialog(const OptionChoices& current, int classifierIndex,
     okButton_->setDefault(true);
     connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(helpButton_, &QPushButton::clicked, this, [this] { help_(helpTopic()); });
+    connect(helpButton_, &QPushButton::clicked, this, [this] { help_(HelpContext(this)); });
 
     showChoices(current);
     // The design size, or more when the texts need it in the font in use.
@@ -140,10 +145,6 @@ OptionChoices OptionsDialog::choices() const {
     c.undo = undoBox_->isChecked();
     c.reportAllCodes = reportAllBox_->isChecked();
     return c;
-}
-
-int OptionsDialog::helpTopic() const {
-    return tabs_->currentIndex() == 2 ? 6 : 5;
 }
 
 void OptionsDialog::showEvent(QShowEvent* event) {

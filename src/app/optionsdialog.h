@@ -18,14 +18,12 @@ class OptionsDialog : public QDialog {
     Q_OBJECT
   public:
     // descriptionCaption: the caption of the description panel's view-menu item.
-    // help: opens the help at a topic.
+    // help: opens the help at an anchor, the topic of the tab on view.
     OptionsDialog(const OptionChoices& current, int classifierIndex,
-                  const QString& descriptionCaption, std::function<void(int topic)> help,
-                  QWidget* parent = nullptr);
+                  const QString& descriptionCaption,
+                  std::function<void(const QString& anchor)> help, QWidget* parent = nullptr);
 
     OptionChoices choices() const;
-    // The help topic of the tab on view.
-    int helpTopic() const;
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -52,5 +50,5 @@ class OptionsDialog : public QDialog {
     QLabel* quickLabel_ = nullptr;
     QLabel* fullLabel_ = nullptr;
 
-    std::function<void(int)> help_;
+    std::function<void(const QString&)> help_;
 };

@@ -25,6 +25,7 @@
 #include "codelist.h"
 #include "copyfiledialog.h"
 #include "guards.h"
+#include "helpcontext.h"
 #include "listindex.h"
 #include "listsession.h"
 #include "operation.h"
@@ -106,6 +107,7 @@ CatalogueWindow::CatalogueWindow(Database& catalogue, ListSession& session, Sear
       modes_(new QActionGroup(this)),
       statusBar_(new QStatusBar(this)) {
     resize(607, 214);
+    SetHelpContext(this, "topic2");
     auto* bar = new QMenuBar(this);
     infoAction_ = bar->addAction("Информация");
     modeMenu_ = bar->addMenu("Режим");
@@ -476,6 +478,7 @@ void CatalogueWindow::deleteEntry() {
 
 void CatalogueWindow::findEntry() {
     SearchDialog dialog(listMode_ ? "Поиск списка" : "Поиск отчета", entryNoun_ + ":", this);
+    SetHelpContext(&dialog, "cataloguefind");
     if (prompts_.runDialog(dialog) != QDialog::Accepted) {
         return;
     }

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "catalogue.h"
+#include "helpcontext.h"
 #include "partnames.h"
 #include "prompts.h"
 
@@ -23,6 +24,7 @@ CommentDialog::CommentDialog(Database& catalogue, Prompts& prompts, QString base
       baseName_(std::move(baseName)),
       logFailure_(std::move(logFailure)) {
     setWindowTitle("Комментарий");
+    SetHelpContext(this, "comment");
     auto* label = new QLabel("Комментарий к записи в каталоге (можно оставить пустым):", this);
     label->setBuddy(commentEdit_);
     commentEdit_->setMinimumWidth(320);

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "guards.h"
+#include "helpcontext.h"
 #include "partnames.h"
 #include "prompts.h"
 
@@ -51,6 +52,7 @@ CopyFileDialog::CopyFileDialog(Database& catalogue, Prompts& prompts, CatalogueE
       isMove_(isMove),
       model_(new QFileSystemModel(this)) {
     setWindowTitle(isMove ? "Перемещение файла" : "Копирование файла");
+    SetHelpContext(this, "copymove");
     // The labels show as much of the long names as their width allows.
     for (QLabel* label : {fileLabel_, directoryLabel_}) {
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

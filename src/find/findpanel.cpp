@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "findworker.h"
+#include "helpcontext.h"
 
 namespace {
 
@@ -97,6 +98,8 @@ FindPanel::FindPanel(const QString& databasePath, const QString& table,
       levelNames_(std::move(levelNames)),
       worker_(new FindWorker(databasePath, table, detailFields)) {
     field_->setPlaceholderText("Найти код или слова (Ctrl+K)");
+    SetHelpContext(this, "find");
+    SetHelpContext(field_, "find");  // it stands in the window's toolbar, away from the panel
     field_->setClearButtonEnabled(true);
     field_->installEventFilter(this);
     results_->installEventFilter(this);

@@ -23,6 +23,7 @@
 #include "classifiers.h"
 #include "commentdialog.h"
 #include "guards.h"
+#include "helpcontext.h"
 #include "listsession.h"
 #include "partnames.h"
 #include "prompts.h"
@@ -90,6 +91,7 @@ ReportSettingsWindow::ReportSettingsWindow(Environment env, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       env_(std::move(env)) {
     setWindowTitle("Формирование отчета");
+    SetHelpContext(this, "topic4");
     levelsGroup_ = new QGroupBox("Уровни, выводимые в отчет", this);
     levels_ = new QListWidget(levelsGroup_);
     levels_->setFrameShape(QFrame::NoFrame);
@@ -254,7 +256,7 @@ ReportSettingsWindow::ReportSettingsWindow(Environment env, QWidget* parent)
     connect(titleButton_, &QToolButton::clicked, this, &ReportSettingsWindow::applyTitle);
     connect(helpButton_, &QPushButton::clicked, this, [this] {
         if (env_.showHelp) {
-            env_.showHelp(4);
+            env_.showHelp(HelpContext(this));
         }
     });
     connect(formButton_, &QPushButton::clicked, this, &ReportSettingsWindow::formReport);

@@ -41,9 +41,9 @@ class ReportSettingsWindow : public QDialog {
         ReportProfile profile;  // what the classifier's reports offer
         QString title;          // the classifier's, the document's title
         QString baseName;
-        QString reportsDir;                     // spreadsheets go there; created when missing
-        std::function<QWidget*(int)> showHelp;  // shows a topic; gives the help window
-        std::function<void(int)> setProgress;   // 0 to 100
+        QString reportsDir;  // spreadsheets go there; created when missing
+        std::function<void(const QString& anchor)> showHelp;  // shows a topic of the help
+        std::function<void(int)> setProgress;                 // 0 to 100
     };
 
     ReportSettingsWindow(Environment env, QWidget* parent = nullptr);

@@ -15,6 +15,7 @@
 #include <limits>
 
 #include "guards.h"
+#include "helpcontext.h"
 #include "rtfreader.h"
 
 namespace {
@@ -41,6 +42,7 @@ struct ReportView::Reading {
 
 ReportView::ReportView(QWidget* parent) : QTextEdit(parent) {
     setReadOnly(true);
+    SetHelpContext(this, "reportview");
     // The right button belongs to leaving: no context menu here, nor the main window's.
     setContextMenuPolicy(Qt::PreventContextMenu);
     viewport()->setContextMenuPolicy(Qt::PreventContextMenu);

@@ -16,6 +16,7 @@
 
 #include "database.h"
 #include "guards.h"
+#include "helpcontext.h"
 #include "listsession.h"
 #include "operation.h"
 #include "partnames.h"
@@ -67,6 +68,7 @@ ContextSearchWindow::ContextSearchWindow(ListSession& session, int classifierInd
       classifierIndex_(classifierIndex),
       saveListAs_(std::move(saveListAs)) {
     resize(360, 640);
+    SetHelpContext(this, "contextwindow");
 
     regionItems_[GroupRegion] = regionMenu_->addAction("Наименования группировок");
     regionItems_[DescriptionRegion] = regionMenu_->addAction("Описание группировки");

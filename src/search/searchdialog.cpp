@@ -1,4 +1,5 @@
 #include "searchdialog.h"
+#include "helpcontext.h"
 #include "partnames.h"
 
 #include <QBoxLayout>
@@ -17,6 +18,7 @@ SearchDialog::SearchDialog(const QString& caption, const QString& label, QWidget
       cancelButton_(new QPushButton("Отмена", this)),
       label_(new QLabel(label, this)) {
     setWindowTitle(caption);
+    SetHelpContext(this, "search");
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, p.color(QPalette::ToolTipBase));

@@ -1,4 +1,5 @@
 #include "helpwindow.h"
+#include "helpcontext.h"
 #include "partnames.h"
 
 #include <QAction>
@@ -37,6 +38,7 @@ HelpWindow::HelpWindow(QWidget* parent)
     // An open help window must not keep the program running after the main window closed.
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle("Справка");
+    SetHelpContext(this, "contents");
     browser_->setOpenExternalLinks(true);
 
     auto* bar = new QToolBar(this);
@@ -61,7 +63,7 @@ HelpWindow::HelpWindow(QWidget* parent)
     connect(forwardAction_, &QAction::triggered, browser_, &QTextBrowser::forward);
     connect(browser_, &QTextBrowser::backwardAvailable, backAction_, &QAction::setEnabled);
     connect(browser_, &QTextBrowser::forwardAvailable, forwardAction_, &QAction::setEnabled);
-    connect(contentsAction_, &QAction::triggered, this, [this] { showTopic(helpFile_, 0); });
+    connect(contentsAction_, &QAction::triggered, this, [this] { showTopic(helpFile_, {}); });
     connect(findField_, &QLineEdit::returnPressed, this, &HelpWindow::findNext);
     connect(findNextAction, &QAction::triggered, this, &HelpWindow::findNext);
     connect(findField_, &QLineEdit::textChanged, findStatus_, &QLabel::clear);
@@ -87,7 +89,7 @@ HelpWindow::HelpWindow(QWidget* parent)
                {contentsAction_, "contents"}});
 }
 
-void HelpWindow::showTopic(const QString& helpFile, int topic, const QString& prefaceHtml) {
+void HelpWindow::showTopic(const QString& helpFile, const QString& anchor) {
     helpFile_ = helpFile;
     // Shown first: an anchor can only be scrolled to in a laid-out page.
     show();
@@ -98,30 +100,17 @@ void HelpWindow::showTopic(const QString& helpFile, int topic, const QString& pr
         return;
     }
     QUrl url = QUrl::fromLocalFile(QFileInfo(helpFile).absoluteFilePath());
-    if (topic > 0) {
-        url.setFragment("topic" + QString::number(topic));
+    if (!anchor.isEmpty()) {
+        url.setFragment(anchor);
     }
     browser_->setSource(url);
-    if (topic > 0) {
-        placeCursorAtAnchor(url.fragment());
-        insertPreface(prefaceHtml);
+    if (!anchor.isEmpty()) {
+        placeCursorAtAnchor(anchor);
     } else {
-        insertPreface(prefaceHtml);
         // The same page opened again keeps its scroll position unless told otherwise.
         browser_->verticalScrollBar()->setValue(0);
         browser_->moveCursor(QTextCursor::Start);
     }
-}
-
-// After the paragraph of the text cursor (the topic's heading), so that it is in view.
-void HelpWindow::insertPreface(const QString& html) {
-    if (html.isEmpty()) {
-        return;
-    }
-    QTextCursor at = browser_->textCursor();
-    at.movePosition(QTextCursor::EndOfBlock);
-    at.insertBlock();
-    at.insertHtml(html);
 }
 
 // Puts the text cursor at the anchor, so that a search starts from the topic on view.

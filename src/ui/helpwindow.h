@@ -7,16 +7,16 @@ class QAction;
 class QLabel;
 class QLineEdit;
 
-// The help viewer: HTML pages of the installed help, opened at a topic (the anchor "topicN"),
+// The help viewer: HTML pages of the installed help, opened at a topic (an anchor of the page),
 // with back and forward through the pages visited and a search within the page on view.
 class HelpWindow : public QWidget {
     Q_OBJECT
   public:
     explicit HelpWindow(QWidget* parent = nullptr);
 
-    // Shows helpFile scrolled to topic N (0: the top of the page) and brings the window up;
-    // prefaceHtml, when given, stands at the top of the page.
-    void showTopic(const QString& helpFile, int topic, const QString& prefaceHtml = {});
+    // Shows helpFile scrolled to the anchor (empty: the top of the page) and brings the window
+    // up.
+    void showTopic(const QString& helpFile, const QString& anchor);
     // Finds the next match of the find field's text after the cursor, from the top again
     // at the end of the page; false when the page holds none.
     bool findNext();
@@ -27,7 +27,6 @@ class HelpWindow : public QWidget {
     QLineEdit* findField_;
     QLabel* findStatus_;
     void placeCursorAtAnchor(const QString& anchor);
-    void insertPreface(const QString& html);
 
     QString helpFile_;  // the file last opened by showTopic: "Содержание" goes back to it
 };
