@@ -51,8 +51,9 @@ void InstallHome(const QString& home, const QString& helpSource);  // throws Set
 // well-known notes column, to the classifier's notes column, else by position with byOrder; a
 // file with a column that none of these places is refused. The new database is
 // built in a separate file and renamed into place only when the whole input is valid, so a bad
-// file leaves an existing database of that classifier untouched. Every look-up table of the
-// classifier is created, empty unless aux names a file for it.
+// file leaves an existing database of that classifier untouched. The file is read a record at a
+// time and checked on the stored rows, so memory does not grow with it. Every look-up table of
+// the classifier is created, empty unless aux names a file for it.
 ImportResult ImportClassifier(const QString& home, const QString& key, const QString& csvPath,
                               const QList<AuxiliaryImport>& aux = {},
                               const ImportOptions& options = {});  // throws SetupError
