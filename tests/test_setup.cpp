@@ -14,6 +14,7 @@
 #include "fixture.h"
 #include "installation.h"
 #include "registry.h"
+#include "singleinstance.h"
 
 namespace {
 
@@ -175,6 +176,39 @@ TEST(Setup, BrokenFilesAreRefusedWithTheirLineAndTheOldDatabaseKept) {
     Statement q(d, "SELECT INTERPRET FROM OKVED WHERE K_O_D = 'B'");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.text(0), "Две\tчасти\r\nв две строки");
+}
+
+// A running program holds its installation's lock: its data is not replaced under it.
+TEST(Setup, RefusedWhileTheProgramRunsOnTheInstallation) {
+    Fixture fx;
+    const QString db = fx.import("OKVED", kSmallOkved);
+    const QString csv = fx.writeFile("o.csv", "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\nA,Один,,1\r\n");
+    const QString refusal =
+        "Морвел запущен с установкой " + fx.home() + ": сначала закройте программу";
+    {
+        InstallationGuard program(fx.home());
+        ASSERT_EQ(program.acquire(), InstallationGuard::Claim::Held);
+        EXPECT_EQ(importError(fx.home(), "OKVED", csv), refusal);
+        try {
+            InstallHome(fx.home(), kHelpSource);
+            ADD_FAILURE() << "installed over a running program";
+        } catch (const SetupError& e) {
+            EXPECT_EQ(e.message, refusal);
+        }
+        QProcess setup;
+        setup.start(MORVEL_SETUP_BINARY,
+                    {"import", "--home", fx.home(), "--classifier", "OKVED", "--csv", csv});
+        ASSERT_TRUE(setup.waitForFinished(20000));
+        EXPECT_EQ(setup.exitCode(), 1);
+        EXPECT_EQ(QString::fromUtf8(setup.readAllStandardError()),
+                  "morvel-setup: " + refusal + "\n");
+        EXPECT_EQ(countRows(db, "OKVED"), 10);
+        EXPECT_FALSE(QFile::exists(fx.path("help/index.html")));
+    }
+    EXPECT_EQ(importError(fx.home(), "OKVED", csv), "");
+    EXPECT_EQ(countRows(db, "OKVED"), 1);
+    // The import let the lock go.
+    EXPECT_EQ(InstallationGuard(fx.home()).acquire(), InstallationGuard::Claim::Held);
 }
 
 TEST(Setup, LookUpTablesLoadWithTheirClassifier) {

@@ -1,5 +1,6 @@
 #include "installation.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,8 @@
 #include "csvreader.h"
 #include "database.h"
 #include "registry.h"
+#include "safefile.h"
+#include "singleinstance.h"
 #include "traits.h"
 
 namespace {
@@ -473,6 +476,36 @@ bool registerClassifierHelp(Registry& reg, const QString& home, const QString& k
     return reg.writeString(regKey, "Help", page);
 }
 
+// Held while the installation's files change: a copy of the program running on the
+// installation holds the same lock, and its data must not be replaced under it.
+class InstallationLock {
+  public:
+    explicit InstallationLock(const QString& home) : guard_(home) {
+        switch (guard_.lock()) {
+            case InstallationGuard::Claim::Held:
+                return;
+            case InstallationGuard::Claim::RunningElsewhere:
+                throw SetupError{"Морвел запущен с установкой " + home +
+                                 ": сначала закройте программу"};
+            case InstallationGuard::Claim::NotWritable:
+                throw SetupError{"cannot lock the installation " + home + " (" + guard_.failure() +
+                                 ")"};
+        }
+    }
+
+  private:
+    InstallationGuard guard_;
+};
+
+// Databases an import that was killed left half-built, by the names imports give them.
+void removeUnfinishedDatabases(const QString& dataDir) {
+    QStringList names;
+    for (int i = 0; i < kClassifierCount; ++i) {
+        names << Classifier(i).tableKey + ".db.??????";
+    }
+    RemoveLeftoverFiles(dataDir, names, QDateTime::currentDateTime());
+}
+
 }  // namespace
 
 QString CatalogueFileName(const QString& home) {
@@ -489,6 +522,7 @@ void InstallHome(const QString& home, const QString& helpSource) {
         throw SetupError{"cannot create the installation directory " + home};
     }
     const QString abs = dir.absolutePath();
+    const InstallationLock lock(abs);
     Registry reg = openRegistry(abs);
     const QString key = Registry::productKey();
     const QString help = QDir(abs).filePath("help/index.html");
@@ -566,8 +600,10 @@ ImportResult ImportClassifier(const QString& home, const QString& key, const QSt
     if (!QFileInfo(dir.filePath("registry.ini")).exists()) {
         throw SetupError{"no installation in " + home + " (run: morvel-setup install --home DIR)"};
     }
+    const InstallationLock lock(dir.absolutePath());
     const std::vector<LookUp> lookUps = lookUpsOf(key, aux);
     dir.mkpath("data");
+    removeUnfinishedDatabases(dir.absoluteFilePath("data"));
     const QString target = QDir(dir.absoluteFilePath("data")).filePath(key + ".db");
     QTemporaryFile temp(target + ".XXXXXX");
     if (!temp.open()) {
