@@ -30,18 +30,13 @@ void BM_ImportOkp(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportOkp)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The facts alone, from the codes the import has read.
+// The facts alone, from the table the import has stored.
 void BM_MeasureFactsOkp(benchmark::State& state) {
     Installation* inst = install(false);
     SKIP_WITHOUT(inst);
     Database db(QDir(inst->dir.path()).filePath("data/OKP.db"), Database::Mode::ReadOnly);
-    std::vector<CodeNode> nodes;
-    Statement q(db, "SELECT K_O_D, REL_KOD, NUM_UR FROM OKP");
-    while (q.next()) {
-        nodes.push_back({q.text(0), q.text(1), int(q.integer(2))});
-    }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(MeasureFacts(OKP, nodes));
+        benchmark::DoNotOptimize(MeasureFacts(OKP, db, "OKP"));
     }
 }
 BENCHMARK(BM_MeasureFactsOkp)->Unit(benchmark::kMillisecond);

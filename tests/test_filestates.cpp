@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "catalogue.h"
 #include "commentdialog.h"
 #include "database.h"
 #include "installation.h"
@@ -123,15 +124,18 @@ TEST(Exit, AListThatCannotBeKeptIsSaidAndTheWindowStays) {
     }
 }
 
-// What a killed run left half-written goes at the next start; the snapshots themselves stay.
+// What a killed run left half-written goes at the next start; the snapshots, settings and
+// registry themselves stay.
 TEST(WorkDirectory, LeftoversOfAKilledRunAreRemovedAtStart) {
     Window w;
     w.fx.import("OKVED", kSmallOkved);
     QDir(w.fx.home()).mkpath("work");
     QDir(w.fx.home()).mkpath("reports");
-    const QStringList leftovers{"work/Exit.db.a1B2c3", "work/Undo.db.Zz9999",
-                                "work/Exit.OKP.db.x0x0x0", "reports/report-1.xlsx.part"};
-    const QStringList kept{"work/Exit.OKP.db", "work/notes.txt", "reports/report-1.xlsx"};
+    const QStringList leftovers{"work/Exit.db.a1B2c3",     "work/Undo.db.Zz9999",
+                                "work/Exit.OKP.db.x0x0x0", "reports/report-1.xlsx.part",
+                                "Morvel.ini.Q1w2E3",       "registry.ini.kL9mN0"};
+    const QStringList kept{"work/Exit.OKP.db", "work/notes.txt", "reports/report-1.xlsx",
+                           "Morvel.ini.bak", "registry.ini.1"};
     for (const QString& name : leftovers + kept) {
         QFile f(w.fx.writeFile(name, "x"));
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -228,6 +232,30 @@ TEST(ListFiles, AFileThatCannotBeWrittenIsShownAndTheCommentStaysOpen) {
     Statement q(cat, "SELECT count(*) FROM Catalogue");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.integer(0), 0);
+}
+
+// SimpleIni stops reading at a NUL byte: a list file holding one is damaged, not shorter.
+TEST(ListFiles, ANulByteMakesTheFileDamaged) {
+    Fixture fx;
+    const QByteArray nul(1, '\0');
+    struct Case {
+        QByteArray text;
+        ListFileCodes expected;
+    };
+    const Case cases[] = {
+        {"[List]\r\nBase=OKVED\r\nUnselect=('a','b')\r\nSelect=('b')\r\n",
+         {"('a','b')", "('b')", false}},
+        {"[List]\r\nBase=OKVED\r\nUnselect=('a','b')\r\n" + nul + "Select=('b')\r\n",
+         {"", "", true}},
+        {"[List]\r\nBase=OKVED\r\n" + nul + "\r\nUnselect=('a')\r\n", {"", "", true}},
+        {"[List]\r\nBase=OKVED\r\nUnselect=('a')\r\nSelect=\r\n" + nul, {"", "", true}},
+    };
+    for (const Case& c : cases) {
+        const ListFileCodes codes = ReadListFile(fx.writeFile("x.lst", c.text), "OKVED");
+        EXPECT_EQ(codes.damaged, c.expected.damaged) << c.text.toHex(' ').toStdString();
+        EXPECT_EQ(codes.unmarked, c.expected.unmarked) << c.text.toHex(' ').toStdString();
+        EXPECT_EQ(codes.marked, c.expected.marked) << c.text.toHex(' ').toStdString();
+    }
 }
 
 TEST(LookUps, AMissingTableReadsAsNoValueAndLevelMovesStayWhole) {

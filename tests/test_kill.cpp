@@ -1,14 +1,17 @@
 // A program killed (SIGKILL) at any moment of keeping a big list at exit leaves an installation
-// that starts, with the list of the last completed exit and no half-written file.
+// that starts, with the list of the last completed exit and no half-written file; an import
+// killed midway leaves the database it was to replace, and the next import clears what it left.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTest>
 #include <QThread>
 #include <cstdio>
 
+#include "database.h"
 #include "fixture.h"
 #include "listsession.h"
 #include "mainwindow.h"
@@ -148,4 +151,37 @@ TEST(KillDuringExit, TheNextStartFindsTheLastKeptList) {
         EXPECT_EQ(strayFiles(fx.home()), QStringList());
         EXPECT_EQ(prompts.errors, QStringList());
     }
+}
+
+TEST(KillDuringImport, TheOldDatabaseStaysAndTheNextImportClearsTheHalfBuiltOne) {
+    Fixture fx;
+    const QString db = fx.import("OKVED", kSmallOkved);
+    QByteArray csv = "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\n";
+    for (int i = 0; i < 300000; ++i) {
+        csv += (codeOf(i) + ",Наименование " + codeOf(i) + ",,1\r\n").toUtf8();
+    }
+    const QString big = fx.writeFile("big.csv", csv);
+    const QStringList own{"OKVED.db.bak", "mine.db.a1B2c3"};  // a user's files, kept
+    for (const QString& name : own) {
+        fx.writeFile("data/" + name, "x");
+    }
+    auto halfBuilt = [&fx] {
+        return QDir(fx.path("data")).entryList({"OKVED.db.??????"}, QDir::Files);
+    };
+    QProcess setup;
+    setup.start(MORVEL_SETUP_BINARY,
+                {"import", "--home", fx.home(), "--classifier", "OKVED", "--csv", big});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !halfBuilt().isEmpty(); }, 20000));
+    setup.kill();
+    setup.waitForFinished(10000);
+    ASSERT_EQ(halfBuilt().size(), 1);
+    {
+        Database old(db, Database::Mode::ReadOnly);
+        Statement q(old, "SELECT count(*) FROM OKVED");
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.integer(0), 10);
+    }
+    fx.import("OKVED", kSmallOkved);
+    EXPECT_EQ(QDir(fx.path("data")).entryList(QDir::Files, QDir::Name),
+              QStringList({"OKVED.db", "OKVED.db.bak", "mine.db.a1B2c3"}));
 }

@@ -99,7 +99,7 @@ QStringList realNames() {
     for (const QString& path : files) {
         QFile f(path);
         f.open(QIODevice::ReadOnly);
-        CsvReader csv(f.readAll());
+        CsvReader csv(f);
         QStringList fields;
         if (!csv.next(fields) || fields.value(1) != "INTERPRET") {
             continue;

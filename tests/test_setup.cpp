@@ -14,6 +14,7 @@
 #include "fixture.h"
 #include "installation.h"
 #include "registry.h"
+#include "singleinstance.h"
 
 namespace {
 
@@ -144,6 +145,13 @@ TEST(Setup, BrokenFilesAreRefusedWithTheirLineAndTheOldDatabaseKept) {
         {"B,Мало,A\r\n", ":3: 3 fields"},
         {"B,Без родителя,,2\r\n", ":3: "},
         {"B,Хорошо,A,2\r\nC,Плохо,,x\r\n", ":4: level"},
+        {"   ,Пробелы,A,2\r\n", ":3: code \"   \" is blanks only"},
+        {"\xC2\xA0,Неразрывный пробел,A,2\r\n", ":3: code \"\xC2\xA0\" is blanks only"},
+        {"B,Им" + QByteArray(1, '\0') + "я,A,2\r\n",
+         ":3: the name of code \"B\" holds the control character U+0000"},
+        {"B,Звонок\x07,A,2\r\n", ":3: the name of code \"B\" holds the control character U+0007"},
+        // Memory is bounded by the longest record.
+        {"B,\"" + QByteArray(17 << 20, 'x') + "\",A,2\r\n", ":3: a record longer than 16 MB"},
     };
     for (const Case& c : cases) {
         const QString csv = fx.writeFile("bad.csv", head + c.body);
@@ -162,6 +170,45 @@ TEST(Setup, BrokenFilesAreRefusedWithTheirLineAndTheOldDatabaseKept) {
                  SetupError);
     // No stray files are left beside the database.
     EXPECT_EQ(QDir(QFileInfo(db).path()).entryList(QDir::Files), QStringList({"OKVED.db"}));
+    // Tabs and line breaks lay a name out.
+    fx.import("OKVED", head + "B,\"Две\tчасти\r\nв две строки\",A,2\r\n");
+    Database d(db, Database::Mode::ReadOnly);
+    Statement q(d, "SELECT INTERPRET FROM OKVED WHERE K_O_D = 'B'");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text(0), "Две\tчасти\r\nв две строки");
+}
+
+// A running program holds its installation's lock: its data is not replaced under it.
+TEST(Setup, RefusedWhileTheProgramRunsOnTheInstallation) {
+    Fixture fx;
+    const QString db = fx.import("OKVED", kSmallOkved);
+    const QString csv = fx.writeFile("o.csv", "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\nA,Один,,1\r\n");
+    const QString refusal =
+        "Морвел запущен с установкой " + fx.home() + ": сначала закройте программу";
+    {
+        InstallationGuard program(fx.home());
+        ASSERT_EQ(program.acquire(), InstallationGuard::Claim::Held);
+        EXPECT_EQ(importError(fx.home(), "OKVED", csv), refusal);
+        try {
+            InstallHome(fx.home(), kHelpSource);
+            ADD_FAILURE() << "installed over a running program";
+        } catch (const SetupError& e) {
+            EXPECT_EQ(e.message, refusal);
+        }
+        QProcess setup;
+        setup.start(MORVEL_SETUP_BINARY,
+                    {"import", "--home", fx.home(), "--classifier", "OKVED", "--csv", csv});
+        ASSERT_TRUE(setup.waitForFinished(20000));
+        EXPECT_EQ(setup.exitCode(), 1);
+        EXPECT_EQ(QString::fromUtf8(setup.readAllStandardError()),
+                  "morvel-setup: " + refusal + "\n");
+        EXPECT_EQ(countRows(db, "OKVED"), 10);
+        EXPECT_FALSE(QFile::exists(fx.path("help/index.html")));
+    }
+    EXPECT_EQ(importError(fx.home(), "OKVED", csv), "");
+    EXPECT_EQ(countRows(db, "OKVED"), 1);
+    // The import let the lock go.
+    EXPECT_EQ(InstallationGuard(fx.home()).acquire(), InstallationGuard::Claim::Held);
 }
 
 TEST(Setup, LookUpTablesLoadWithTheirClassifier) {
@@ -310,6 +357,21 @@ TEST(Setup, ImportWarnsOfLevelNamesThatCannotFitTheCodes) {
 TEST(Setup, TextThatIsNotUtf8IsRefusedNamingTheLineOfTheFirstBadByte) {
     Fixture fx;
     const QByteArray head = "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\nA,Раздел,,1\r\n";
+    // Past the blocks the file is read in (1 MB), with a sequence cut by the end of each.
+    QByteArray big = head;
+    int bigLine = 3;
+    auto straddle = [&](qsizetype blockEnd, const QByteArray& sequence, qsizetype before) {
+        while (big.size() < blockEnd - 64) {
+            big += "F" + QByteArray::number(bigLine) + ",\"Ж\nЖ\",A,2\r\n";
+            bigLine += 2;
+        }
+        const QByteArray code = "S" + QByteArray::number(bigLine++) + ",";
+        big += code + QByteArray(blockEnd - before - big.size() - code.size(), 'x') + sequence +
+               ",A,2\r\n";
+    };
+    straddle(1 << 20, "Ж", 1);
+    straddle(2 << 20, "€", 2);
+    straddle(3 << 20, "\xF0\x9F\x8C\xB2", 3);
     struct Case {
         QByteArray text;
         int line;
@@ -321,6 +383,8 @@ TEST(Setup, TextThatIsNotUtf8IsRefusedNamingTheLineOfTheFirstBadByte) {
         {head + "B,\"две\nстроки \xED\xA0\x80\",A,2\r\n", 4},           // surrogate, 2nd line
         {head + "B,\xF4\x90\x80\x80,A,2\r\n", 3},                       // beyond U+10FFFF
         {head + "B,x,A,2\r\nC,\xD0", 4},                                // cut at the end
+        // Far into the file, past blocks read before, with sequences cut by their ends.
+        {big + "Z,\xD0\xD0,A,2\r\n", bigLine},
     };
     for (const Case& c : cases) {
         const QString csv = fx.writeFile("bad.csv", c.text);

@@ -1,19 +1,21 @@
 #include "installation.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <filesystem>
-#include <set>
+#include <memory>
 
 #include "classifierpage.h"
 #include "classifiers.h"
 #include "csvreader.h"
 #include "database.h"
 #include "registry.h"
+#include "safefile.h"
+#include "singleinstance.h"
 #include "traits.h"
 
 namespace {
@@ -24,35 +26,20 @@ QString lineError(const QString& file, int line, const QString& reason) {
     return QString("%1:%2: %3").arg(QFileInfo(file).fileName()).arg(line).arg(reason);
 }
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
+void openToRead(QFile& f) {
     if (!f.open(QIODevice::ReadOnly)) {
-        throw SetupError{"cannot read " + path + ": " + f.errorString()};
+        throw SetupError{"cannot read " + f.fileName() + ": " + f.errorString()};
     }
-    return f.readAll();
 }
 
 QString quoted(const QString& name) {
     return '"' + name + '"';
 }
 
-struct CodeRecord {
-    QStringList values;  // K_O_D, INTERPRET, REL_KOD, then the details
-    QStringList links;   // the fields of the link columns, in their order
-    int level = 0;
-    int line = 0;
-};
-
 // A file column whose fields name codes of another classifier.
 struct LinkColumn {
     qsizetype field = -1;
     QString target;  // the other classifier's key
-};
-
-struct ClassifierCsv {
-    std::vector<CodeRecord> records;
-    std::vector<LinkColumn> links;
-    QStringList columnReport;
 };
 
 // Which field of a record feeds each of the classifier's detail columns (-1 for none).
@@ -193,22 +180,63 @@ DetailMapping mapDetailColumns(const QString& path, const QStringList& header,
     return m;
 }
 
-// True when following parents up from code comes back to it.
-bool isOwnAncestor(const QString& code, const QHash<QString, QString>& parentOf) {
-    QString at = parentOf.value(code);
-    for (qsizetype steps = 0; !at.isEmpty() && steps < parentOf.size(); ++steps) {
-        if (at == code) {
-            return true;
-        }
-        at = parentOf.value(at);
+// Checks a record on its own, as it is read; returns its level.
+int checkedLevel(const QString& path, int line, const QStringList& fields, qsizetype width) {
+    if (fields.size() != width) {
+        throw SetupError{
+            lineError(path, line,
+                      QString("%1 fields where the header has %2").arg(fields.size()).arg(width))};
     }
-    return false;
+    const QString& code = fields[0];
+    if (code.isEmpty()) {
+        throw SetupError{lineError(path, line, "empty code")};
+    }
+    for (QChar ch : code) {
+        if (ch == '\'' || ch == ',' || ch == '"' || ch.unicode() < 0x20) {
+            throw SetupError{lineError(
+                path, line, "code \"" + code + "\" holds a quote, a comma or a control character")};
+        }
+    }
+    if (std::all_of(code.begin(), code.end(), [](QChar ch) { return ch.isSpace(); })) {
+        throw SetupError{lineError(path, line, "code \"" + code + "\" is blanks only")};
+    }
+    bool ok = false;
+    const int level = fields[3].trimmed().toInt(&ok);
+    if (!ok || level < 1 || level > 9) {
+        throw SetupError{
+            lineError(path, line, "level \"" + fields[3] + "\" is not a number from 1 to 9")};
+    }
+    if (level > 1 && fields[2].isEmpty()) {
+        throw SetupError{lineError(
+            path, line, "a record of level " + QString::number(level) + " names no parent")};
+    }
+    if (level == 1 && !fields[2].isEmpty()) {
+        throw SetupError{
+            lineError(path, line, "a record of level 1 names a parent (\"" + fields[2] + "\")")};
+    }
+    // Tabs and line breaks lay a name out; other control characters are damage.
+    for (QChar ch : fields[1]) {
+        if (ch.unicode() < 0x20 && ch != '\t' && ch != '\n' && ch != '\r') {
+            throw SetupError{lineError(path, line,
+                                       QString("the name of code \"%1\" holds the control "
+                                               "character U+%2")
+                                           .arg(code)
+                                           .arg(ch.unicode(), 4, 16, QChar('0')))};
+        }
+    }
+    return level;
 }
 
-ClassifierCsv readClassifierCsv(const QString& path, const ClassifierDescriptor& desc,
-                                const ImportOptions& options) {
+// Stores the records of the classifier file as they are read, checking each on its own; what
+// needs the whole file is checked on the stored rows (checkParents). A row's rowid is its line
+// in the file, so that those checks name it too. Returns the number of records.
+int loadRecords(Database& db, const QString& key, const QString& path,
+                const ClassifierDescriptor& desc, const ImportOptions& options,
+                QStringList& columnReport) {
+    QFile file(path);
+    openToRead(file);
     try {
-        CsvReader csv(readAll(path));
+        CsvReader csv(file);
         QStringList fields;
         if (!csv.next(fields) || fields.mid(0, 4) != kBaseColumns) {
             throw SetupError{
@@ -216,131 +244,116 @@ ClassifierCsv readClassifierCsv(const QString& path, const ClassifierDescriptor&
         }
         const qsizetype width = fields.size();
         const DetailMapping mapping = mapDetailColumns(path, fields, desc, options);
-        ClassifierCsv out;
-        out.columnReport = mapping.report;
-        out.links = mapping.links;
-        std::vector<CodeRecord>& records = out.records;
-        QHash<QString, int> levelOf;
+        columnReport = mapping.report;
+        QStringList defs{"K_O_D TEXT NOT NULL", "INTERPRET TEXT", "REL_KOD TEXT NOT NULL",
+                         "NUM_UR INTEGER NOT NULL"};
+        QStringList names{"rowid", "K_O_D", "INTERPRET", "REL_KOD", "NUM_UR"};
+        for (const QString& c : desc.detailColumns) {
+            defs << quoted(c) + " TEXT";
+            names << quoted(c);
+        }
+        db.exec("CREATE TABLE " + key + " (" + defs.join(", ") + ")");
+        // Built as the rows come, it finds a repeated code on its line.
+        db.exec("CREATE UNIQUE INDEX " + key + "_K_O_D ON " + key + " (K_O_D)");
+        Statement insert(db, "INSERT OR IGNORE INTO " + key + " (" + names.join(", ") +
+                                 ") VALUES (" + QStringList(names.size(), "?").join(", ") +
+                                 ") RETURNING rowid");
+        // The codes of other classifiers that the link columns name, one row per code: a field
+        // may name several ("35.11.10.110; 35.11.10.120").
+        std::unique_ptr<Statement> link;
+        if (!mapping.links.empty()) {
+            db.exec("CREATE TABLE " + LinksTable(key) +
+                    " (K_O_D TEXT NOT NULL, Target TEXT NOT NULL, TargetCode TEXT NOT NULL)");
+            link = std::make_unique<Statement>(
+                db, "INSERT INTO " + LinksTable(key) + " VALUES (?, ?, ?)");
+        }
+        int records = 0;
         bool hasTopLevel = false;
         while (csv.next(fields)) {
             const int line = csv.recordLine();
             if (fields.size() == 1 && fields[0].isEmpty()) {
                 continue;  // a trailing empty line
             }
-            if (fields.size() != width) {
-                throw SetupError{lineError(
-                    path, line,
-                    QString("%1 fields where the header has %2").arg(fields.size()).arg(width))};
+            const int level = checkedLevel(path, line, fields, width);
+            insert.bind(1, qint64(line)).bind(2, fields[0]).bind(3, fields[1]);
+            insert.bind(4, fields[2]).bind(5, qint64(level));
+            for (size_t d = 0; d < mapping.sourceField.size(); ++d) {
+                const qsizetype f = mapping.sourceField[d];
+                insert.bind(int(d) + 6, f >= 0 ? fields[f] : QString(""));
             }
-            const QString& code = fields[0];
-            if (code.isEmpty()) {
-                throw SetupError{lineError(path, line, "empty code")};
+            if (!insert.next()) {
+                throw SetupError{lineError(path, line, "duplicate code \"" + fields[0] + "\"")};
             }
-            for (QChar ch : code) {
-                if (ch == '\'' || ch == ',' || ch == '"' || ch.unicode() < 0x20) {
-                    throw SetupError{lineError(path, line,
-                                               "code \"" + code +
-                                                   "\" holds a quote, a comma or "
-                                                   "a control character")};
+            insert.reset();
+            for (const LinkColumn& l : mapping.links) {
+                for (const QString& part : fields[l.field].split(';')) {
+                    if (!part.trimmed().isEmpty()) {
+                        link->bind(1, fields[0]).bind(2, l.target).bind(3, part.trimmed());
+                        link->run();
+                        link->reset();
+                    }
                 }
             }
-            if (levelOf.contains(code)) {
-                throw SetupError{lineError(path, line, "duplicate code \"" + code + "\"")};
-            }
-            bool ok = false;
-            int level = fields[3].trimmed().toInt(&ok);
-            if (!ok || level < 1 || level > 9) {
-                throw SetupError{lineError(
-                    path, line, "level \"" + fields[3] + "\" is not a number from 1 to 9")};
-            }
-            levelOf.insert(code, level);
-            if (level > 1 && fields[2].isEmpty()) {
-                throw SetupError{
-                    lineError(path, line,
-                              "a record of level " + QString::number(level) + " names no parent")};
-            }
-            if (level == 1 && !fields[2].isEmpty()) {
-                throw SetupError{lineError(
-                    path, line, "a record of level 1 names a parent (\"" + fields[2] + "\")")};
-            }
+            ++records;
             hasTopLevel = hasTopLevel || level == 1;
-            CodeRecord rec;
-            rec.values = fields.mid(0, 3);
-            for (qsizetype f : mapping.sourceField) {
-                rec.values << (f >= 0 ? fields[f] : QString());
-            }
-            for (const LinkColumn& l : mapping.links) {
-                rec.links << fields[l.field];
-            }
-            rec.level = level;
-            rec.line = line;
-            records.push_back(std::move(rec));
         }
         // The hierarchy is browsed from level 1 down.
-        if (!records.empty() && !hasTopLevel) {
+        if (records > 0 && !hasTopLevel) {
             throw SetupError{QFileInfo(path).fileName() + ": no record of level 1"};
         }
-        QHash<QString, QString> parentOf;
-        for (const CodeRecord& rec : records) {
-            parentOf.insert(rec.values[0], rec.values[2]);
+        if (link) {
+            db.exec("CREATE INDEX " + LinksTable(key) + "_K_O_D ON " + LinksTable(key) +
+                    " (K_O_D)");
         }
-        for (const CodeRecord& rec : records) {
-            const QString& code = rec.values[0];
-            const QString& parent = rec.values[2];
-            if (parent.isEmpty()) {
-                continue;
-            }
-            if (!levelOf.contains(parent)) {
-                throw SetupError{
-                    lineError(path, rec.line,
-                              "parent \"" + parent + "\" of code \"" + code + "\" does not exist")};
-            }
-            if (parent == code) {
-                throw SetupError{
-                    lineError(path, rec.line, "code \"" + parent + "\" is its own parent")};
-            }
-            // A parent on a lower level also rules out cycles, which would hang a tree walk.
-            const int parentLevel = levelOf.value(parent);
-            if (parentLevel >= rec.level) {
-                const QString reason =
-                    isOwnAncestor(code, parentOf)
-                        ? "code \"" + code + "\" is its own ancestor through \"" + parent + "\""
-                        : QString("parent \"%1\" of code \"%2\" is on level %3, not above %4")
-                              .arg(parent, code)
-                              .arg(parentLevel)
-                              .arg(rec.level);
-                throw SetupError{lineError(path, rec.line, reason)};
-            }
-        }
-        return out;
+        return records;
     } catch (const CsvError& e) {
         throw SetupError{lineError(path, e.line, e.reason)};
     }
 }
 
-// The codes of other classifiers that the link columns name, one row per code: a field may
-// name several ("35.11.10.110; 35.11.10.120").
-void writeLinks(Database& db, const QString& key, const ClassifierCsv& csv) {
-    if (csv.links.empty()) {
-        return;
-    }
-    const QString table = LinksTable(key);
-    db.exec("CREATE TABLE " + table +
-            " (K_O_D TEXT NOT NULL, Target TEXT NOT NULL, TargetCode TEXT NOT NULL)");
-    Statement insert(db, "INSERT INTO " + table + " VALUES (?, ?, ?)");
-    for (const CodeRecord& rec : csv.records) {
-        for (size_t l = 0; l < csv.links.size(); ++l) {
-            for (const QString& part : rec.links[qsizetype(l)].split(';')) {
-                const QString code = part.trimmed();
-                if (!code.isEmpty()) {
-                    insert.bind(1, rec.values[0]).bind(2, csv.links[l].target).bind(3, code);
-                    insert.run();
-                    insert.reset();
-                }
-            }
+// True when following parents up from code comes back to it.
+bool isOwnAncestor(Database& db, const QString& key, const QString& code, int records) {
+    Statement parentOf(db, "SELECT REL_KOD FROM " + key + " WHERE K_O_D = ?");
+    QString at = code;
+    for (int steps = 0; steps < records; ++steps) {
+        parentOf.bind(1, at);
+        at = parentOf.next() ? parentOf.text(0) : QString();
+        parentOf.reset();
+        if (at.isEmpty() || at == code) {
+            return at == code;
         }
     }
-    db.exec("CREATE INDEX " + table + "_K_O_D ON " + table + " (K_O_D)");
+    return false;
+}
+
+// Every parent named exists on a level above its child; the first row in the file that breaks
+// it is named. A parent on a lower level also rules out cycles, which would hang a tree walk.
+void checkParents(Database& db, const QString& key, const QString& path, int records) {
+    Statement q(db, "SELECT c.rowid, c.K_O_D, c.REL_KOD, c.NUM_UR, p.NUM_UR FROM " + key +
+                        " AS c LEFT JOIN " + key +
+                        " AS p ON p.K_O_D = c.REL_KOD WHERE c.REL_KOD <> '' AND (p.NUM_UR IS "
+                        "NULL OR p.NUM_UR >= c.NUM_UR) ORDER BY c.rowid LIMIT 1");
+    if (!q.next()) {
+        return;
+    }
+    const int line = int(q.integer(0));
+    const QString code = q.text(1);
+    const QString parent = q.text(2);
+    if (q.isNull(4)) {
+        throw SetupError{lineError(
+            path, line, "parent \"" + parent + "\" of code \"" + code + "\" does not exist")};
+    }
+    if (parent == code) {
+        throw SetupError{lineError(path, line, "code \"" + parent + "\" is its own parent")};
+    }
+    const QString reason =
+        isOwnAncestor(db, key, code, records)
+            ? "code \"" + code + "\" is its own ancestor through \"" + parent + "\""
+            : QString("parent \"%1\" of code \"%2\" is on level %3, not above %4")
+                  .arg(parent, code)
+                  .arg(q.integer(4))
+                  .arg(q.integer(3));
+    throw SetupError{lineError(path, line, reason)};
 }
 
 // A look-up table of the classifier being imported and the file to load into it, if any.
@@ -387,8 +400,10 @@ void createLookUpTable(Database& db, const AuxiliaryTable& table) {
 }
 
 void loadLookUpTable(Database& db, const AuxiliaryTable& table, const QString& path) {
+    QFile file(path);
+    openToRead(file);
     try {
-        CsvReader csv(readAll(path));
+        CsvReader csv(file);
         QStringList fields;
         if (!csv.next(fields) || fields.size() != table.columns.size()) {
             throw SetupError{lineError(path, 1,
@@ -461,6 +476,36 @@ bool registerClassifierHelp(Registry& reg, const QString& home, const QString& k
     return reg.writeString(regKey, "Help", page);
 }
 
+// Held while the installation's files change: a copy of the program running on the
+// installation holds the same lock, and its data must not be replaced under it.
+class InstallationLock {
+  public:
+    explicit InstallationLock(const QString& home) : guard_(home) {
+        switch (guard_.lock()) {
+            case InstallationGuard::Claim::Held:
+                return;
+            case InstallationGuard::Claim::RunningElsewhere:
+                throw SetupError{"Морвел запущен с установкой " + home +
+                                 ": сначала закройте программу"};
+            case InstallationGuard::Claim::NotWritable:
+                throw SetupError{"cannot lock the installation " + home + " (" + guard_.failure() +
+                                 ")"};
+        }
+    }
+
+  private:
+    InstallationGuard guard_;
+};
+
+// Databases an import that was killed left half-built, by the names imports give them.
+void removeUnfinishedDatabases(const QString& dataDir) {
+    QStringList names;
+    for (int i = 0; i < kClassifierCount; ++i) {
+        names << Classifier(i).tableKey + ".db.??????";
+    }
+    RemoveLeftoverFiles(dataDir, names, QDateTime::currentDateTime());
+}
+
 }  // namespace
 
 QString CatalogueFileName(const QString& home) {
@@ -477,6 +522,7 @@ void InstallHome(const QString& home, const QString& helpSource) {
         throw SetupError{"cannot create the installation directory " + home};
     }
     const QString abs = dir.absolutePath();
+    const InstallationLock lock(abs);
     Registry reg = openRegistry(abs);
     const QString key = Registry::productKey();
     const QString help = QDir(abs).filePath("help/index.html");
@@ -554,54 +600,28 @@ ImportResult ImportClassifier(const QString& home, const QString& key, const QSt
     if (!QFileInfo(dir.filePath("registry.ini")).exists()) {
         throw SetupError{"no installation in " + home + " (run: morvel-setup install --home DIR)"};
     }
+    const InstallationLock lock(dir.absolutePath());
     const std::vector<LookUp> lookUps = lookUpsOf(key, aux);
-    const ClassifierCsv csv = readClassifierCsv(csvPath, desc, options);
-    const std::vector<CodeRecord>& records = csv.records;
-    if (records.empty()) {
-        throw SetupError{QFileInfo(csvPath).fileName() + ": no records"};
-    }
-
     dir.mkpath("data");
+    removeUnfinishedDatabases(dir.absoluteFilePath("data"));
     const QString target = QDir(dir.absoluteFilePath("data")).filePath(key + ".db");
     QTemporaryFile temp(target + ".XXXXXX");
     if (!temp.open()) {
         throw SetupError{"cannot create a file beside " + target};
     }
     temp.close();
-    std::vector<CodeNode> nodes;
-    nodes.reserve(records.size());
-    for (const CodeRecord& rec : records) {
-        nodes.push_back({rec.values[0], rec.values[2], rec.level});
-    }
-    ClassifierFacts facts = MeasureFacts(index, nodes, options.levelNames);
-    facts.title = options.title.trimmed();
-    facts.fullName = options.fullName.trimmed();
-    facts.columnMapping = csv.columnReport;
-    std::set<int> levels;
+    ImportResult result;
+    result.databasePath = target;
     try {
         Database db(temp.fileName(), Database::Mode::ReadWrite);
         db.exec("PRAGMA journal_mode = OFF");
-        QStringList defs{"K_O_D TEXT NOT NULL", "INTERPRET TEXT", "REL_KOD TEXT NOT NULL",
-                         "NUM_UR INTEGER NOT NULL"};
-        QStringList marks{"?", "?", "?", "?"};
-        for (const QString& c : desc.detailColumns) {
-            defs << quoted(c) + " TEXT";
-            marks << "?";
-        }
+        db.exec("PRAGMA cache_size = -65536");
         db.exec("BEGIN");
-        db.exec("CREATE TABLE " + key + " (" + defs.join(", ") + ")");
-        Statement insert(db, "INSERT INTO " + key + " VALUES (" + marks.join(",") + ")");
-        for (const CodeRecord& rec : records) {
-            insert.bind(1, rec.values[0]).bind(2, rec.values[1]).bind(3, rec.values[2]);
-            insert.bind(4, qint64(rec.level));
-            for (int d = 3; d < rec.values.size(); ++d) {
-                insert.bind(d + 2, rec.values[d]);
-            }
-            insert.run();
-            insert.reset();
-            levels.insert(rec.level);
+        result.records = loadRecords(db, key, csvPath, desc, options, result.columnReport);
+        if (result.records == 0) {
+            throw SetupError{QFileInfo(csvPath).fileName() + ": no records"};
         }
-        db.exec("CREATE UNIQUE INDEX " + key + "_K_O_D ON " + key + " (K_O_D)");
+        checkParents(db, key, csvPath, result.records);
         db.exec("CREATE INDEX " + key + "_REL_KOD ON " + key + " (REL_KOD)");
         db.exec("CREATE INDEX " + key + "_NUM_UR ON " + key + " (NUM_UR)");
         // Codes typed without the blanks they are stored with.
@@ -622,8 +642,11 @@ ImportResult ImportClassifier(const QString& home, const QString& key, const QSt
                 ", tokenize = 'trigram case_sensitive 1')");
         db.exec("INSERT INTO " + words + " (rowid, " + indexColumns.join(", ") +
                 ") SELECT rowid, " + folded.join(", ") + " FROM " + key);
-        WriteFacts(db, facts);
-        writeLinks(db, key, csv);
+        result.facts = MeasureFacts(index, db, key, options.levelNames);
+        result.facts.title = options.title.trimmed();
+        result.facts.fullName = options.fullName.trimmed();
+        result.facts.columnMapping = result.columnReport;
+        WriteFacts(db, result.facts);
         for (const LookUp& l : lookUps) {
             createLookUpTable(db, *l.table);
             if (l.source) {
@@ -634,6 +657,8 @@ ImportResult ImportClassifier(const QString& home, const QString& key, const QSt
     } catch (const DbError& e) {
         throw SetupError{"cannot build the database: " + e.message()};
     }
+    result.levels = int(std::count_if(result.facts.levels.begin(), result.facts.levels.end(),
+                                      [](const ClassifierFacts::Level& l) { return l.count > 0; }));
     if (!temp.setPermissions(kSharedFile)) {
         throw SetupError{"cannot make " + temp.fileName() + " readable by every user"};
     }
@@ -651,7 +676,7 @@ ImportResult ImportClassifier(const QString& home, const QString& key, const QSt
         !registerClassifierHelp(reg, dir.absolutePath(), key)) {
         throw SetupError{"cannot write " + reg.fileName()};
     }
-    return {int(records.size()), int(levels.size()), target, csv.columnReport, facts};
+    return result;
 }
 
 QList<QPair<QString, ImportResult>> InstallDemo(const QString& home, const QString& demoDir) {

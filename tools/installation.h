@@ -42,7 +42,8 @@ struct AuxiliaryImport {
 };
 
 // Creates (or completes) the installation in home: the registry file with the product key,
-// the catalogue database, the work and help directories. Existing data is kept.
+// the catalogue database, the work and help directories. Existing data is kept. Refused while
+// the program runs on the installation (it holds the installation's lock), as is an import.
 void InstallHome(const QString& home, const QString& helpSource);  // throws SetupError
 
 // Imports one classifier from CSV into home/data/KEY.db and registers it, with the facts
@@ -51,8 +52,10 @@ void InstallHome(const QString& home, const QString& helpSource);  // throws Set
 // well-known notes column, to the classifier's notes column, else by position with byOrder; a
 // file with a column that none of these places is refused. The new database is
 // built in a separate file and renamed into place only when the whole input is valid, so a bad
-// file leaves an existing database of that classifier untouched. Every look-up table of the
-// classifier is created, empty unless aux names a file for it.
+// file leaves an existing database of that classifier untouched; files such builds left when
+// killed are removed first. The file is read a record at a time and checked on the stored rows,
+// so memory does not grow with it. Every look-up table of the classifier is created, empty
+// unless aux names a file for it.
 ImportResult ImportClassifier(const QString& home, const QString& key, const QString& csvPath,
                               const QList<AuxiliaryImport>& aux = {},
                               const ImportOptions& options = {});  // throws SetupError

@@ -162,14 +162,15 @@ void MainWindow::openCatalogueDatabase() {
         // An empty value would make the root directory the work directory.
         workDir_ = upgrade.isEmpty() ? QString() : QDir(upgrade).path() + '/';
     }
-    // Half-written snapshots and reports of a run that was killed (only one copy runs on an
-    // installation, so none of them is being written now).
+    // Half-written snapshots, reports, settings and registry of a run that was killed (only one
+    // copy runs on an installation, so none of them is being written now).
     const QDateTime startedAt = QDateTime::currentDateTime();
     if (!workDir_.isEmpty()) {
         RemoveLeftoverFiles(workDir_, {"Undo.db.??????", "Exit.db.??????", "Exit.*.db.??????"},
                             startedAt);
     }
     RemoveLeftoverFiles(QDir(configDir_).filePath("reports"), {"*.xlsx.part"}, startedAt);
+    RemoveLeftoverFiles(configDir_, {"Morvel.ini.??????", "registry.ini.??????"}, startedAt);
     if (!workDir_.isEmpty() && !QDir().mkpath(workDir_)) {
         logException(workDir_ + ": рабочую папку создать не удалось");
     }

@@ -119,6 +119,10 @@ ListFileCodes ReadListFile(const QString& fileName, const QString& key) {
     IniFile ini;
     ini.load(fileName);
     ListFileCodes codes;
+    if (ini.cutShort()) {
+        codes.damaged = true;  // whatever follows the NUL byte would be lost without a word
+        return codes;
+    }
     if (ini.value("List", "Base") != key) {
         return codes;
     }

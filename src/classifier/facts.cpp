@@ -2,8 +2,8 @@
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QSet>
 #include <algorithm>
+#include <map>
 #include <optional>
 
 #include "classifiers.h"
@@ -77,13 +77,11 @@ bool NameFits(const LevelName& n, Codes codes) {
     return *n.tableLetters ? codes != Codes::Digits : codes != Codes::Letters;
 }
 
-bool UniqueWithoutDots(const std::vector<CodeNode>& codes) {
-    QSet<QString> keys;
-    keys.reserve(qsizetype(codes.size()));
-    for (const CodeNode& c : codes) {
-        keys.insert(CodeKey(c.code));
-    }
-    return size_t(keys.size()) == codes.size();
+// No two codes share a key (CodeKey), found through the index of the keys.
+bool UniqueWithoutDots(Database& db, const QString& table) {
+    Statement q(db, "SELECT 1 FROM " + table + " GROUP BY " + kCodeKeyColumn +
+                        " HAVING count(*) > 1 LIMIT 1");
+    return !q.next();
 }
 
 // How the level table stores Codes.
@@ -108,88 +106,146 @@ Codes CodesNamed(const QString& name) {
     return Codes::Unknown;
 }
 
-bool HoldsBlankConvention(int classifierIndex, const std::vector<CodeNode>& codes) {
+bool HoldsBlankConvention(int classifierIndex, Database& db, const QString& table) {
     const int at = BlankPosition(classifierIndex);
     if (at == 0) {
         return false;
     }
     // Most codes, not all: real files carry a few codes typed without it.
-    qsizetype with = 0;
-    qsizetype without = 0;
-    for (const CodeNode& c : codes) {
-        if (c.code.size() >= at) {
-            (c.code[at - 1] == ' ' ? with : without) += 1;
-        }
-    }
-    return with > without;
+    Statement q(db, "SELECT count(*), coalesce(sum(substr(K_O_D, ?1, 1) = ' '), 0) FROM " + table +
+                        " WHERE length(K_O_D) >= ?1");
+    q.bind(1, qint64(at));
+    q.next();
+    const qint64 with = q.integer(1);
+    return with > q.integer(0) - with;
 }
 
-// The levels on which, for every code, the codes that begin with the classifier's prefix of it
-// are exactly the code and the codes below it.
-// parent holds the index of each code's parent, -1 for none.
-std::set<int> ProvePrefixLevels(int classifierIndex, const std::vector<CodeNode>& codes,
-                                const std::vector<qsizetype>& parent) {
-    const size_t n = codes.size();
-    std::vector<QString> prefix(n);
-    for (size_t i = 0; i < n; ++i) {
-        prefix[i] = BranchPrefix(classifierIndex, codes[i].code, codes[i].level);
-    }
-    std::set<int> failing;
-    std::vector<qsizetype> branchSize(n, 1);
-    std::vector<size_t> deepestFirst(n);
-    for (size_t i = 0; i < n; ++i) {
-        deepestFirst[i] = i;
-    }
-    std::sort(deepestFirst.begin(), deepestFirst.end(),
-              [&codes](size_t a, size_t b) { return codes[a].level > codes[b].level; });
-    for (size_t i : deepestFirst) {
-        if (parent[i] >= 0) {
-            branchSize[size_t(parent[i])] += branchSize[i];
+bool ChildrenBeginWithParent(Database& db, const QString& table) {
+    Statement q(db,
+                "SELECT count(*), coalesce(sum(substr(c.K_O_D, 1, length(p.K_O_D)) = "
+                "p.K_O_D), 0) FROM " +
+                    table + " AS c JOIN " + table + " AS p ON p.K_O_D = c.REL_KOD");
+    q.next();
+    return q.integer(0) > 0 && q.integer(1) == q.integer(0);
+}
+
+// A code's parent, level and branch prefix, looked up by its code; the codes met lately are
+// kept, as files list a code's children soon after it.
+class CodeLookUp {
+  public:
+    struct Node {
+        QString parent;
+        int level = 0;
+        QString prefix;
+    };
+    CodeLookUp(int classifierIndex, Database& db, const QString& table)
+        : index_(classifierIndex),
+          query_(db, "SELECT REL_KOD, NUM_UR FROM " + table + " WHERE K_O_D = ?") {}
+
+    Node add(const QString& code, const QString& parent, int level) {
+        if (kept_.size() >= kKept) {
+            kept_.clear();
         }
-        // Every code below an ancestor must begin with the ancestor's prefix.
-        for (qsizetype a = parent[i], steps = 0; a >= 0 && steps < 9;
-             a = parent[size_t(a)], ++steps) {
-            if (!codes[i].code.startsWith(prefix[size_t(a)])) {
-                failing.insert(codes[size_t(a)].level);
+        return *kept_.insert(code, {parent, level, BranchPrefix(index_, code, level)});
+    }
+    std::optional<Node> find(const QString& code) {
+        if (const auto it = kept_.constFind(code); it != kept_.constEnd()) {
+            return *it;
+        }
+        query_.bind(1, code);
+        std::optional<Node> node;
+        if (query_.next()) {
+            node = add(code, query_.text(0), int(query_.integer(1)));
+        }
+        query_.reset();
+        return node;
+    }
+
+  private:
+    static constexpr qsizetype kKept = 1 << 16;
+    int index_;
+    Statement query_;
+    QHash<QString, Node> kept_;
+};
+
+// The levels on which, for every code, the codes that begin with the classifier's prefix of it
+// are exactly the code and the codes below it. Read a few rows at a time, so that memory does not
+// grow with the table: a level fails when a code at or below one of its codes does not begin with
+// that code's prefix; otherwise each branch lies within the codes of its prefix, and the level
+// holds when, summed over its codes, as many codes begin with the prefixes as the branches hold.
+std::set<int> ProvePrefixLevels(int classifierIndex, Database& db, const QString& table) {
+    std::set<int> levels;
+    std::set<int> failing;
+    std::map<int, qint64> inBranches;
+    std::map<int, qint64> withPrefix;
+    db.exec("DROP TABLE IF EXISTS temp.BranchPrefixes");
+    db.exec("CREATE TEMP TABLE BranchPrefixes (Prefix TEXT, Level INTEGER)");
+    {
+        CodeLookUp lookUp(classifierIndex, db, table);
+        Statement keep(db, "INSERT INTO temp.BranchPrefixes VALUES (?, ?)");
+        Statement all(db, "SELECT K_O_D, REL_KOD, NUM_UR FROM " + table);
+        while (all.next()) {
+            const QString code = all.text(0);
+            const CodeLookUp::Node self = lookUp.add(code, all.text(1), int(all.integer(2)));
+            levels.insert(self.level);
+            keep.bind(1, self.prefix).bind(2, qint64(self.level));
+            keep.run();
+            keep.reset();
+            std::optional<CodeLookUp::Node> at = self;
+            for (int steps = 0; at && steps < 10; ++steps, at = lookUp.find(at->parent)) {
+                if (!code.startsWith(at->prefix)) {
+                    failing.insert(at->level);
+                }
+                ++inBranches[at->level];
             }
         }
     }
-    std::vector<QString> sorted;
-    sorted.reserve(n);
-    for (const CodeNode& c : codes) {
-        sorted.push_back(c.code);
-    }
-    std::sort(sorted.begin(), sorted.end());
-    std::set<int> levels;
-    for (size_t i = 0; i < n; ++i) {
-        const QString& p = prefix[i];
-        const auto from = std::lower_bound(sorted.begin(), sorted.end(), p);
-        const auto to = std::partition_point(
-            from, sorted.end(), [&p](const QString& code) { return code.startsWith(p); });
-        if (!codes[i].code.startsWith(p) || to - from != branchSize[i]) {
-            failing.insert(codes[i].level);
+    // The codes and the prefixes in one order (of their UTF-8 bytes, as SQLite orders text):
+    // the prefixes a code begins with are those met before it that it still begins with.
+    struct Open {
+        QByteArray prefix;
+        int level;
+        qint64 repeats;
+    };
+    std::vector<Open> open;  // each begins with the one before
+    Statement codes(db, "SELECT K_O_D FROM " + table + " ORDER BY K_O_D");
+    Statement prefixes(db, "SELECT Prefix, Level FROM temp.BranchPrefixes ORDER BY Prefix, Level");
+    bool more = prefixes.next();
+    while (codes.next()) {
+        const QByteArray code = codes.blob(0);
+        for (; more && prefixes.blob(0) <= code; more = prefixes.next()) {
+            const QByteArray prefix = prefixes.blob(0);
+            const int level = int(prefixes.integer(1));
+            while (!open.empty() && !prefix.startsWith(open.back().prefix)) {
+                open.pop_back();
+            }
+            if (!open.empty() && open.back().prefix == prefix && open.back().level == level) {
+                ++open.back().repeats;
+            } else {
+                open.push_back({prefix, level, 1});
+            }
         }
-        levels.insert(codes[i].level);
+        while (!open.empty() && !code.startsWith(open.back().prefix)) {
+            open.pop_back();
+        }
+        for (const Open& o : open) {
+            withPrefix[o.level] += o.repeats;
+        }
     }
-    for (int level : failing) {
-        levels.erase(level);
+    db.exec("DROP TABLE temp.BranchPrefixes");
+    std::set<int> proved;
+    for (int level : levels) {
+        if (!failing.count(level) && withPrefix[level] == inBranches[level]) {
+            proved.insert(level);
+        }
     }
-    return levels;
+    return proved;
 }
 
 QString FactValue(Database& db, const QString& name) {
     Statement q(db, "SELECT Value FROM " + kFactsTable + " WHERE Name = ?");
     q.bind(1, name);
     return q.next() ? q.text(0) : QString();
-}
-
-std::vector<CodeNode> ReadNodes(Database& db, const QString& table) {
-    std::vector<CodeNode> nodes;
-    Statement q(db, "SELECT K_O_D, REL_KOD, NUM_UR FROM " + table);
-    while (q.next()) {
-        nodes.push_back({q.text(0), q.text(1), int(q.integer(2))});
-    }
-    return nodes;
 }
 
 }  // namespace
@@ -220,34 +276,23 @@ bool ClassifierFacts::levelCodesKnown() const {
                        [](const Level& l) { return l.codes != Codes::Unknown; });
 }
 
-ClassifierFacts MeasureFacts(int classifierIndex, const std::vector<CodeNode>& codes,
+ClassifierFacts MeasureFacts(int classifierIndex, Database& db, const QString& table,
                              const QStringList& givenNames) {
     ClassifierFacts f;
     std::vector<int> counts(10, 0);
     std::vector<Codes> kinds(10, Codes::Unknown);
     bool romanTop = false;
     bool nonRomanTop = false;
-    qsizetype withParent = 0;
-    qsizetype beginning = 0;
-    QHash<QString, qsizetype> at;
-    at.reserve(qsizetype(codes.size()));
-    for (size_t i = 0; i < codes.size(); ++i) {
-        at.insert(codes[i].code, qsizetype(i));
-    }
-    std::vector<qsizetype> parent(codes.size(), -1);
-    for (size_t i = 0; i < codes.size(); ++i) {
-        const CodeNode& c = codes[i];
-        parent[i] = at.value(c.parent, -1);
-        if (c.level >= 1 && c.level <= 9) {
-            ++counts[size_t(c.level)];
-            kinds[size_t(c.level)] = Combined(kinds[size_t(c.level)], CodesOf(c.code));
+    Statement all(db, "SELECT K_O_D, NUM_UR FROM " + table);
+    while (all.next()) {
+        const QString code = all.text(0);
+        const int level = int(all.integer(1));
+        if (level >= 1 && level <= 9) {
+            ++counts[size_t(level)];
+            kinds[size_t(level)] = Combined(kinds[size_t(level)], CodesOf(code));
         }
-        if (c.level == 1) {
-            (IsRomanNumeral(c.code) ? romanTop : nonRomanTop) = true;
-        }
-        if (parent[i] >= 0) {
-            ++withParent;
-            beginning += c.code.startsWith(c.parent) ? 1 : 0;
+        if (level == 1) {
+            (IsRomanNumeral(code) ? romanTop : nonRomanTop) = true;
         }
     }
     int maxLevel = 0;
@@ -261,11 +306,25 @@ ClassifierFacts MeasureFacts(int classifierIndex, const std::vector<CodeNode>& c
         const Codes kind = kinds[size_t(l)];
         f.levels.push_back({l, counts[size_t(l)], n.name, kind, !NameFits(n, kind)});
     }
-    f.childrenBeginWithParent = withParent > 0 && beginning == withParent;
-    f.prefixLevels = ProvePrefixLevels(classifierIndex, codes, parent);
-    f.blankConvention = HoldsBlankConvention(classifierIndex, codes);
-    f.uniqueWithoutDots = UniqueWithoutDots(codes);
+    f.childrenBeginWithParent = ChildrenBeginWithParent(db, table);
+    f.prefixLevels = ProvePrefixLevels(classifierIndex, db, table);
+    f.blankConvention = HoldsBlankConvention(classifierIndex, db, table);
+    f.uniqueWithoutDots = UniqueWithoutDots(db, table);
     return f;
+}
+
+ClassifierFacts MeasureFacts(int classifierIndex, const std::vector<CodeNode>& codes,
+                             const QStringList& givenNames) {
+    Database db(":memory:", Database::Mode::Create);
+    db.exec("CREATE TABLE Codes (K_O_D TEXT, REL_KOD TEXT, NUM_UR INTEGER)");
+    db.exec("CREATE INDEX Codes_K_O_D ON Codes (K_O_D)");
+    Statement insert(db, "INSERT INTO Codes VALUES (?, ?, ?)");
+    for (const CodeNode& c : codes) {
+        insert.bind(1, c.code).bind(2, c.parent).bind(3, qint64(c.level));
+        insert.run();
+        insert.reset();
+    }
+    return MeasureFacts(classifierIndex, db, "Codes", givenNames);
 }
 
 void WriteFacts(Database& db, const ClassifierFacts& f) {
@@ -307,7 +366,7 @@ QString StoredTitle(Database& db, int classifierIndex) {
 
 ClassifierFacts LoadFacts(Database& db, int classifierIndex, const QString& table) {
     if (!db.hasTable(kFactsTable) || !db.hasTable(kLevelsTable)) {
-        return MeasureFacts(classifierIndex, ReadNodes(db, table));
+        return MeasureFacts(classifierIndex, db, table);
     }
     ClassifierFacts f;
     f.stored = true;
@@ -331,7 +390,7 @@ ClassifierFacts LoadFacts(Database& db, int classifierIndex, const QString& tabl
     // Facts that no longer match the table (changed after import) are measured again.
     Statement deepest(db, "SELECT max(NUM_UR) FROM " + table);
     if (!deepest.next() || deepest.integer(0) != f.maxLevel()) {
-        return MeasureFacts(classifierIndex, ReadNodes(db, table));
+        return MeasureFacts(classifierIndex, db, table);
     }
     return f;
 }

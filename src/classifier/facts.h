@@ -53,8 +53,13 @@ struct CodeNode {
     int level = 0;
 };
 
-// Measures the facts of classifier classifierIndex. givenNames name levels from the top
-// (an empty entry keeps the usual name); the titles and the mapping are left to the caller.
+// Measures the facts of classifier classifierIndex from the rows of table (K_O_D, REL_KOD,
+// NUM_UR, K_O_D indexed) a few at a time: memory does not grow with the table. givenNames name
+// levels from the top (an empty entry keeps the usual name); the titles and the mapping are left
+// to the caller. Throws DbError.
+ClassifierFacts MeasureFacts(int classifierIndex, Database& db, const QString& table,
+                             const QStringList& givenNames = {});
+// The same for codes held in memory.
 ClassifierFacts MeasureFacts(int classifierIndex, const std::vector<CodeNode>& codes,
                              const QStringList& givenNames = {});
 

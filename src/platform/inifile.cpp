@@ -165,6 +165,7 @@ struct IniFile::Impl {
     CSimpleIniA ini{true, false, false};
     QByteArray original;
     std::vector<Edit> edits;
+    bool cutShort = false;
     Impl() { ini.SetSpaces(false); }
 };
 
@@ -176,6 +177,7 @@ bool IniFile::load(const QString& path) {
     d_->ini.Reset();
     d_->original.clear();
     d_->edits.clear();
+    d_->cutShort = false;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         return false;
@@ -186,7 +188,12 @@ bool IniFile::load(const QString& path) {
         return false;
     }
     d_->original = data;
+    d_->cutShort = data.contains('\0');
     return true;
+}
+
+bool IniFile::cutShort() const {
+    return d_->cutShort;
 }
 
 bool IniFile::hasSection(const QString& section) const {

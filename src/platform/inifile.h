@@ -17,6 +17,8 @@ class IniFile {
 
     // Loads a file; a missing or unreadable file leaves the object empty and answers false.
     bool load(const QString& path);
+    // The loaded file holds a NUL byte: reading stopped there, the rest of it is not read.
+    bool cutShort() const;
 
     bool hasSection(const QString& section) const;
     bool isEmpty() const;  // no section holds a key

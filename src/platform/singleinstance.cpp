@@ -24,18 +24,25 @@ QString InstallationGuard::serverName(const QString& configDir) {
             QCryptographicHash::hash(path, QCryptographicHash::Sha1).toHex().left(16)));
 }
 
+InstallationGuard::Claim InstallationGuard::lock() {
+    if (lock_.tryLock(0)) {
+        return Claim::Held;
+    }
+    switch (lock_.error()) {
+        case QLockFile::LockFailedError:
+            return Claim::RunningElsewhere;
+        case QLockFile::PermissionError:
+            failure_ = QStringLiteral("нет прав на запись или папка только для чтения");
+            return Claim::NotWritable;
+        default:
+            failure_ = QStringLiteral("файл записать не удалось (возможно, диск заполнен)");
+            return Claim::NotWritable;
+    }
+}
+
 InstallationGuard::Claim InstallationGuard::acquire() {
-    if (!lock_.tryLock(0)) {
-        switch (lock_.error()) {
-            case QLockFile::LockFailedError:
-                return Claim::RunningElsewhere;
-            case QLockFile::PermissionError:
-                failure_ = QStringLiteral("нет прав на запись или папка только для чтения");
-                return Claim::NotWritable;
-            default:
-                failure_ = QStringLiteral("файл записать не удалось (возможно, диск заполнен)");
-                return Claim::NotWritable;
-        }
+    if (const Claim claim = lock(); claim != Claim::Held) {
+        return claim;
     }
     server_ = std::make_unique<QLocalServer>();
     const QString name = serverName(configDir_);

@@ -22,7 +22,10 @@ class InstallationGuard : public QObject {
         NotWritable,       // the lock cannot be written: a read-only installation, a full disk
     };
     Claim acquire();
-    // Why the lock could not be written, after acquire() said NotWritable.
+    // Takes the installation's lock alone, without listening for later copies: for work on its
+    // files that a running copy must not see (it holds the lock as long as it runs).
+    Claim lock();
+    // Why the lock could not be written, after acquire() or lock() said NotWritable.
     QString failure() const { return failure_; }
     // Called in the running copy when a later one asked it to come to the front.
     void onRaiseRequest(std::function<void()> raise) { raise_ = std::move(raise); }
