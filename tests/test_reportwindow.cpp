@@ -182,7 +182,7 @@ TEST(ReportSettingsWindow, EveryOpeningStartsFromTheProfile) {
         int levels;
     };
     for (const Case& c :
-         {Case{"OKDP", false, 6}, Case{"OKDP_VD", false, 0}, Case{"OKVED", true, 8}}) {
+         {Case{"OKDP", false, 6}, Case{"OKDP_VD", false, 4}, Case{"OKVED", true, 8}}) {
         Window w;
         w.startDemo(c.key);
         w.form->setReportAllCodes(c.allCodes);
