@@ -185,7 +185,7 @@ bool WriteFirstSettings(const QString& iniFileName, const QString& workDir,
     for (const QString& name : kept) {
         if (!QFile::remove(dir.filePath(name))) {
             if (error) {
-                *error = dir.filePath(name) + ": a list no settings name cannot be removed";
+                *error = dir.filePath(name) + ": список прежних настроек удалить не удалось";
             }
             return false;
         }
