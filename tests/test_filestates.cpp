@@ -194,7 +194,8 @@ TEST(UndoSnapshot, OneOfAnotherRunPutInItsPlaceIsRefused) {
                       "another run");
     Command(*w.form, "undo")->trigger();
     EXPECT_NE(w.codes(), QStringList({"C"}));
-    EXPECT_TRUE(w.fx.readErrorLog().contains("another run")) << w.fx.readErrorLog().toStdString();
+    EXPECT_TRUE(w.fx.readErrorLog().contains("записан другим запуском"))
+        << w.fx.readErrorLog().toStdString();
 }
 
 TEST(ListFiles, AFileThatCannotBeWrittenIsShownAndTheCommentStaysOpen) {

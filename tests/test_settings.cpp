@@ -82,7 +82,7 @@ TEST(Settings, AnUndeletableFileStillFallsBackAndIsLogged) {
     EXPECT_FALSE(s.fromFile);  // an exit snapshot beside it is not this classifier's
     EXPECT_TRUE(QFile::exists(env.ini));
     ASSERT_EQ(env.logged.size(), 1);
-    EXPECT_TRUE(env.logged[0].contains("cannot be deleted"));
+    EXPECT_TRUE(env.logged[0].contains("не может быть удален"));
 }
 
 TEST(Settings, NothingInstalledLeavesNoTableName) {
