@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -8,12 +9,18 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextTable>
 #include <QTimer>
 #include <functional>
 
 #include "database.h"
 #include "errorlog.h"
 #include "inifile.h"
+#include "printing.h"
 #include "prompts.h"
 #include "registry.h"
 #include "safefile.h"
@@ -370,4 +377,98 @@ TEST(Prompts, SaveDialogRefusesANameInAMissingDirectory) {
     EXPECT_EQ(name, dir.filePath("x.lst"));
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].contains(dir.filePath("missing"))) << warnings[0].toStdString();
+}
+
+namespace {
+
+// The top of the first line of block, in the document.
+double firstLineTop(const QTextBlock& block) {
+    return block.document()->documentLayout()->blockBoundingRect(block).top() +
+           block.layout()->lineAt(0).y();
+}
+
+}  // namespace
+
+// Pages end between lines, and not between a block kept with the next one and that one's first
+// line unless the two are taller than a page; a line taller than a page is cut.
+TEST(Printing, PagesEndBetweenLinesAndKeptBlocks) {
+    const QChar lineBreak = QChar::LineSeparator;
+    struct Case {
+        const char* name;
+        QStringList blocks;        // a leading '+' keeps the block with the next one
+        double pageLines;          // the page's height, in lines
+        std::vector<double> ends;  // where pages begin, then the end, in lines
+    };
+    const Case cases[] = {
+        {"lines of a block",
+         {QStringList{"a", "b", "c", "d", "e"}.join(lineBreak)},
+         2.5,
+         {0, 2, 4, 5}},
+        {"blocks", {"a", "b", "c", "d"}, 2.5, {0, 2, 4}},
+        {"a block kept with the next", {"a", "+b", "c", "d"}, 2.5, {0, 1, 3, 4}},
+        {"a kept pair taller than a page",
+         {"+a", QStringList{"b", "c", "d"}.join(lineBreak)},
+         1.5,
+         {0, 1, 2, 3, 4}},
+        {"a line taller than a page", {"a"}, 0.4, {0, 0.4, 0.8, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextDocument doc;
+        doc.setDocumentMargin(0);
+        QTextCursor cursor(&doc);
+        for (const QString& text : c.blocks) {
+            if (cursor.position() > 0) {
+                cursor.insertBlock(QTextBlockFormat());
+            }
+            if (text.startsWith('+')) {
+                QTextBlockFormat kept;
+                kept.setProperty(kKeepWithNext, true);
+                cursor.setBlockFormat(kept);
+            }
+            cursor.insertText(text.startsWith('+') ? text.mid(1) : text);
+        }
+        doc.setTextWidth(400);
+        doc.documentLayout()->blockBoundingRect(doc.lastBlock());  // laid out
+        const double line = doc.firstBlock().layout()->lineAt(0).height();
+        const std::vector<PageBand> bands = PageBands(doc, c.pageLines * line);
+        ASSERT_EQ(bands.size() + 1, c.ends.size());
+        for (size_t i = 0; i < bands.size(); ++i) {
+            EXPECT_NEAR(bands[i].top / line, c.ends[i], 0.01) << i;
+            EXPECT_NEAR(bands[i].bottom / line, c.ends[i + 1], 0.01) << i;
+        }
+    }
+}
+
+// A table row stays on one page, whatever the lines of its cells.
+TEST(Printing, PagesEndBetweenTableRows) {
+    QTextDocument doc;
+    doc.setDocumentMargin(0);
+    QTextCursor cursor(&doc);
+    QTextTable* table = cursor.insertTable(8, 2);
+    for (int row = 0; row < table->rows(); ++row) {
+        table->cellAt(row, 0).firstCursorPosition().insertText(QString::number(row));
+        table->cellAt(row, 1).firstCursorPosition().insertText(
+            QStringList{"a", "b", "c"}.join(QChar::LineSeparator));
+    }
+    doc.setTextWidth(400);
+    std::vector<double> rowTops;
+    for (int row = 0; row < table->rows(); ++row) {
+        rowTops.push_back(firstLineTop(table->cellAt(row, 0).firstCursorPosition().block()));
+    }
+    const double line = doc.firstBlock().next().layout()->lineAt(0).height();
+    const double page = 5 * line;  // more than a row, less than two
+    const std::vector<PageBand> bands = PageBands(doc, page);
+    ASSERT_GT(bands.size(), 2u);
+    for (size_t i = 0; i < bands.size(); ++i) {
+        EXPECT_LE(bands[i].bottom - bands[i].top, page);
+        if (i + 1 < bands.size()) {
+            // Ends above a row's text; the next begins below the text before, above the cut.
+            EXPECT_TRUE(std::any_of(rowTops.begin(), rowTops.end(), [&](double top) {
+                return std::abs(top - bands[i].bottom) < 0.01;
+            })) << bands[i].bottom;
+            EXPECT_GT(bands[i + 1].top, bands[i].top);
+            EXPECT_LT(bands[i + 1].top, bands[i].bottom);
+        }
+    }
 }

@@ -10,22 +10,29 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPageRanges>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextFrame>
 #include <QTextTable>
 #include <QToolBar>
+#include <optional>
 
 #include "catalogue.h"
 #include "cataloguewindow.h"
+#include "classifiers.h"
 #include "commentdialog.h"
 #include "database.h"
 #include "namespanel.h"
+#include "printing.h"
 #include "reportview.h"
 #include "rtfwriter.h"
 #include "scratchmount.h"
@@ -119,6 +126,98 @@ struct ReportWindow {
 QByteArray contents(const QString& file) {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A PDF file as poppler reads it back: its words with their pages and box heights, in points.
+struct Printed {
+    struct Word {
+        int page;  // from 1
+        QString text;
+        QRectF box;
+    };
+    int pages = 0;
+    QSizeF paper;  // of the last page
+    std::vector<Word> words;
+
+    QString pageText(int page) const {
+        QStringList out;
+        for (const Word& w : words) {
+            if (w.page == page) {
+                out << w.text;
+            }
+        }
+        return out.join(' ');
+    }
+    int count(const QString& text) const {
+        return int(std::count_if(words.begin(), words.end(),
+                                 [&](const Word& w) { return w.text == text; }));
+    }
+};
+
+Printed readPdf(const QString& file) {
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-bbox", file, "-"});
+    Printed out;
+    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext cannot read " << file.toStdString();
+        return out;
+    }
+    static const QRegularExpression item(
+        R"re(<page width="([^"]*)" height="([^"]*)">|)re"
+        R"re(<word xMin="([^"]*)" yMin="([^"]*)" xMax="([^"]*)" yMax="([^"]*)">([^<]*)</word>)re");
+    const QString xhtml = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    for (const QRegularExpressionMatch& m : item.globalMatch(xhtml)) {
+        if (m.captured(0).startsWith("<page ")) {
+            ++out.pages;
+            out.paper = QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+            continue;
+        }
+        QString text = m.captured(7);
+        text.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"");
+        text.replace("&apos;", "'").replace("&amp;", "&");
+        out.words.push_back({out.pages, text,
+                             QRectF(QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()),
+                                    QPointF(m.captured(5).toDouble(), m.captured(6).toDouble()))});
+    }
+    return out;
+}
+
+// Poppler makes a word's box as high as the font's ascent and descent, which the PDF records
+// for the font: their sum per point of the font's size.
+double boxPerPoint(QFont font) {
+    font.setPixelSize(1000);
+    const QFontMetricsF m(font);
+    return (m.ascent() + m.descent()) / 1000;
+}
+
+// Every page says which it is and of how many, under the title, and keeps within the
+// margins (in points).
+void expectNumberedPages(const Printed& printed, const QString& title, QMarginsF margins) {
+    margins -= QMarginsF(0.5, 0.5, 0.5, 0.5);
+    const QRectF body = QRectF(QPointF(0, 0), printed.paper) - margins;
+    for (const Printed::Word& w : printed.words) {
+        EXPECT_TRUE(body.contains(w.box)) << w.page << ": " << w.text.toStdString();
+    }
+    for (int page = 1; page <= printed.pages; ++page) {
+        const QString text = printed.pageText(page);
+        EXPECT_TRUE(text.contains(title)) << page << ": " << text.left(200).toStdString();
+        EXPECT_TRUE(text.contains(QString("Страница %1 из %2").arg(page).arg(printed.pages)))
+            << page << ": " << text.left(200).toStdString();
+    }
+}
+
+// Margins of 2 cm, in points.
+const QMarginsF kTwoCentimetres(56.7, 56.7, 56.7, 56.7);
+
+// The printed size of each word in texts, in points, as poppler's boxes tell for font.
+void expectPrintedSize(const Printed& printed, const QStringList& texts, const QFont& font,
+                       double points) {
+    const double perPoint = boxPerPoint(font);
+    for (const Printed::Word& w : printed.words) {
+        if (texts.contains(w.text)) {
+            EXPECT_NEAR(w.box.height() / perPoint, points, points * 0.15) << w.text.toStdString();
+        }
+    }
 }
 
 QTextTable* firstTable(QTextDocument* doc) {
@@ -345,6 +444,155 @@ TEST(ReportView, PrintsTheNamesPanelAndTheReport) {
     Command(*r.form, "reportPrint")->trigger();
     EXPECT_TRUE(r.prompts.errors.isEmpty());
     EXPECT_TRUE(contents(r.prompts.printFile).startsWith("%PDF"));
+}
+
+// The names panel prints every entry of the list, however few the pane shows, in the pane's
+// font at the size it has on screen, on numbered pages under the classifier's title; only the
+// chosen entries when some are chosen.
+TEST(ReportView, PrintsEveryEntryOfTheNamesReadably) {
+    QByteArray csv = "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\n";
+    QStringList codes;
+    QStringList entries;  // as poppler reads them: the bullet, the code, the name
+    for (int i = 1; i <= 60; ++i) {
+        codes << QString("K%1").arg(i, 3, 10, QChar('0'));
+        const QString name = "Код номер " + QString::number(i);
+        csv += (codes.back() + "," + name + ",,1\r\n").toUtf8();
+        entries << "• " + codes.back() + " " + name + " ";
+    }
+    Window w;
+    w.fx.import("OKVED", csv);
+    w.start();
+    MainWindow& f = w.show();
+    NamesPanel& panel = *Part<NamesPanel>(f, "namesPanel");
+    ASSERT_LT(panel.entryCount(), codes.size());
+    const QString title = Classifier(OKVED).title;
+    const struct {
+        const char* name;
+        std::optional<QFont> chosen;  // through the font command
+    } fonts[] = {{"pane's own font, sized in pixels", std::nullopt},
+                 {"a chosen font in points", QFont("DejaVu Serif", 14)}};
+    for (const auto& [name, chosen] : fonts) {
+        SCOPED_TRACE(name);
+        if (chosen) {
+            w.prompts.fonts.push_back(*chosen);
+            Command(f, "font")->trigger();
+        }
+        const QFont font = panel.font();
+        const double points = font.pixelSize() > 0 ? font.pixelSize() * 72.0 / panel.logicalDpiY()
+                                                   : font.pointSizeF();
+        w.prompts.printFile = w.fx.path(QString("names%1.pdf").arg(chosen ? 2 : 1));
+        Command(f, "printNames")->trigger();
+        EXPECT_TRUE(w.prompts.errors.isEmpty());
+        const Printed printed = readPdf(w.prompts.printFile);
+        EXPECT_GT(printed.pages, 1);
+        expectNumberedPages(printed, title, kTwoCentimetres);
+        for (const QString& code : codes) {
+            EXPECT_EQ(printed.count(code), 1) << code.toStdString();
+        }
+        // No page ends between a code and its name.
+        QString pages;
+        for (int page = 1; page <= printed.pages; ++page) {
+            pages += printed.pageText(page) + '\n';
+        }
+        for (const QString& entry : entries) {
+            EXPECT_TRUE(pages.contains(entry)) << entry.toStdString();
+        }
+        expectPrintedSize(printed, codes, font, points);
+    }
+
+    // Entries 2 to 4 of the pane chosen with the mouse, Shift extending.
+    const int entry = 2 * panel.fontMetrics().height();
+    QTest::mouseClick(panel.viewport(), Qt::LeftButton, {}, QPoint(20, 4 + entry + entry / 4));
+    QTest::mouseClick(panel.viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      QPoint(20, 4 + 3 * entry + entry / 4));
+    w.prompts.printFile = w.fx.path("chosen.pdf");
+    Command(f, "printNames")->trigger();
+    const Printed printed = readPdf(w.prompts.printFile);
+    EXPECT_EQ(printed.pages, 1);
+    expectNumberedPages(printed, title, kTwoCentimetres);
+    const int top = panel.topRow();
+    for (int row = 0; row < codes.size(); ++row) {
+        EXPECT_EQ(printed.count(codes[row]), row >= top + 1 && row <= top + 3 ? 1 : 0)
+            << codes[row].toStdString();
+    }
+}
+
+// A report of several pages prints each row once on numbered pages under its name, on the
+// paper and within the margins it was made for, at the sizes of the document; a table wider
+// than the paper is made smaller to fit it.
+TEST(ReportView, PrintsTheReportOnNumberedPages) {
+    std::vector<QStringList> rows;
+    QStringList codes;
+    for (int i = 1; i <= 150; ++i) {
+        codes << QString("R%1").arg(i, 3, 10, QChar('0'));
+        rows.push_back({codes.back(), "Строка отчета " + QString::number(i)});
+    }
+    RtfPage turned;  // A4 on its side
+    turned.landscape = true;
+    turned.marginLeft = 1700;
+    turned.marginRight = 600;
+    turned.marginTop = 900;
+    turned.marginBottom = 1300;
+    const struct {
+        const char* name;
+        RtfPage page;
+        QList<int> widths;  // of the columns, in pixels
+        bool sized;         // printed at the document's sizes
+    } cases[] = {{"the paper of the document", turned, {60, 300}, true},
+                 {"a table wider than the paper", RtfPage(), {900, 200}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportWindow r;
+        r.w.fx.writeFile("Rep/Итоги.rtf", WriteRtfTable("Итоги", {"Код", "Наименование"}, rows,
+                                                        c.widths, RtfWidthUnit::Pixels, c.page));
+        r.openReport(false);
+        QTextDocument* shown = Part<ReportView>(*r.form, "reportView")->document();
+        const QTextCursor at = shown->find(codes[0]);
+        ASSERT_FALSE(at.isNull());
+        const QFont font = at.charFormat().font();
+        r.prompts.printFile = r.w.fx.path("report.pdf");
+        Command(*r.form, "reportPrint")->trigger();
+        EXPECT_TRUE(r.prompts.errors.isEmpty());
+        const Printed printed = readPdf(r.prompts.printFile);
+        EXPECT_GT(printed.pages, 1);
+        EXPECT_EQ(printed.paper.width() > printed.paper.height(), c.page.landscape);
+        expectNumberedPages(printed, "Итоги.rtf",
+                            QMarginsF(c.page.marginLeft, c.page.marginTop, c.page.marginRight,
+                                      c.page.marginBottom) /
+                                20);
+        for (const QString& code : codes) {
+            EXPECT_EQ(printed.count(code), 1) << code.toStdString();
+        }
+        EXPECT_EQ(printed.count("отчета"), codes.size());  // the last column too
+        if (c.sized) {
+            expectPrintedSize(printed, codes, font, font.pointSizeF());
+        }
+        EXPECT_EQ(shown, Part<ReportView>(*r.form, "reportView")->document());  // still on view
+    }
+}
+
+// Pages chosen in the print dialog are the only ones printed, numbered as in the whole.
+TEST(Printing, OnlyThePagesAsked) {
+    QTemporaryDir dir;
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    for (int line = 1; line <= 400; ++line) {
+        cursor.insertText(QString("Строка%1").arg(line));
+        cursor.insertBlock();
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("pages.pdf"));
+    printer.setPageRanges(QPageRanges::fromString("2,4"));
+    const int pages = PaintPages(doc, printer, "Строки");
+    ASSERT_GE(pages, 4);
+    const Printed printed = readPdf(printer.outputFileName());
+    ASSERT_EQ(printed.pages, 2);
+    for (int page : {1, 2}) {
+        EXPECT_TRUE(
+            printed.pageText(page).contains(QString("Страница %1 из %2").arg(2 * page).arg(pages)));
+    }
+    EXPECT_EQ(printed.count("Строка1"), 0);
 }
 
 TEST(ReportView, CopiesTheNamesToTheClipboard) {

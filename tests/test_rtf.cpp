@@ -2,6 +2,7 @@
 // hostile input.
 #include <gtest/gtest.h>
 
+#include <QPageLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -220,6 +221,52 @@ TEST(RtfReader, HandWrittenTable) {
     EXPECT_DOUBLE_EQ(widths[1].rawValue(), 2000 / 15.0);
     EXPECT_TRUE(doc.toPlainText().startsWith("before\n"));
     EXPECT_TRUE(doc.toPlainText().contains("after"));
+}
+
+// The paper a document names, as it lies, with its margins; none when it names none.
+TEST(RtfReader, ThePaperOfTheDocument) {
+    RtfPage a3;  // on its side
+    a3.paperWidth = 16838;
+    a3.paperHeight = 23811;
+    a3.landscape = true;
+    a3.marginLeft = 567;
+    a3.marginRight = 1134;
+    a3.marginTop = 284;
+    a3.marginBottom = 851;
+    const struct {
+        const char* name;
+        QByteArray rtf;
+        QPageSize::PageSizeId paper;
+        QPageLayout::Orientation orientation;
+        QMarginsF margins;  // in twips
+    } cases[] = {
+        {"A4", WriteRtfTable("", {"a"}, {}, {}), QPageSize::A4, QPageLayout::Portrait,
+         QMarginsF(1134, 1134, 851, 1134)},
+        {"A3 on its side", WriteRtfTable("", {"a"}, {}, {}, RtfWidthUnit::Pixels, a3),
+         QPageSize::A3, QPageLayout::Landscape, QMarginsF(567, 284, 1134, 851)},
+        {"wider than high", "{\\rtf1\\paperw16838\\paperh11906 a}", QPageSize::A4,
+         QPageLayout::Landscape, QMarginsF()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextDocument doc;
+        QPageLayout page;
+        ASSERT_TRUE(ReadRtf(c.rtf, doc, nullptr, &page));
+        ASSERT_TRUE(page.isValid());
+        EXPECT_EQ(page.pageSize().id(), c.paper);
+        EXPECT_EQ(page.orientation(), c.orientation);
+        const QMarginsF margins = page.margins(QPageLayout::Point) * 20;
+        EXPECT_NEAR(margins.left(), c.margins.left(), 1);
+        EXPECT_NEAR(margins.top(), c.margins.top(), 1);
+        EXPECT_NEAR(margins.right(), c.margins.right(), 1);
+        EXPECT_NEAR(margins.bottom(), c.margins.bottom(), 1);
+    }
+    for (const QByteArray& rtf : {QByteArray("{\\rtf1 a}"), QByteArray("{\\rtf1\\paperw0 a}")}) {
+        QTextDocument doc;
+        QPageLayout page(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF());
+        ASSERT_TRUE(ReadRtf(rtf, doc, nullptr, &page));
+        EXPECT_FALSE(page.isValid()) << rtf.constData();
+    }
 }
 
 TEST(RtfReader, DamagedFileGivesError) {

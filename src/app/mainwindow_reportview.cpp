@@ -7,17 +7,19 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPrinter>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTextDocument>
 #include <QToolBar>
 
 #include "cataloguewindow.h"
 #include "classifiers.h"
 #include "commentdialog.h"
 #include "desktopopen.h"
+#include "guards.h"
 #include "mainwindow.h"
 #include "namespanel.h"
+#include "printing.h"
 #include "prompts.h"
 #include "reportview.h"
 #include "safefile.h"
@@ -52,9 +54,8 @@ void MainWindow::wireReportView() {
     onCommand(reportSaveAction_, [this] { saveReportCopy(); });
     onCommand(printNamesAction_, [this] { printNamesPanel(); });
     onCommand(reportPrintAction_, [this] {
-        reportView_->finishReading();  // the whole document, not what shows of it so far
-        if (!PrintDocument(*reportView_->document(), QFileInfo(reportFileName_).fileName(),
-                           *prompts_)) {
+        if (!PrintDocument(*reportView_->copyForPrinting(), QFileInfo(reportFileName_).fileName(),
+                           *prompts_, reportView_->pageLayout())) {
             prompts_->error("Ошибка принтера");
         }
     });
@@ -151,7 +152,12 @@ void MainWindow::saveReportCopy() {
 }
 
 void MainWindow::printNamesPanel() {
-    if (!PrintDocument(*namesPanel_->toDocument(), traits_->title(), *prompts_)) {
+    std::unique_ptr<QTextDocument> doc;
+    {
+        const WaitCursor wait;  // every name of a long list is read
+        doc = namesPanel_->toDocument();
+    }
+    if (!PrintDocument(*doc, traits_->title(), *prompts_)) {
         prompts_->error("Ошибка принтера");
     }
 }

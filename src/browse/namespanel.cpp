@@ -9,6 +9,7 @@
 #include <QTextDocument>
 
 #include "namespanelaccessible.h"
+#include "printing.h"
 #include "workinglist.h"
 
 namespace {
@@ -245,25 +246,44 @@ QString NamesPanel::toPlainText() const {
 
 std::unique_ptr<QTextDocument> NamesPanel::toDocument() const {
     auto doc = std::make_unique<QTextDocument>();
-    doc->setDefaultFont(font());
-    std::vector<int> rows;
-    for (int i = 0; i < entryCount(); ++i) {
-        rows.push_back(first_ + i);
+    doc->setUndoRedoEnabled(false);
+    doc->setDefaultFont(PointSizedFont(font(), *this));
+    int from = 0;
+    int to = list_ ? list_->count() - 1 : -1;
+    if (anchor_ >= 0) {
+        from = std::min(anchor_, end_);
+        to = std::min(std::max(anchor_, end_), to);
     }
-    const QStringList names = list_ ? list_->names(rows) : QStringList();
     QTextCharFormat red;
     red.setForeground(Qt::red);
     QTextCharFormat plain;
     plain.setForeground(Qt::black);
+    QTextBlockFormat codeLine;
+    codeLine.setProperty(kKeepWithNext, true);
+    // Every line of a wrapped name keeps the indent of its first, as on screen. An indent
+    // follows the resolution of a printer, where a margin stays in its dots.
+    doc->setIndentWidth(QFontMetrics(font()).horizontalAdvance(kNameIndent));
+    QTextBlockFormat nameLines;
+    nameLines.setIndent(1);
     QTextCursor cursor(doc.get());
     cursor.beginEditBlock();
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (i > 0) {
-            cursor.insertBlock();
+    // The names are read a slice at a time: a list may hold hundreds of thousands.
+    constexpr int kSlice = 4096;
+    for (int first = from; first <= to; first += kSlice) {
+        std::vector<int> rows;
+        for (int r = first; r <= to && r < first + kSlice; ++r) {
+            rows.push_back(r);
         }
-        cursor.insertText(kBullet + list_->code(rows[i]), red);
-        cursor.insertBlock();
-        cursor.insertText(kNameIndent + ShownName(names[qsizetype(i)]), plain);
+        const QStringList names = list_->names(rows);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i] > from) {
+                cursor.insertBlock();
+            }
+            cursor.setBlockFormat(codeLine);
+            cursor.insertText(kBullet + list_->code(rows[i]), red);
+            cursor.insertBlock(nameLines);
+            cursor.insertText(ShownName(names[qsizetype(i)]), plain);
+        }
     }
     cursor.endEditBlock();
     return doc;

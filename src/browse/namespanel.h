@@ -35,9 +35,11 @@ class NamesPanel : public QAbstractScrollArea {
     // Brings the entry of the list's row to the top of the pane, as far as the pane can scroll.
     void scrollToRow(int row);
 
-    // Every entry as text (for the clipboard), and as a document with the code lines in red
-    // (for printing); both read every name, so they are made only when asked for.
+    // Every entry the pane holds as text (for the clipboard); it reads every name, so it is
+    // made only when asked for.
     QString toPlainText() const;
+    // The chosen entries, or else every entry of the list, as a document for paper: the pane's
+    // font in points, the code lines in red, each kept with its name.
     std::unique_ptr<QTextDocument> toDocument() const;
 
   protected:

@@ -1,14 +1,11 @@
 #include "reportview.h"
 
-#include "prompts.h"
-
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPrinter>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QTimer>
@@ -16,6 +13,7 @@
 
 #include "guards.h"
 #include "helpcontext.h"
+#include "printing.h"
 #include "rtfreader.h"
 
 namespace {
@@ -85,7 +83,7 @@ bool ReportView::load(const QString& fileName) {
             if (bytes.size() <= kReadAtOnce) {
                 // Built apart and then put on view: a document on view lays a table out again
                 // on every insertion.
-                if (ReadRtf(bytes, *doc, &reason)) {
+                if (ReadRtf(bytes, *doc, &reason, &page_)) {
                     showDocument(doc.release());
                     return true;
                 }
@@ -95,6 +93,7 @@ bool ReportView::load(const QString& fileName) {
                 // The beginning at once.
                 bool more = reading_->rtf.step(kFirstBytes);
                 reading_->rtf.show(true);
+                page_ = reading_->rtf.page();
                 while (more && own_->blockCount() < kFirstBlocks &&
                        own_->characterCount() < kFirstCharacters) {
                     more = reading_->rtf.step(kSliceStep);
@@ -148,6 +147,13 @@ void ReportView::finishReading() {
     }
 }
 
+std::unique_ptr<QTextDocument> ReportView::copyForPrinting() {
+    finishReading();
+    std::unique_ptr<QTextDocument> copy(document()->clone());
+    copy->setDefaultFont(PointSizedFont(font(), *this));
+    return copy;
+}
+
 // The whole document read apart and put on view: the rest appended to the document on view
 // would be laid out at once, all of it, where a document put on view is laid out as it is seen.
 void ReportView::readApart() {
@@ -156,7 +162,7 @@ void ReportView::readApart() {
     setViewportMargins(0, 0, 0, 0);
     const WaitCursor wait;
     auto doc = newDocument();
-    ReadRtf(reading_->bytes, *doc);
+    ReadRtf(reading_->bytes, *doc, nullptr, &page_);
     reading_.reset();
     const int at = verticalScrollBar()->value();
     showDocument(doc.release());
@@ -191,6 +197,7 @@ void ReportView::endReading(bool whole) {
 void ReportView::discard() {
     slices_->stop();
     reading_.reset();  // before the document it reads into goes
+    page_ = QPageLayout();
     progressRow_->hide();
     setViewportMargins(0, 0, 0, 0);
     showDocument(new QTextDocument);
@@ -235,13 +242,4 @@ void ReportView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     QTextEdit::mousePressEvent(event);
-}
-
-bool PrintDocument(const QTextDocument& doc, const QString& title, Prompts& prompts) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(title);
-    if (!prompts.print(printer, [&doc](QPrinter* target) { doc.print(target); })) {
-        return true;
-    }
-    return printer.isValid() && printer.printerState() != QPrinter::Error;
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-// The report document on view inside the main window, and printing rich text.
+// The report document on view inside the main window.
+#include <QPageLayout>
 #include <QTextEdit>
 #include <memory>
 
 class QLabel;
-class QPrinter;
 class QProgressBar;
 class QTextDocument;
 class QTimer;
@@ -31,6 +31,11 @@ class ReportView : public QTextEdit {
     void stopReading();
     // Reads the rest of a document being read, without returning to the event loop.
     void finishReading();
+    // The whole document, read to its end, as a copy to lay out on paper: sizes the view's
+    // font in points.
+    std::unique_ptr<QTextDocument> copyForPrinting();
+    // The paper the document on view was made for; invalid when it names none.
+    const QPageLayout& pageLayout() const { return page_; }
 
   signals:
     void leaveRequested();
@@ -50,14 +55,9 @@ class ReportView : public QTextEdit {
     void placeProgress();
 
     QTextDocument* own_ = nullptr;  // the document on view, once one was loaded
+    QPageLayout page_;
     std::unique_ptr<Reading> reading_;
     QTimer* slices_ = nullptr;
     QWidget* progressRow_ = nullptr;
     QProgressBar* progress_ = nullptr;
 };
-
-class Prompts;
-
-// Prints doc as one job named title through the print dialog and preview of prompts; false
-// when the chosen printer failed (a cancelled print is no failure).
-bool PrintDocument(const QTextDocument& doc, const QString& title, Prompts& prompts);

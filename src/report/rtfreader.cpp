@@ -2,6 +2,7 @@
 
 #include "rtfbuilder.h"
 
+#include <QPageLayout>
 #include <QStringDecoder>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -74,6 +75,8 @@ class Reader {
     int percent() const { return total_ == 0 ? 100 : int((total_ - (end_ - p_)) * 100 / total_); }
     // Whether the document's outermost group was closed (else the file is cut short).
     bool closed() const { return closed_; }
+    // The paper the document names, if it names one.
+    QPageLayout page() const;
 
   private:
     GroupState& state() { return stack_.back(); }
@@ -107,7 +110,33 @@ class Reader {
     std::map<const char*, QStringDecoder> decoders_;
 
     bool closed_ = false;
+    // The document's paper as it lies, and its margins, in twips; 0 when not given.
+    int paperWidth_ = 0, paperHeight_ = 0;
+    int marginLeft_ = 0, marginRight_ = 0, marginTop_ = 0, marginBottom_ = 0;
+    bool landscape_ = false;
 };
+
+QPageLayout Reader::page() const {
+    constexpr int kTwipsPerPoint = 20;
+    constexpr int kMostTwips = 20 * 72 * 200;  // 200 inches: no paper is larger
+    if (paperWidth_ <= 0 || paperHeight_ <= 0 || paperWidth_ > kMostTwips ||
+        paperHeight_ > kMostTwips) {
+        return {};
+    }
+    const bool turned = landscape_ || paperWidth_ > paperHeight_;
+    const QPageSize size(
+        QSizeF(std::min(paperWidth_, paperHeight_), std::max(paperWidth_, paperHeight_)) /
+            kTwipsPerPoint,
+        QPageSize::Point, QString(), QPageSize::FuzzyMatch);
+    auto margin = [&](int twips, int paper) {
+        return std::clamp(twips, 0, paper / 3) / double(kTwipsPerPoint);
+    };
+    return QPageLayout(
+        size, turned ? QPageLayout::Landscape : QPageLayout::Portrait,
+        QMarginsF(margin(marginLeft_, paperWidth_), margin(marginTop_, paperHeight_),
+                  margin(marginRight_, paperWidth_), margin(marginBottom_, paperHeight_)),
+        QPageLayout::Point);
+}
 
 bool Reader::read(qsizetype bytes) {
     const char* stop = end_ - p_ > bytes ? p_ + bytes : end_;
@@ -244,7 +273,8 @@ enum class Kw {
     Skip, FontTable, ColorTable, Ansi, Mac, Pc, Pca, AnsiCpg, Deff, Bold, Italic, Underline,
     UlNone, Strike, Hidden, FontSize, Font, Color, Plain, Par, Line, Tab, Pard, InTable, Cell,
     Row, Trowd, CellX, Unicode, SkipCount, FCharset, Cpg, Red, Green, Blue, EmDash, EnDash,
-    Bullet, LQuote, RQuote, LdblQuote, RdblQuote, EmSpace, EnSpace
+    Bullet, LQuote, RQuote, LdblQuote, RdblQuote, EmSpace, EnSpace, PaperW, PaperH, MargL,
+    MargR, MargT, MargB, Landscape
 };
 // clang-format on
 
@@ -337,7 +367,14 @@ void Reader::controlWord(std::string_view word, bool hasParam, int param) {
                                                                    {"ldblquote", Kw::LdblQuote},
                                                                    {"rdblquote", Kw::RdblQuote},
                                                                    {"emspace", Kw::EmSpace},
-                                                                   {"enspace", Kw::EnSpace}};
+                                                                   {"enspace", Kw::EnSpace},
+                                                                   {"paperw", Kw::PaperW},
+                                                                   {"paperh", Kw::PaperH},
+                                                                   {"margl", Kw::MargL},
+                                                                   {"margr", Kw::MargR},
+                                                                   {"margt", Kw::MargT},
+                                                                   {"margb", Kw::MargB},
+                                                                   {"landscape", Kw::Landscape}};
     const auto it = words.find(word);
     if (it == words.end()) {
         return;
@@ -467,6 +504,27 @@ void Reader::controlWord(std::string_view word, bool hasParam, int param) {
         case Kw::Blue:
             blue_ = std::clamp(param, 0, 255);
             colorSet_ = true;
+            break;
+        case Kw::PaperW:
+            paperWidth_ = param;
+            break;
+        case Kw::PaperH:
+            paperHeight_ = param;
+            break;
+        case Kw::MargL:
+            marginLeft_ = param;
+            break;
+        case Kw::MargR:
+            marginRight_ = param;
+            break;
+        case Kw::MargT:
+            marginTop_ = param;
+            break;
+        case Kw::MargB:
+            marginBottom_ = param;
+            break;
+        case Kw::Landscape:
+            landscape_ = true;
             break;
         case Kw::EmDash:
             appendChar(0x2014);
@@ -634,6 +692,10 @@ qsizetype RtfReading::pendingText() const {
     return d_ && !finished_ ? d_->reader.pendingText() : 0;
 }
 
+QPageLayout RtfReading::page() const {
+    return d_ ? d_->reader.page() : QPageLayout();
+}
+
 int RtfReading::percent() const {
     return d_ ? d_->reader.percent() : 100;
 }
@@ -660,9 +722,12 @@ bool RtfReading::finish(QString* error) {
     return true;
 }
 
-bool ReadRtf(const QByteArray& data, QTextDocument& doc, QString* error) {
+bool ReadRtf(const QByteArray& data, QTextDocument& doc, QString* error, QPageLayout* page) {
     RtfReading reading(data, doc);
     while (reading.step(std::numeric_limits<qsizetype>::max())) {
+    }
+    if (page) {
+        *page = reading.page();
     }
     return reading.finish(error);
 }

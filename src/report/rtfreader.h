@@ -6,12 +6,16 @@
 #include <QString>
 #include <memory>
 
+class QPageLayout;
 class QTextDocument;
 
 // Replaces the content of doc with the document in data. Returns false, with a message for
 // the user in *error (when given), when data is not an RTF document; doc is then left empty.
 // Any input is safe: nesting, table sizes and numbers are capped, damaged parts are dropped.
-bool ReadRtf(const QByteArray& data, QTextDocument& doc, QString* error = nullptr);
+// *page (when given) gets the paper the document was made for: size, orientation and
+// margins; invalid when it names none.
+bool ReadRtf(const QByteArray& data, QTextDocument& doc, QString* error = nullptr,
+             QPageLayout* page = nullptr);
 
 // The same reading a slice at a time, so that a caller can keep its window responsive, show
 // progress and stop: step() until it answers false (or stop early), then finish(), which puts
@@ -34,6 +38,8 @@ class RtfReading {
     // Characters of text outside tables read and not yet in the document.
     qsizetype pendingText() const;
     int percent() const;  // of the data read so far
+    // The paper the document names in what was read so far (it does so at its beginning).
+    QPageLayout page() const;
     // As ReadRtf answers, for what was read.
     bool finish(QString* error = nullptr);
 
