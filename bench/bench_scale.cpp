@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
 #include <QTest>
 
 #include "cataloguewindow.h"
@@ -155,6 +157,35 @@ void BM_FullNamesPanelFollowsTheCursor(benchmark::State& state) {
 BENCHMARK(BM_FullNamesPanelFollowsTheCursor)
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
+
+// Prints onto a PDF file.
+class PdfPrompts : public SilentPrompts {
+  public:
+    QString file;
+    bool print(QPrinter& printer, const std::function<void(QPrinter*)>& paint) override {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        paint(&printer);
+        return true;
+    }
+};
+
+// "Печать" of the names panel for a list of n codes of the synthetic classifier, the whole
+// command: every name read, laid out on pages and written to a PDF file.
+void BM_PrintNames(benchmark::State& state) {
+    Installation* inst = install(kSynthetic);
+    QTemporaryDir dir;
+    PdfPrompts prompts;
+    prompts.file = dir.filePath("names.pdf");
+    auto form = openForm(inst, prompts);
+    loadList(*form, int(state.range(0)), false);
+    for (auto _ : state) {
+        FindPart<QAction>(*form, "printNames")->trigger();
+    }
+    state.counters["rows"] = form->workingList()->count();
+    state.counters["MB"] = double(QFileInfo(prompts.file).size()) / (1 << 20);
+}
+BENCHMARK(BM_PrintNames)->Arg(10000)->Arg(kWhole)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Answers Yes to keeping the list at exit.
 class KeepingPrompts : public SilentPrompts {
