@@ -1,52 +1,58 @@
 // The find panel's rules: words in any order and form, "е" for "ё", codes with or without
-// blanks and dots, and the ranking.
+// blanks and dots, and the ranking by how well a row answers what is typed.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QLineEdit>
+#include <QProcess>
 
 #include "database.h"
 #include "findengine.h"
 #include "findpanel.h"
 #include "findquery.h"
 #include "installation.h"
+#include "judgedset.h"
 #include "listsession.h"
+#include "synonyms.h"
+#include "termindex.h"
 #include "traits.h"
 #include "window.h"
 
-TEST(FindWords, FormsOrderAndLetters) {
-    struct Case {
-        const char* typed;
-        const char* name;
-        bool found;
-        bool atWordStarts;
-    };
-    const Case cases[] = {
-        {"хлеба", "Хлеб и хлебобулочные изделия недлительного хранения", true, true},
-        {"изделия хлебобулочные", "Хлеб и хлебобулочные изделия", true, true},
-        {"хлебобулочных изделий", "Хлеб и хлебобулочные изделия", true, true},
-        {"ёмкость", "Емкости для хранения", true, true},
-        {"емкости", "Ёмкость стальная", true, true},
-        {"ЁМКОСТЕЙ", "ёмкость", true, true},
-        {"булочные", "Хлебобулочные изделия", true, false},
-        {"хлеб масло", "Хлеб", false, false},
-        {"производство хлеба", "Производство хлеба и мучных кондитерских изделий", true, true},
-        {"хлеба производство", "Производство хлеба и мучных кондитерских изделий", true, true},
-        {"на", "Сливки", false, false},  // a short word only at a word's start
-        {"сл", "Сливки", true, true},
-        {"кофе", "Кофе жареный", true, true},
-        {"Straße", "STRASSE", false, false},
-    };
-    for (const Case& c : cases) {
-        const WordMatch m = MatchStems(ParseFindText(c.typed).stems, c.name);
-        EXPECT_EQ(m.found, c.found) << c.typed << " / " << c.name;
-        EXPECT_EQ(m.atWordStarts, c.atWordStarts) << c.typed << " / " << c.name;
-    }
+// Texts as text in the failures.
+void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << '{' << l.join(", ").toStdString() << '}';
 }
 
-TEST(FindWords, EveryOccurrenceIsMarkedForHighlighting) {
-    const WordMatch m = MatchStems(ParseFindText("ёмкость").stems, "Емкости и емкостей");
-    EXPECT_EQ(m.spans, (std::vector<std::pair<int, int>>{{0, 6}, {10, 6}}));
+TEST(FindWords, FoldedStemmedAndWithoutTheWordsThatTieOthers) {
+    const std::vector<FindWord> words = FindWords("Хлеба и ЁМКОСТИ для печати, 3D");
+    QStringList forms, stems;
+    for (const FindWord& w : words) {
+        forms << w.form;
+        stems << w.stem;
+    }
+    EXPECT_EQ(forms, (QStringList{"хлеба", "емкости", "печати", "3d"}));
+    EXPECT_EQ(stems, (QStringList{"хлеб", "емкост", "печат", "3d"}));
+    EXPECT_EQ(words[1].start, 8);
+    EXPECT_EQ(words[1].length, 7);
+    EXPECT_TRUE(ParseFindText("хлеба произв").typingLastWord);
+    EXPECT_FALSE(ParseFindText("хлеба произв ").typingLastWord);
+}
+
+TEST(FindWords, EditsBetweenWords) {
+    const std::tuple<const char*, const char*, int, int> cases[] = {
+        {"бумаг", "буаг", 1, 1},             // a letter dropped
+        {"принтер", "принетр", 1, 1},        // two neighbours swapped
+        {"стоматолог", "стамотолог", 2, 2},  // two letters changed
+        {"стоматолог", "стамотолог", 1, 2},  // more than allowed
+        {"хлеб", "хлеб", 1, 0},
+        {"хлеб", "хлебобулочн", 2, 3},
+    };
+    for (const auto& [a, b, most, edits] : cases) {
+        EXPECT_EQ(EditDistance(a, b, most), edits) << a << " / " << b;
+    }
 }
 
 TEST(FindWords, TextsThatLookLikeCodes) {
@@ -63,20 +69,52 @@ TEST(FindWords, TextsThatLookLikeCodes) {
     EXPECT_EQ(CodeKey("14 000 "), "14000");
 }
 
+// Notes say what a row includes and what it does not; what it does not may name the row that
+// has it.
+TEST(FindNotes, ExclusionsAndTheCodesTheyName) {
+    const QString notes =
+        "1. В данную группу не включаются:  (а) свечи (товарная позиция 3406);  (б) фейерверки "
+        "товарной позиции 3604. 2. В товарную позицию 9503 включаются игрушки, кроме изделий "
+        "товарной позиции 9504.";
+    std::vector<std::pair<QString, bool>> phrases;
+    for (const NotePhrase& p : SplitNotes(notes)) {
+        phrases.emplace_back(p.text, p.excluded);
+    }
+    EXPECT_EQ(phrases, (std::vector<std::pair<QString, bool>>{
+                           {"1. В данную группу не включаются:", true},
+                           {"свечи (товарная позиция 3406)", true},
+                           {"фейерверки товарной позиции 3604.", true},
+                           {"2. В товарную позицию 9503 включаются игрушки,", false},
+                           {"кроме изделий товарной позиции 9504.", true}}));
+    EXPECT_TRUE(SplitNotes("ремонт автомобилей", true).front().excluded);
+    EXPECT_EQ(NamedCodes("позиции 0106 11 и 3406, см. 45.20"),
+              (QList<QStringList>{{"010611", "0106"}, {"3406"}, {"4520", "45"}}));
+}
+
 namespace {
+
+// The shares of the judged queries reached.
+constexpr double kJudgedFirst = 0.54;
+constexpr double kJudgedTopFive = 0.76;
 
 const QByteArray kBakery =
     "K_O_D,INTERPRET,REL_KOD,NUM_UR,GROUP_NAME,ISKL\r\n"
     "C,Обрабатывающие производства,,1,,\r\n"
     "10,Производство пищевых продуктов,C,2,,\r\n"
+    "10.5,Производство молочной продукции,10,3,\"Включает: производство сыра и творога\",\r\n"
     "10.7,Производство хлебобулочных и мучных изделий,10,3,,\r\n"
     "10.71,Производство хлеба и мучных кондитерских изделий,10.7,4,,\r\n"
     "10.71.1,Производство хлеба и хлебобулочных изделий недлительного хранения,10.71,5,,\r\n"
     "10.72,Производство сухарей и печенья,10.7,4,,сухари из хлеба\r\n"
+    "45,Торговля автотранспортными средствами,,1,,\r\n"
+    "45.1,Торговля автомобилями,45,2,,\"кроме ремонта автомобилей, см. 45.20\"\r\n"
+    "45.20,Техническое обслуживание и ремонт автотранспортных средств,45,2,,\r\n"
     "47,Торговля розничная,,1,,\r\n"
     "47.24,Торговля розничная хлебом,47,2,,\r\n"
+    "47.29,Торговля розничная сырами,47,2,,\r\n"
     "01,Растениеводство,,1,,\r\n"
-    "01.11,Выращивание зерновых культур,01,2,,\r\n";
+    "01.11,Выращивание зерновых культур,01,2,,\r\n"
+    "01.2,Растениеводство,01,3,,\r\n";
 
 QStringList codesOf(const FindResults& r) {
     QStringList out;
@@ -86,37 +124,154 @@ QStringList codesOf(const FindResults& r) {
     return out;
 }
 
+const FindMatch* matchOf(const FindResults& r, const QString& code) {
+    for (const FindMatch& m : r.shown) {
+        if (m.code == code) {
+            return &m;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
-TEST(FindEngine, RanksCodesThenWordStartsThenTheRestByLevel) {
+// What a row says of the query ranks it: each word by its rarity, how much of the query it
+// covers, the name before the notes; the level only breaks a tie, a top level below a deeper
+// row as good. The same with the index kept at import and with one built from the rows.
+TEST(FindEngine, RanksByHowWellARowAnswers) {
     Fixture fx;
-    for (bool withIndex : {true, false}) {
-        SCOPED_TRACE(withIndex);
-        const QString path = fx.import("OKVED", kBakery);
-        Database db(path, Database::Mode::ReadWrite);
-        if (!withIndex) {
-            db.exec("DROP TABLE " + NameIndexTable("OKVED"));
+    const QString path = fx.import("OKVED", kBakery);
+    Database db(path, Database::Mode::ReadWrite);
+    for (bool stored : {true, false}) {
+        SCOPED_TRACE(stored);
+        if (!stored) {
+            db.exec("DROP TABLE " + TermIndexTable("OKVED"));
         }
-        FindEngine engine(db, "OKVED", {"GROUP_NAME", "ISKL"});
-        // "хлебобулочных" begins with the word too.
-        EXPECT_EQ(codesOf(engine.find("хлеб", false)),
-                  (QStringList{"47.24", "10.7", "10.71", "10.71.1"}));
-        EXPECT_EQ(codesOf(engine.find("хлеба производство", false)),
-                  (QStringList{"10.7", "10.71", "10.71.1"}));
-        // With the details: "сухари из хлеба" brings its row in, ranked last.
-        EXPECT_EQ(codesOf(engine.find("хлеб", true)),
-                  (QStringList{"47.24", "10.7", "10.71", "10.71.1", "10.72"}));
+        FindEngine engine(db, "OKVED", FindDetailFields(db, "OKVED"));
+        EXPECT_TRUE(engine.takeIndexFailure().isEmpty());
+        // Both words before one; of one, the rarer ("хлеб") before the common ("производство"),
+        // and a row with any of the words is a candidate.
+        const QStringList bread = codesOf(engine.find("производство хлеба ", false));
+        EXPECT_EQ(bread.mid(0, 2), (QStringList{"10.71", "10.71.1"}));
+        EXPECT_LT(bread.indexOf("47.24"), bread.indexOf("C"));
+        EXPECT_LT(bread.indexOf("10.71.1"), bread.indexOf("47.24"));
+        // A word the classifier does not use leaves the others to answer; a beginning typed
+        // finds the words it begins, after the whole word.
+        QStringList whole = codesOf(engine.find("хлеб клиника", false)).mid(0, 3);
+        std::sort(whole.begin(), whole.end());
+        EXPECT_EQ(whole, (QStringList{"10.71", "10.71.1", "47.24"}));
+        const QStringList begun = codesOf(engine.find("хлеб", false));
+        EXPECT_EQ(begun.indexOf("10.7"), 3);
+        EXPECT_TRUE(codesOf(engine.find("хлебобул", false)).contains("10.7"));
+        // The same name on two levels: the deeper first; then a row by its ancestor's name.
+        EXPECT_EQ(codesOf(engine.find("растениеводство", false)),
+                  (QStringList{"01.2", "01", "01.11"}));
+        // A misspelt word, a compound of two of the classifier's words.
+        EXPECT_EQ(codesOf(engine.find("сухрей", false)).value(0), "10.72");
+        EXPECT_EQ(codesOf(engine.find("хлеботорговля", false)).value(0), "47.24");
+        // The name counts above a note; the note's phrase tells why a row was found.
+        const FindResults cheese = engine.find("сыр", true);
+        EXPECT_EQ(codesOf(cheese).mid(0, 2), (QStringList{"47.29", "10.5"}));
+        ASSERT_NE(matchOf(cheese, "10.5"), nullptr);
+        EXPECT_EQ(matchOf(cheese, "10.5")->phrase, "Включает: производство сыра и творога");
+        EXPECT_EQ(codesOf(engine.find("сыр", false)), QStringList{"47.29"});
+        // An exclusion is no match of its row, but offers the row it names.
+        const FindResults repair = engine.find("ремонт автомобилей", true);
+        EXPECT_EQ(codesOf(repair).value(0), "45.20");
+        EXPECT_EQ(matchOf(repair, "45.20")->phrase, "кроме ремонта автомобилей, см. 45.20");
+        ASSERT_NE(matchOf(repair, "45.1"), nullptr);  // by its name's "автомобилями" alone
+        EXPECT_TRUE(matchOf(repair, "45.1")->phrase.isEmpty());
+        // Codes first, by prefix.
         EXPECT_EQ(codesOf(engine.find("10.7", false)),
                   (QStringList{"10.7", "10.71", "10.72", "10.71.1"}));
         EXPECT_EQ(codesOf(engine.find("1071", false)), (QStringList{"10.71", "10.71.1"}));
-        const FindResults few = engine.find("производство", false, 2);
-        EXPECT_EQ(codesOf(few), (QStringList{"C", "10"}));
-        EXPECT_EQ(few.total, 6);
         EXPECT_TRUE(engine.find("хл", false).tooShort);
-        EXPECT_EQ(FindAncestors(db, "OKVED", "10.71.1"),
-                  (QStringList{"C Обрабатывающие производства", "10 Производство пищевых продуктов",
-                               "10.7 Производство хлебобулочных и мучных изделий",
-                               "10.71 Производство хлеба и мучных кондитерских изделий"}));
+    }
+    EXPECT_EQ(FindAncestors(db, "OKVED", "10.71.1"),
+              (QStringList{"C Обрабатывающие производства", "10 Производство пищевых продуктов",
+                           "10.7 Производство хлебобулочных и мучных изделий",
+                           "10.71 Производство хлеба и мучных кондитерских изделий"}));
+}
+
+// The words people use stand for the classifier's; the words matched are marked in the name.
+TEST(FindEngine, TheWordsPeopleUse) {
+    Fixture fx;
+    Database db(fx.import("OKVED", kBakery), Database::Mode::ReadOnly);
+    auto synonyms = std::make_shared<Synonyms>();
+    synonyms->add("# a comment; ignored\nавтосервис; ремонт автотранспортных средств\n");
+    FindEngine engine(db, "OKVED", {}, synonyms);
+    const FindResults r = engine.find("автосервис", false);
+    ASSERT_FALSE(r.shown.empty());
+    EXPECT_EQ(r.shown[0].code, "45.20");
+    EXPECT_EQ(r.shown[0].spans, (std::vector<std::pair<int, int>>{{27, 6}, {34, 16}, {51, 7}}));
+    EXPECT_TRUE(FindEngine(db, "OKVED", {}).find("автосервис", false).shown.empty());
+}
+
+// A stored index damaged under the running program: given up once, built from the rows.
+TEST(FindEngine, ADamagedIndexIsBuiltFromTheRows) {
+    Fixture fx;
+    Database db(fx.import("OKVED", kBakery), Database::Mode::ReadWrite);
+    FindEngine engine(db, "OKVED", {});
+    EXPECT_EQ(codesOf(engine.find("сухарей", false)), QStringList{"10.72"});
+    db.exec("DROP TABLE " + TermIndexTable("OKVED"));
+    EXPECT_EQ(codesOf(engine.find("печенье", false)), QStringList{"10.72"});
+    EXPECT_FALSE(engine.takeIndexFailure().isEmpty());
+    EXPECT_EQ(codesOf(engine.find("растениеводство", false)).mid(0, 2),
+              (QStringList{"01.2", "01"}));
+    EXPECT_TRUE(engine.takeIndexFailure().isEmpty());
+}
+
+// The judged everyday queries over the real files: the right code first, or among the first
+// five, for at least the shares reached (first 55 %, among five 77 %: a fall is a fault), and
+// something shown for every query holding a word of its classifier.
+TEST(FindRelevance, TheJudgedEverydayQueries) {
+    const std::vector<JudgedQuery> set = ReadJudgedSet(JudgedSetPath());
+    ASSERT_GE(set.size(), 150u);
+    const std::pair<const char*, const char*> files[] = {{"OKVED", "okved2001.csv"},
+                                                         {"OKPD", "okpd2.csv"},
+                                                         {"TNVD", "tnved.csv"},
+                                                         {"OKP", "okp.csv"}};
+    Fixture fx;
+    std::map<QString, std::unique_ptr<Database>> dbs;
+    std::map<QString, std::unique_ptr<FindEngine>> engines;
+    const auto synonyms = Synonyms::load(fx.home());
+    for (const auto& [key, file] : files) {
+        const QString path = Fixture::sharedData(file);
+        if (!path.isEmpty()) {
+            dbs[key] = std::make_unique<Database>(
+                ImportClassifier(fx.home(), key, path).databasePath, Database::Mode::ReadOnly);
+            engines[key] = std::make_unique<FindEngine>(*dbs[key], key,
+                                                        FindDetailFields(*dbs[key], key), synonyms);
+        }
+    }
+    if (engines.size() < std::size(files)) {
+        GTEST_SKIP() << "the real files are not all there";
+    }
+    const Judgement j =
+        Judge(set, [&](const JudgedQuery& q, Database*& db, QString& table, FindResults& r) {
+            if (!engines.count(q.key)) {
+                ADD_FAILURE() << "no classifier " << q.key.toStdString();
+                return false;
+            }
+            db = dbs[q.key].get();
+            table = q.key;
+            r = engines[q.key]->find(q.text, false);
+            return true;
+        });
+    EXPECT_EQ(j.queries, int(set.size()));
+    EXPECT_GE(j.firstShare(), kJudgedFirst);
+    EXPECT_GE(j.topFiveShare(), kJudgedTopFive);
+    for (const JudgedQuery* q : j.unanswered) {
+        const auto index = TermIndex::open(*dbs[q->key], q->key);
+        for (const FindWord& w : FindWords(q->text)) {
+            EXPECT_EQ(index->frequency(w.stem, TermField::Name), 0)
+                << q->text.toStdString() << ": nothing shown for a word of the classifier";
+        }
+    }
+    std::cout << "first " << j.firstShare() << ", among five " << j.topFiveShare()
+              << ", nothing shown " << j.nothing << "\n";
+    for (const QString& miss : j.misses) {
+        std::cout << "  " << miss.toStdString() << "\n";
     }
 }
 
@@ -143,14 +298,17 @@ TEST(FindPanel, ChosenMatchesJoinTheListMarkedWithUndo) {
     w.key(Qt::Key_K, Qt::ControlModifier);
     EXPECT_TRUE(panel->isVisible());
     EXPECT_TRUE(panel->field()->hasFocus());
-    EXPECT_EQ(typed(*panel, "хлеба"), (QStringList{"47.24", "10.7", "10.71", "10.71.1"}));
-    EXPECT_EQ(panel->countText(), "Найдено: 4");
-    EXPECT_EQ(typed(*panel, "хлеба произв"), (QStringList{"10.7", "10.71", "10.71.1"}));
+    EXPECT_TRUE(typed(*panel, "хлеба").contains("47.24"));
+    const QStringList shown = typed(*panel, "хлеба произв");
+    const int first = int(shown.indexOf("10.71"));
+    const int second = int(shown.indexOf("10.71.1"));
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
     const QStringList before = w.codes();
     w.click(0, Qt::LeftButton, Qt::ControlModifier);  // a mark the list already had stays
-    panel->choose({1, 2});
+    panel->choose({first, second});
     QTest::keyClick(panel->field(), Qt::Key_Insert);
-    EXPECT_EQ(w.codes(), (QStringList{"01", "10.71", "10.71.1", "47", "C"}));
+    EXPECT_EQ(w.codes(), (QStringList{"01", "10.71", "10.71.1", "45", "47", "C"}));
     EXPECT_EQ(w.marked(), (QStringList{"01", "10.71", "10.71.1"}));
     EXPECT_EQ(w.list().currentCode(), "10.71");
     EXPECT_EQ(w.status(1), "Выделено: 3");
@@ -168,20 +326,20 @@ TEST(FindPanel, ChosenMatchesJoinTheListMarkedWithUndo) {
     EXPECT_FALSE(w.list().isMarked(w.list().current()));
 }
 
-// A word index damaged under the running program (as a malformed database image is): the panel
-// logs it once and finds from the names, as the name searches do.
-TEST(FindPanel, ADamagedWordIndexIsGivenUpAndTheNamesAnswer) {
+// A term index damaged (a table of another shape in its place): the panel logs it once and
+// finds from the rows, ranked as ever.
+TEST(FindPanel, ADamagedIndexIsGivenUpAndTheRowsAnswer) {
     Window w;
     const QString path = w.fx.import("OKVED", kBakery);
-    Database(path, Database::Mode::ReadWrite)
-        .exec("DROP TABLE " + NameIndexTable("OKVED") + "_idx");
+    Database db(path, Database::Mode::ReadWrite);
+    db.exec("DROP TABLE " + TermIndexTable("OKVED"));
+    db.exec("CREATE TABLE " + TermIndexTable("OKVED") + " (x)");
     w.start();
     w.show();
     FindPanel* panel = w.form->findChild<FindPanel*>();
     ASSERT_NE(panel, nullptr);
     w.key(Qt::Key_K, Qt::ControlModifier);
-    EXPECT_EQ(typed(*panel, "хлеба"), (QStringList{"47.24", "10.7", "10.71", "10.71.1"}));
-    EXPECT_EQ(panel->countText(), "Найдено: 4");
+    EXPECT_TRUE(typed(*panel, "хлеба произв").mid(0, 3).contains("10.71.1"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.fx.readErrorLog().isEmpty(); }, 5000));
     const QString log = w.fx.readErrorLog();
     EXPECT_EQ(typed(*panel, "сухарей"), QStringList{"10.72"});

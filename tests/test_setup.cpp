@@ -766,3 +766,46 @@ TEST(Setup, HelpAndWrongCommandLines) {
         EXPECT_TRUE(p.readAllStandardError().contains(c.err)) << c.args.join(' ').toStdString();
     }
 }
+
+// The find panel's search from a terminal: the ranked matches a line, tab-separated; status 1
+// when nothing is found or the classifier is not installed.
+TEST(Setup, FindFromATerminal) {
+    Fixture fx;
+    fx.import("OKVED",
+              "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\n"
+              "01,Растениеводство,,1\r\n"
+              "01.1,Выращивание зерновых культур,01,2\r\n"
+              "01.2,Выращивание овощей,01,2\r\n"
+              "01.21,Выращивание овощей в теплицах,01.2,3\r\n");
+    struct Case {
+        QStringList args;
+        int status;
+        QString out;
+        QByteArray err;
+    };
+    const Case cases[] = {
+        {{"овощи"},
+         0,
+         "01.2\t2\tВыращивание овощей\n01.21\t3\tВыращивание овощей в теплицах\n",
+         ""},
+        {{"--limit", "1", "овощи"}, 0, "01.2\t2\tВыращивание овощей\n", ""},
+        {{"01.2"}, 0, "01.2\t2\tВыращивание овощей\n01.21\t3\tВыращивание овощей в теплицах\n", ""},
+        {{"ракета"}, 1, "", ""},
+        {{"--classifier", "OKP", "овощи"}, 1, "", "OKP: not installed"},
+        {{"--limit", "0", "овощи"}, 2, "", "usage:"},
+    };
+    for (const Case& c : cases) {
+        QProcess p;
+        QStringList args{"find", "--home", fx.home()};
+        if (!c.args.contains("--classifier")) {
+            args << "--classifier"
+                 << "OKVED";
+        }
+        p.start(MORVEL_SETUP_BINARY, args + c.args);
+        ASSERT_TRUE(p.waitForFinished(20000));
+        const std::string what = c.args.join(' ').toStdString();
+        EXPECT_EQ(p.exitCode(), c.status) << what;
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), c.out) << what;
+        EXPECT_TRUE(p.readAllStandardError().contains(c.err)) << what;
+    }
+}

@@ -13,9 +13,11 @@
 #include "classifiers.h"
 #include "csvreader.h"
 #include "database.h"
+#include "findengine.h"
 #include "registry.h"
 #include "safefile.h"
 #include "singleinstance.h"
+#include "termindex.h"
 #include "traits.h"
 
 namespace {
@@ -642,6 +644,7 @@ ImportResult ImportClassifier(const QString& home, const QString& key, const QSt
                 ", tokenize = 'trigram case_sensitive 1')");
         db.exec("INSERT INTO " + words + " (rowid, " + indexColumns.join(", ") +
                 ") SELECT rowid, " + folded.join(", ") + " FROM " + key);
+        WriteTermIndex(db, key, FindDetailFields(db, key));
         result.facts = MeasureFacts(index, db, key, options.levelNames);
         result.facts.title = options.title.trimmed();
         result.facts.fullName = options.fullName.trimmed();

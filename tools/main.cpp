@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QTextStream>
 
+#include "findcommand.h"
 #include "installation.h"
 #include "numericlocale.h"
 
@@ -25,6 +26,9 @@ const char* const kUsage =
     "      [--level-names NAME,NAME,...] [--title TEXT] [--full-name TEXT]\n"
     "      [--map SOURCE=COLUMN]... [--drop SOURCE]... [--by-order]\n"
     "      [--link SOURCE=KEY]...\n"
+    "  morvel-setup find --home DIR --classifier KEY [--details] [--limit N] TEXT\n"
+    "      prints the find panel's ranked matches, code<TAB>level<TAB>name a line;\n"
+    "      exit status 1 when nothing is found\n"
     "look-up tables for --aux: TNVD_UNIT, TNVDR_UNIT, OK_P_ETKC, OK_P_OKZ, OK_D_KT, "
     "OK_D_OKZ\n";
 
@@ -106,6 +110,9 @@ int main(int argc, char** argv) {
     QString csv;
     QString dataDir = shippedDir("data", MORVEL_DATA_DIR);
     bool demo = false;
+    bool details = false;
+    int limit = 20;
+    QString text;
     QList<AuxiliaryImport> aux;
     ImportOptions options;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -138,6 +145,12 @@ int main(int argc, char** argv) {
             options.drop << args[++i];
         } else if (a == "--by-order") {
             options.byOrder = true;
+        } else if (a == "--details") {
+            details = true;
+        } else if (a == "--limit" && hasValue && args[i + 1].toInt() > 0) {
+            limit = args[++i].toInt();
+        } else if (command == "find" && !a.startsWith("--") && text.isEmpty()) {
+            text = a;
         } else {
             return usage();
         }
@@ -159,6 +172,13 @@ int main(int argc, char** argv) {
         if (command == "import" && !key.isEmpty() && !csv.isEmpty()) {
             report(key, ImportClassifier(home, key, csv, aux, options));
             return 0;
+        }
+        if (command == "find" && !key.isEmpty() && !text.isEmpty()) {
+            const FindResults r = FindInInstallation(home, key, text, details, limit);
+            for (const FindMatch& m : r.shown) {
+                out() << m.code << '\t' << m.level << '\t' << m.name << '\n';
+            }
+            return r.shown.empty() ? 1 : 0;
         }
     } catch (const SetupError& e) {
         err() << "morvel-setup: " << e.message << "\n";

@@ -60,13 +60,21 @@ class HighlightDelegate : public QStyledItemDelegate {
         }
         painter->restore();
     }
+    // A row showing a note's phrase under the name is two lines high.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (index.data(kHtmlRole).toString().contains("<br>")) {
+            size.setHeight(size.height() * 2);
+        }
+        return size;
+    }
 };
 
-// The name with its matching spans in bold, overlapping spans joined.
-QString highlighted(const FindMatch& m) {
+// A text with its matching spans in bold, overlapping spans joined.
+QString highlighted(const QString& text, const std::vector<std::pair<int, int>>& matched) {
     std::vector<std::pair<int, int>> spans;  // from, to
-    for (const auto& [from, length] : m.spans) {
-        if (from >= 0 && from + length <= m.name.size()) {
+    for (const auto& [from, length] : matched) {
+        if (from >= 0 && length > 0 && from + length <= text.size()) {
             spans.emplace_back(from, from + length);
         }
     }
@@ -79,24 +87,46 @@ QString highlighted(const FindMatch& m) {
         for (++i; i < spans.size() && spans[i].first <= to; ++i) {
             to = std::max(to, spans[i].second);
         }
-        html += m.name.mid(at, from - at).toHtmlEscaped() + "<b>" +
-                m.name.mid(from, to - from).toHtmlEscaped() + "</b>";
+        html += text.mid(at, from - at).toHtmlEscaped() + "<b>" +
+                text.mid(from, to - from).toHtmlEscaped() + "</b>";
         at = to;
     }
-    return html + m.name.mid(at).toHtmlEscaped();
+    return html + text.mid(at).toHtmlEscaped();
+}
+
+// The name, and under it in grey the part of the note's phrase around its first match.
+QString described(const FindMatch& m) {
+    QString html = highlighted(m.name, m.spans);
+    if (m.phrase.isEmpty()) {
+        return html;
+    }
+    constexpr int kAround = 60;
+    const int first = m.phraseSpans.empty() ? 0 : m.phraseSpans.front().first;
+    const int from = std::max(0, first - kAround);
+    const int to = std::min(int(m.phrase.size()), first + 2 * kAround);
+    std::vector<std::pair<int, int>> spans;
+    for (const auto& [at, length] : m.phraseSpans) {
+        if (at >= from && at + length <= to) {
+            spans.emplace_back(at - from, length);
+        }
+    }
+    const QString part = highlighted(m.phrase.mid(from, to - from), spans);
+    return html + "<br><span style=\"color:gray\">" + (from > 0 ? "…" : "") + part +
+           (to < m.phrase.size() ? "…" : "") + "</span>";
 }
 
 }  // namespace
 
 FindPanel::FindPanel(const QString& databasePath, const QString& table,
-                     const QStringList& detailFields, QStringList levelNames, QWidget* parent)
+                     const QStringList& detailFields, QStringList levelNames,
+                     std::shared_ptr<const Synonyms> synonyms, QWidget* parent)
     : QWidget(parent),
       field_(new QLineEdit),
       details_(new QCheckBox("Искать и в описаниях", this)),
       count_(new QLabel(this)),
       results_(new QTreeWidget(this)),
       levelNames_(std::move(levelNames)),
-      worker_(new FindWorker(databasePath, table, detailFields)) {
+      worker_(new FindWorker(databasePath, table, detailFields, std::move(synonyms))) {
     field_->setPlaceholderText("Найти код или слова (Ctrl+K)");
     SetHelpContext(this, "find");
     SetHelpContext(field_, "find");  // it stands in the window's toolbar, away from the panel
@@ -171,10 +201,14 @@ void FindPanel::showResults(quint64 generation, const FindResults& r) {
                                   ? levelNames_[m.level - 1]
                                   : QString::number(m.level);
         auto* item = new QTreeWidgetItem({m.code, m.name, level});
-        item->setData(1, kHtmlRole, highlighted(m));
-        const QString chain = m.ancestors.join("\n");
+        item->setData(1, kHtmlRole, described(m));
+        QString tip = m.ancestors.join("\n");
+        tip += (tip.isEmpty() ? "" : "\n") + m.code + " " + m.name;
+        if (!m.phrase.isEmpty()) {
+            tip += "\n\n" + m.phrase;
+        }
         for (int c = 0; c < 3; ++c) {
-            item->setToolTip(c, chain.isEmpty() ? m.name : chain + "\n" + m.code + " " + m.name);
+            item->setToolTip(c, tip);
         }
         items << item;
     }

@@ -12,17 +12,19 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QTreeWidget;
+class Synonyms;
 
 // The find panel: a search field (placed by the window, e.g. in its toolbar) and below the
 // list the ranked matches of what is typed, updated as the user types without ever waiting
-// for a search. Enter brings the chosen matches into the working list, Insert marks them
-// there too; Esc closes the panel.
+// for a search; under a name, the phrase of a note that matched. Enter brings the chosen matches
+// into the working list, Insert marks them there too; Esc closes the panel.
 class FindPanel : public QWidget {
     Q_OBJECT
   public:
     // levelNames: the classifier's level names, the first for level 1.
     FindPanel(const QString& databasePath, const QString& table, const QStringList& detailFields,
-              QStringList levelNames, QWidget* parent = nullptr);
+              QStringList levelNames, std::shared_ptr<const Synonyms> synonyms,
+              QWidget* parent = nullptr);
     ~FindPanel() override;
 
     QLineEdit* field() const { return field_; }

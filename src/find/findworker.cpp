@@ -3,11 +3,14 @@
 #include <sqlite3.h>
 
 #include "database.h"
+#include "synonyms.h"
 
-FindWorker::FindWorker(QString databasePath, QString table, QStringList detailFields)
+FindWorker::FindWorker(QString databasePath, QString table, QStringList detailFields,
+                       std::shared_ptr<const Synonyms> synonyms)
     : path_(std::move(databasePath)),
       table_(std::move(table)),
-      detailFields_(std::move(detailFields)) {}
+      detailFields_(std::move(detailFields)),
+      synonyms_(std::move(synonyms)) {}
 
 FindWorker::~FindWorker() = default;
 
@@ -25,7 +28,7 @@ void FindWorker::search(quint64 generation, const QString& text, bool withDetail
     try {
         if (!engine_) {
             db_ = std::make_unique<Database>(path_, Database::Mode::ReadOnly);
-            engine_ = std::make_unique<FindEngine>(*db_, table_, detailFields_);
+            engine_ = std::make_unique<FindEngine>(*db_, table_, detailFields_, synonyms_);
             handle_ = db_->handle();
         }
         const FindResults results = engine_->find(text, withDetails);
