@@ -560,10 +560,13 @@ TEST(Setup, EveryLookUpTableOfTheClassifierIsCreated) {
             fx.writeFile(c.key + ".csv", "K_O_D,INTERPRET,REL_KOD,NUM_UR\r\n01,Первый,,1\r\n");
         const ImportResult r = ImportClassifier(fx.home(), c.key, csv, c.aux);
         QStringList tables = schemaNames(r.databasePath, "table");
-        // Beside the facts of the data and the word index with the tables it keeps.
+        // Beside the facts of the data, the word index with the tables it keeps, and the term
+        // index with its references.
         const QString words = c.key + "_NAMES";
+        const QStringList terms{c.key + "_TERMS", c.key + "_REFERENCES"};
         EXPECT_TRUE(tables.contains(words)) << c.key.toStdString();
-        tables.removeIf([&words](const QString& t) { return t.startsWith(words); });
+        EXPECT_TRUE(tables.contains(terms[0]) && tables.contains(terms[1])) << c.key.toStdString();
+        tables.removeIf([&](const QString& t) { return t.startsWith(words) || terms.contains(t); });
         EXPECT_EQ(tables.mid(0, 2), QStringList({"ClassifierFacts", "ClassifierLevels"}));
         ASSERT_EQ(tables.mid(2), c.tables) << c.key.toStdString();
         const QStringList indexes = schemaNames(r.databasePath, "index");
@@ -784,11 +787,8 @@ TEST(Setup, FindFromATerminal) {
         QByteArray err;
     };
     const Case cases[] = {
-        {{"овощи"},
-         0,
-         "01.2\t2\tВыращивание овощей\n01.21\t3\tВыращивание овощей в теплицах\n",
-         ""},
-        {{"--limit", "1", "овощи"}, 0, "01.2\t2\tВыращивание овощей\n", ""},
+        {{"зерновых"}, 0, "01.1\t2\tВыращивание зерновых культур\n", ""},
+        {{"--limit", "1", "теплицы"}, 0, "01.21\t3\tВыращивание овощей в теплицах\n", ""},
         {{"01.2"}, 0, "01.2\t2\tВыращивание овощей\n01.21\t3\tВыращивание овощей в теплицах\n", ""},
         {{"ракета"}, 1, "", ""},
         {{"--classifier", "OKP", "овощи"}, 1, "", "OKP: not installed"},
