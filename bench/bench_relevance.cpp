@@ -19,6 +19,7 @@
 #include "installation.h"
 #include "judgedset.h"
 #include "numericlocale.h"
+#include "synonyms.h"
 
 namespace {
 
@@ -59,7 +60,8 @@ FindEngine* engineOf(Installed& inst, const QString& key) {
     }
     std::unique_ptr<FindEngine>& e = inst.engines[key];
     if (!e) {
-        e = std::make_unique<FindEngine>(*db->second, key, FindDetailFields(*db->second, key));
+        e = std::make_unique<FindEngine>(*db->second, key, FindDetailFields(*db->second, key),
+                                         Synonyms::load(inst.dir.path()));
     }
     return e.get();
 }

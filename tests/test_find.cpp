@@ -37,6 +37,12 @@ TEST(FindWords, FoldedStemmedAndWithoutTheWordsThatTieOthers) {
     EXPECT_EQ(stems, (QStringList{"хлеб", "емкост", "печат", "3d"}));
     EXPECT_EQ(words[1].start, 8);
     EXPECT_EQ(words[1].length, 7);
+    // What a thing is for is not the thing; what a service is of is.
+    const std::vector<FindWord> tyres = FindWords("шины для автобусов; услуги по ремонту");
+    ASSERT_EQ(tyres.size(), 4u);
+    EXPECT_FALSE(tyres[0].dependent);
+    EXPECT_TRUE(tyres[1].dependent);
+    EXPECT_FALSE(tyres[3].dependent);
     EXPECT_TRUE(ParseFindText("хлеба произв").typingLastWord);
     EXPECT_FALSE(ParseFindText("хлеба произв ").typingLastWord);
 }
@@ -52,6 +58,15 @@ TEST(FindWords, EditsBetweenWords) {
     };
     for (const auto& [a, b, most, edits] : cases) {
         EXPECT_EQ(EditDistance(a, b, most), edits) << a << " / " << b;
+    }
+    // Stems of one word the stemmer cut apart, and stems of two words.
+    const std::tuple<const char*, const char*, bool> words[] = {
+        {"перевозк", "перевозок", true}, {"автомоб", "автомобил", true},
+        {"пасек", "паст", false},        {"сыр", "сырь", false},
+        {"машин", "машинострои", false},
+    };
+    for (const auto& [a, b, same] : words) {
+        EXPECT_EQ(SameWord(a, b), same) << a << " / " << b;
     }
 }
 
@@ -94,8 +109,8 @@ TEST(FindNotes, ExclusionsAndTheCodesTheyName) {
 namespace {
 
 // The shares of the judged queries reached.
-constexpr double kJudgedFirst = 0.54;
-constexpr double kJudgedTopFive = 0.76;
+constexpr double kJudgedFirst = 0.57;
+constexpr double kJudgedTopFive = 0.79;
 
 const QByteArray kBakery =
     "K_O_D,INTERPRET,REL_KOD,NUM_UR,GROUP_NAME,ISKL\r\n"
@@ -222,7 +237,7 @@ TEST(FindEngine, ADamagedIndexIsBuiltFromTheRows) {
 }
 
 // The judged everyday queries over the real files: the right code first, or among the first
-// five, for at least the shares reached (first 55 %, among five 77 %: a fall is a fault), and
+// five, for at least the shares reached (first 57 %, among five 79 %: a fall is a fault), and
 // something shown for every query holding a word of its classifier.
 TEST(FindRelevance, TheJudgedEverydayQueries) {
     const std::vector<JudgedQuery> set = ReadJudgedSet(JudgedSetPath());

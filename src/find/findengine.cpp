@@ -38,6 +38,7 @@ constexpr double kNoteWeight = 0.4;     // a word of the notes against one of th
 constexpr double kHeadBonus = 1.3;      // the query's first word begins the name
 constexpr double kSameKind = 0.9;       // a word of the stem typed in another form of its kind
 constexpr double kOtherKind = 0.6;      // ... of another kind (an adjective for a noun)
+constexpr double kDependent = 0.75;     // found only where the name says what the thing is for
 constexpr double kCloseTogether = 1.1;  // the words found standing together
 
 // BM25's saturation and length normalisation.
@@ -117,6 +118,7 @@ struct FindEngine::Scratch {
     std::vector<quint32> slotStamp, variantStamp, seen;
     std::vector<quint8> variant, level;
     std::vector<quint32> slotRows, variantRows, rows;
+    QHash<QString, std::vector<std::pair<quint32, float>>> wordRows;  // of this search, by word
     quint32 stamp = 0;
     quint32 search = 0;
 };
@@ -396,8 +398,11 @@ std::vector<FindEngine::Variant> FindEngine::variantsOf(const FindQuery& q) cons
         for (const Synonyms::Member& member : group) {
             std::vector<size_t> at;
             for (const QString& stem : member) {
-                const auto it = std::find_if(stems.begin(), stems.end(),
-                                             [&](const QString& s) { return SameWord(s, stem); });
+                // The word being typed is not yet the word it looks like.
+                const auto it = std::find_if(stems.begin(), stems.end(), [&](const QString& s) {
+                    const bool typing = q.typingLastWord && &s == &stems.back();
+                    return typing ? s == stem : SameWord(s, stem);
+                });
                 if (it == stems.end()) {
                     break;
                 }
@@ -427,6 +432,58 @@ std::vector<FindEngine::Variant> FindEngine::variantsOf(const FindQuery& q) cons
     return out;
 }
 
+const std::vector<std::pair<quint32, float>>& FindEngine::rowsOf(const Slot& slot, bool first,
+                                                                 bool withDetails) {
+    Scratch& s = *scratch_;
+    // Readings share most of their words: each word's rows are read once a search.
+    QString key =
+        QString::number(slot.weight) + ' ' + QString::number(slot.rarity) + (first ? " h" : " -");
+    for (const Slot::Alternative& a : slot.alternatives) {
+        key += ' ' + a.stem + ':' + QString::number(a.weight);
+    }
+    if (const auto known = s.wordRows.constFind(key); known != s.wordRows.constEnd()) {
+        return *known;
+    }
+    const quint32 slotStamp = ++s.stamp;
+    s.slotRows.clear();
+    for (const Slot::Alternative& a : slot.alternatives) {
+        for (TermField f :
+             {TermField::Name, TermField::Path, TermField::Note, TermField::Reference}) {
+            if (f != TermField::Name && f != TermField::Path && !withDetails) {
+                break;
+            }
+            if (index_->frequency(a.stem, f) == 0) {
+                continue;
+            }
+            const double average = index_->averageWords(f);
+            // A word standing in for the one typed tells as much as that one.
+            const double base = slot.weight * a.weight * slot.rarity * fieldWeight(f);
+            const bool head = first && f == TermField::Name;
+            for (const Posting& p : *index_->postings(a.stem, f)) {
+                if (p.row >= s.slotBest.size()) {
+                    continue;
+                }
+                const double norm = (kK1 + 1) / (1 + kK1 * (1 - kB + kB * p.words / average));
+                const float c = float(base * norm * (head && p.head ? kHeadBonus : 1.0));
+                if (s.slotStamp[p.row] != slotStamp) {
+                    s.slotStamp[p.row] = slotStamp;
+                    s.slotBest[p.row] = c;
+                    s.slotRows.push_back(p.row);
+                    s.level[p.row] = p.level;
+                } else if (c > s.slotBest[p.row]) {
+                    s.slotBest[p.row] = c;
+                }
+            }
+        }
+    }
+    std::vector<std::pair<quint32, float>> rows;
+    rows.reserve(s.slotRows.size());
+    for (quint32 row : s.slotRows) {
+        rows.emplace_back(row, s.slotBest[row]);
+    }
+    return *s.wordRows.insert(key, std::move(rows));
+}
+
 void FindEngine::score(const Variant& v, int variant, bool withDetails) {
     Scratch& s = *scratch_;
     double whole = 0;
@@ -440,48 +497,16 @@ void FindEngine::score(const Variant& v, int variant, bool withDetails) {
     s.variantRows.clear();
     for (size_t i = 0; i < v.parts.size(); ++i) {
         const Slot& slot = v.parts[i];
-        const quint32 slotStamp = ++s.stamp;
-        s.slotRows.clear();
-        for (const Slot::Alternative& a : slot.alternatives) {
-            for (TermField f :
-                 {TermField::Name, TermField::Path, TermField::Note, TermField::Reference}) {
-                if (f != TermField::Name && f != TermField::Path && !withDetails) {
-                    break;
-                }
-                const int frequency = index_->frequency(a.stem, f);
-                if (frequency == 0) {
-                    continue;
-                }
-                const double average = index_->averageWords(f);
-                // A word standing in for the one typed tells as much as that one.
-                const double base = slot.weight * a.weight * slot.rarity * fieldWeight(f);
-                const bool first = i == 0 && slot.weight == 1.0 && f == TermField::Name;
-                for (const Posting& p : *index_->postings(a.stem, f)) {
-                    if (p.row >= s.slotBest.size()) {
-                        continue;
-                    }
-                    const double norm = (kK1 + 1) / (1 + kK1 * (1 - kB + kB * p.words / average));
-                    const float c = float(base * norm * (first && p.head ? kHeadBonus : 1.0));
-                    if (s.slotStamp[p.row] != slotStamp) {
-                        s.slotStamp[p.row] = slotStamp;
-                        s.slotBest[p.row] = c;
-                        s.slotRows.push_back(p.row);
-                        s.level[p.row] = p.level;
-                    } else if (c > s.slotBest[p.row]) {
-                        s.slotBest[p.row] = c;
-                    }
-                }
-            }
-        }
         const float covered = float(slot.rarity);
-        for (quint32 row : s.slotRows) {
+        const bool first = i == 0 && slot.weight == 1.0;
+        for (const auto& [row, best] : rowsOf(slot, first, withDetails)) {
             if (s.variantStamp[row] != variantStamp) {
                 s.variantStamp[row] = variantStamp;
                 s.sum[row] = 0;
                 s.covered[row] = 0;
                 s.variantRows.push_back(row);
             }
-            s.sum[row] += s.slotBest[row];
+            s.sum[row] += best;
             s.covered[row] += covered;
         }
     }
@@ -512,6 +537,7 @@ void FindEngine::findWords(const FindQuery& q, bool withDetails, int limit, Find
     }
     Scratch& s = *scratch_;
     s.rows.clear();
+    s.wordRows.clear();
     if (++s.search == 0) {  // the stamps wrapped: every row is unseen again
         std::fill(s.seen.begin(), s.seen.end(), 0);
         s.search = 1;
@@ -588,6 +614,9 @@ FindMatch FindEngine::describe(Statement& read, quint32 row, const Variant& v, b
             a = typed.form == words[w].form                           ? 1.0
                 : AdjectiveEnding(typed) == AdjectiveEnding(words[w]) ? kSameKind
                                                                       : kOtherKind;
+        }
+        if (words[w].dependent && !typed.dependent) {
+            a *= kDependent;
         }
         agreement[slot] = std::max(agreement[slot], a);
     }

@@ -63,6 +63,9 @@ class FindEngine {
     Slot slotOf(const FindWord& w, bool typing, double weight) const;
     void findWords(const FindQuery& q, bool withDetails, int limit, FindResults& results,
                    std::vector<FindMatch>& out);
+    // The rows holding a word (or a word standing in for it), each with its best score.
+    const std::vector<std::pair<quint32, float>>& rowsOf(const Slot& slot, bool first,
+                                                         bool withDetails);
     void score(const Variant& v, int variant, bool withDetails);
     // A row read (code, name, level, the detail fields) as a match, finely ranked.
     FindMatch describe(Statement& read, quint32 row, const Variant& v, bool withDetails);

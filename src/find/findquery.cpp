@@ -26,6 +26,13 @@ bool isFunctionWord(const QString& form) {
     return words.contains(form);
 }
 
+// "по" is left out: "Услуги по ремонту" are the repairs.
+bool isPreposition(const QString& form) {
+    static const QSet<QString> words{"для", "из", "с", "со", "без", "от",  "к",
+                                     "ко",  "на", "в", "во", "при", "под", "над"};
+    return words.contains(form);
+}
+
 }  // namespace
 
 QString FindFold(const QString& text) {
@@ -66,6 +73,7 @@ std::vector<FindWord> FindWords(const QString& text) {
     // Folding keeps the length of Cyrillic and Latin text, so the positions fit the text.
     const QString folded = FindFold(text);
     const bool sameLength = folded.size() == text.size();
+    bool afterPreposition = false;
     qsizetype i = 0;
     while (i < folded.size()) {
         while (i < folded.size() && !isWordChar(folded[i])) {
@@ -80,6 +88,8 @@ std::vector<FindWord> FindWords(const QString& text) {
         }
         FindWord w;
         w.form = folded.mid(from, i - from);
+        w.dependent = afterPreposition;
+        afterPreposition = isPreposition(w.form);
         if (isFunctionWord(w.form)) {
             continue;
         }
@@ -103,7 +113,7 @@ bool SameWord(const QString& a, const QString& b) {
     while (common < shorter && a[common] == b[common]) {
         ++common;
     }
-    return common >= shorter - 1;
+    return common >= std::max<qsizetype>(4, shorter - 1);
 }
 
 bool AdjectiveEnding(const FindWord& w) {

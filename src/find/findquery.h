@@ -11,6 +11,9 @@ struct FindWord {
     int length = 0;
     QString form;
     QString stem;
+    // Right after a preposition other than "по": a word saying what the thing is for or made
+    // of ("шины для автобусов"), not the thing itself.
+    bool dependent = false;
 };
 
 // Whether a word's ending is an adjective's ("сырые", "детский"), telling it from a noun of the
