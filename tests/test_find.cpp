@@ -61,9 +61,8 @@ TEST(FindWords, EditsBetweenWords) {
     }
     // Stems of one word the stemmer cut apart, and stems of two words.
     const std::tuple<const char*, const char*, bool> words[] = {
-        {"перевозк", "перевозок", true}, {"автомоб", "автомобил", true},
-        {"пасек", "паст", false},        {"сыр", "сырь", false},
-        {"машин", "машинострои", false},
+        {"перевозк", "перевозок", true}, {"автомоб", "автомобил", true},  {"пасек", "паст", false},
+        {"сыр", "сырь", false},          {"машин", "машинострои", false},
     };
     for (const auto& [a, b, same] : words) {
         EXPECT_EQ(SameWord(a, b), same) << a << " / " << b;
@@ -220,6 +219,11 @@ TEST(FindEngine, TheWordsPeopleUse) {
     EXPECT_EQ(r.shown[0].code, "45.20");
     EXPECT_EQ(r.shown[0].spans, (std::vector<std::pair<int, int>>{{27, 6}, {34, 16}, {51, 7}}));
     EXPECT_TRUE(FindEngine(db, "OKVED", {}).find("автосервис", false).shown.empty());
+    // The dictionary shipped and the installation's own words.
+    EXPECT_FALSE(Synonyms::load(QString())->groups().empty());
+    fx.writeFile("synonyms.txt", "# свои слова\nгалеты; сухари\n");
+    FindEngine own(db, "OKVED", {}, Synonyms::load(fx.home()));
+    EXPECT_EQ(codesOf(own.find("галеты", false)).value(0), "10.72");
 }
 
 // A stored index damaged under the running program: given up once, built from the rows.
