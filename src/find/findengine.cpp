@@ -34,6 +34,7 @@ constexpr double kTwoEdits = 0.45;
 constexpr double kSynonym = 0.9;
 constexpr double kCompound = 0.8;
 constexpr double kPathWeight = 0.3;     // a word of an ancestor's name
+constexpr double kContinuedPath = 0.6;  // ... of a name that is the rest of it ("- - прочие")
 constexpr double kNoteWeight = 0.4;     // a word of the notes against one of the name
 constexpr double kHeadBonus = 1.3;      // the query's first word begins the name
 constexpr double kSameKind = 0.9;       // a word of the stem typed in another form of its kind
@@ -458,20 +459,25 @@ const std::vector<std::pair<quint32, float>>& FindEngine::rowsOf(const Slot& slo
             const double average = index_->averageWords(f);
             // A word standing in for the one typed tells as much as that one.
             const double base = slot.weight * a.weight * slot.rarity * fieldWeight(f);
-            const bool head = first && f == TermField::Name;
+            const bool head = first;
             for (const Posting& p : *index_->postings(a.stem, f)) {
                 if (p.row >= s.slotBest.size()) {
                     continue;
                 }
                 const double norm = (kK1 + 1) / (1 + kK1 * (1 - kB + kB * p.words / average));
-                const float c = float(base * norm * (head && p.head ? kHeadBonus : 1.0));
+                double c = base * norm;
+                if (p.head && f == TermField::Name) {
+                    c *= head ? kHeadBonus : 1.0;
+                } else if (p.head && f == TermField::Path) {
+                    c *= kContinuedPath / kPathWeight;
+                }
                 if (s.slotStamp[p.row] != slotStamp) {
                     s.slotStamp[p.row] = slotStamp;
-                    s.slotBest[p.row] = c;
+                    s.slotBest[p.row] = float(c);
                     s.slotRows.push_back(p.row);
                     s.level[p.row] = p.level;
                 } else if (c > s.slotBest[p.row]) {
-                    s.slotBest[p.row] = c;
+                    s.slotBest[p.row] = float(c);
                 }
             }
         }

@@ -86,7 +86,7 @@ class Builder {
             const quint32 row = quint32(q.integer(0));
             const int level = int(q.integer(1));
             addRow(row, level, q.text(2), DetailPhrases(noteFields, notes));
-            addPath(row, level, q.text(3));
+            addPath(row, level, q.text(3), continues(q.text(2)));
         }
         resolveReferences();
     }
@@ -120,14 +120,17 @@ class Builder {
         addStems(f, stems, row, level);
     }
 
-    void addStems(TermField f, const QStringList& stems, quint32 row, int level) {
+    // head: of a name, marks its first word; of a path, that the name is the rest of it.
+    void addStems(TermField f, const QStringList& stems, quint32 row, int level,
+                  bool head = false) {
         QSet<QString> seen;
         const auto count = quint16(std::min<qsizetype>(stems.size(), 0xFFFF));
         for (const QString& stem : stems) {
             if (!seen.contains(stem)) {
                 seen.insert(stem);
                 add(f, stem,
-                    {row, count, quint8(level), f == TermField::Name && stem == stems.front()});
+                    {row, count, quint8(level),
+                     f == TermField::Name ? stem == stems.front() : head});
             }
         }
         words[int(f)] += stems.size();
@@ -146,7 +149,13 @@ class Builder {
         }
     }
 
-    void addPath(quint32 row, int level, QString parent) {
+    // A name beginning with dashes ("- - прочие") is the rest of its parent's.
+    static bool continues(const QString& name) {
+        const QString trimmed = name.trimmed();
+        return trimmed.startsWith(u'-') || trimmed.startsWith(u'\u2013');
+    }
+
+    void addPath(quint32 row, int level, QString parent, bool continued) {
         QStringList stems;
         // A cycle in a damaged table ends the walk.
         for (int depth = 0; depth < 16; ++depth) {
@@ -158,7 +167,7 @@ class Builder {
             parent = it->parent;
         }
         if (!stems.isEmpty()) {
-            addStems(TermField::Path, stems, row, level);
+            addStems(TermField::Path, stems, row, level, continued);
         }
     }
 
