@@ -88,8 +88,8 @@ TEST(FindWords, TextsThatLookLikeCodes) {
 TEST(FindNotes, ExclusionsAndTheCodesTheyName) {
     const QString notes =
         "1. В данную группу не включаются:  (а) свечи (товарная позиция 3406);  (б) фейерверки "
-        "товарной позиции 3604. 2. В товарную позицию 9503 включаются игрушки, кроме изделий "
-        "товарной позиции 9504.";
+        "товарной позиции 3604. Сюда относятся и бенгальские огни. 2. В товарную позицию 9503 "
+        "включаются игрушки, кроме изделий товарной позиции 9504.";
     std::vector<std::pair<QString, bool>> phrases;
     for (const NotePhrase& p : SplitNotes(notes)) {
         phrases.emplace_back(p.text, p.excluded);
@@ -98,6 +98,7 @@ TEST(FindNotes, ExclusionsAndTheCodesTheyName) {
                            {"1. В данную группу не включаются:", true},
                            {"свечи (товарная позиция 3406)", true},
                            {"фейерверки товарной позиции 3604.", true},
+                           {"Сюда относятся и бенгальские огни.", false},
                            {"2. В товарную позицию 9503 включаются игрушки,", false},
                            {"кроме изделий товарной позиции 9504.", true}}));
     EXPECT_TRUE(SplitNotes("ремонт автомобилей", true).front().excluded);

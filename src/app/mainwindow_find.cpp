@@ -9,14 +9,13 @@
 #include "findpanel.h"
 #include "mainwindow.h"
 #include "search.h"
-#include "synonyms.h"
 #include "traits.h"
 
 void MainWindow::wireFindPanel() {
     const QStringList details =
         classifierDb_ ? FindDetailFields(*classifierDb_, baseName_) : QStringList();
-    findPanel_ = new FindPanel(databasePath_, baseName_, details, traits_->levelNames(),
-                               Synonyms::load(configDir_));
+    findPanel_ =
+        new FindPanel(databasePath_, baseName_, details, traits_->levelNames(), configDir_);
     auto* outer = static_cast<QSplitter*>(centralWidget());
     outer->insertWidget(0, findPanel_);
     outer->setStretchFactor(0, 2);

@@ -119,14 +119,14 @@ QString described(const FindMatch& m) {
 
 FindPanel::FindPanel(const QString& databasePath, const QString& table,
                      const QStringList& detailFields, QStringList levelNames,
-                     std::shared_ptr<const Synonyms> synonyms, QWidget* parent)
+                     const QString& installationDir, QWidget* parent)
     : QWidget(parent),
       field_(new QLineEdit),
       details_(new QCheckBox("Искать и в описаниях", this)),
       count_(new QLabel(this)),
       results_(new QTreeWidget(this)),
       levelNames_(std::move(levelNames)),
-      worker_(new FindWorker(databasePath, table, detailFields, std::move(synonyms))) {
+      worker_(new FindWorker(databasePath, table, detailFields, installationDir)) {
     field_->setPlaceholderText("Найти код или слова (Ctrl+K)");
     SetHelpContext(this, "find");
     SetHelpContext(field_, "find");  // it stands in the window's toolbar, away from the panel

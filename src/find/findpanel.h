@@ -3,7 +3,6 @@
 #include <QStringList>
 #include <QThread>
 #include <QWidget>
-#include <memory>
 
 #include "findengine.h"
 
@@ -12,7 +11,6 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QTreeWidget;
-class Synonyms;
 
 // The find panel: a search field (placed by the window, e.g. in its toolbar) and below the
 // list the ranked matches of what is typed, updated as the user types without ever waiting
@@ -21,10 +19,10 @@ class Synonyms;
 class FindPanel : public QWidget {
     Q_OBJECT
   public:
-    // levelNames: the classifier's level names, the first for level 1.
+    // levelNames: the classifier's level names, the first for level 1; installationDir: where
+    // the installation's own words for the search are.
     FindPanel(const QString& databasePath, const QString& table, const QStringList& detailFields,
-              QStringList levelNames, std::shared_ptr<const Synonyms> synonyms,
-              QWidget* parent = nullptr);
+              QStringList levelNames, const QString& installationDir, QWidget* parent = nullptr);
     ~FindPanel() override;
 
     QLineEdit* field() const { return field_; }

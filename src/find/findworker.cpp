@@ -6,11 +6,11 @@
 #include "synonyms.h"
 
 FindWorker::FindWorker(QString databasePath, QString table, QStringList detailFields,
-                       std::shared_ptr<const Synonyms> synonyms)
+                       QString installationDir)
     : path_(std::move(databasePath)),
       table_(std::move(table)),
       detailFields_(std::move(detailFields)),
-      synonyms_(std::move(synonyms)) {}
+      installationDir_(std::move(installationDir)) {}
 
 FindWorker::~FindWorker() = default;
 
@@ -28,7 +28,9 @@ void FindWorker::search(quint64 generation, const QString& text, bool withDetail
     try {
         if (!engine_) {
             db_ = std::make_unique<Database>(path_, Database::Mode::ReadOnly);
-            engine_ = std::make_unique<FindEngine>(*db_, table_, detailFields_, synonyms_);
+            // The index and the dictionary are read here, at the first search, not at start-up.
+            engine_ = std::make_unique<FindEngine>(*db_, table_, detailFields_,
+                                                   Synonyms::load(installationDir_));
             handle_ = db_->handle();
         }
         const FindResults results = engine_->find(text, withDetails);

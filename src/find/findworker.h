@@ -8,15 +8,15 @@
 #include "findengine.h"
 
 class Database;
-class Synonyms;
 
 // Runs the find panel's searches on a thread of its own, over a connection of its own: a
 // search asked for while another runs stops that one, and only the newest is answered.
 class FindWorker : public QObject {
     Q_OBJECT
   public:
+    // installationDir: where the installation's own words are (see Synonyms::load).
     FindWorker(QString databasePath, QString table, QStringList detailFields,
-               std::shared_ptr<const Synonyms> synonyms);
+               QString installationDir);
     ~FindWorker() override;
 
     // Called from any thread: the searches older than generation are no longer wanted.
@@ -35,7 +35,7 @@ class FindWorker : public QObject {
     QString path_;
     QString table_;
     QStringList detailFields_;
-    std::shared_ptr<const Synonyms> synonyms_;
+    QString installationDir_;
     std::unique_ptr<Database> db_;  // opened on the worker's thread
     std::unique_ptr<FindEngine> engine_;
     std::atomic<quint64> newest_{0};

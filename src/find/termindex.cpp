@@ -248,7 +248,9 @@ std::vector<NotePhrase> DetailPhrases(const QStringList& fields, const QStringLi
 std::vector<NotePhrase> SplitNotes(const QString& notes, bool exclusions) {
     std::vector<NotePhrase> out;
     // Numbered notes: "1. В данную группу не включаются: (а) ...; (б) ...".
-    static const QRegularExpression numbered(R"((?:^|\s)\d{1,2}\.\s+(?=\p{Lu}))");
+    // Numbered notes and sentences: an exclusion's lead rules the items of its own sentence.
+    static const QRegularExpression numbered(
+        R"((?:^|\s)(?=\d{1,2}\.\s+\p{Lu})|(?<!\s\d\.)(?<!\s\d\d\.)(?<!^\d\.)(?<!^\d\d\.)(?<=[.!?])\s+(?=\p{Lu}))");
     static const QRegularExpression pieces(R"(;|\s\(?[а-я]\)\s|\n)");
     static const QRegularExpression excludes(
         R"(не\s+включа|не\s+относ|не\s+распростран|не\s+входит|не\s+охватыва)",
