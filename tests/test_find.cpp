@@ -104,6 +104,8 @@ TEST(FindNotes, ExclusionsAndTheCodesTheyName) {
     EXPECT_TRUE(SplitNotes("ремонт автомобилей", true).front().excluded);
     EXPECT_EQ(NamedCodes("позиции 0106 11 и 3406, см. 45.20"),
               (QList<QStringList>{{"010611", "0106"}, {"3406"}, {"4520", "45"}}));
+    EXPECT_EQ(NamedCodes("(группы 03 или 04) с содержанием более 10 мас.%, не менее 12 м"),
+              (QList<QStringList>{{"03"}, {"04"}}));
 }
 
 namespace {

@@ -293,16 +293,26 @@ std::vector<NotePhrase> SplitNotes(const QString& notes, bool exclusions) {
 }
 
 QList<QStringList> NamedCodes(const QString& phrase) {
+    // Numbers named as codes ("товарной позиции 3406", "группы 03 или 04", "см. 45.20"), not
+    // quantities ("более 10 мас.%"): the numbers right after such a word, joined by "и", "или",
+    // commas and dashes.
+    static const QRegularExpression named(
+        R"((?:позици|групп|раздел|код|см\.)\S*((?:\s+или\s+|\s+и\s+|[\s,\-–]+|\d+(?:[ .]\d+)*)+))",
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     static const QRegularExpression runs(R"((?<![\d.])\d{2,}(?:[ .]\d+)*)");
+    static const QRegularExpression apart("[ .]");
     QList<QStringList> out;
-    for (auto it = runs.globalMatch(phrase); it.hasNext();) {
-        QStringList groups = it.next().captured().split(QRegularExpression("[ .]"));
-        QStringList keys;
-        while (!groups.isEmpty()) {
-            keys << CodeKey(groups.join(""));
-            groups.removeLast();
+    for (auto cue = named.globalMatch(phrase); cue.hasNext();) {
+        const QString numbers = cue.next().captured(1);
+        for (auto it = runs.globalMatch(numbers); it.hasNext();) {
+            QStringList groups = it.next().captured().split(apart, Qt::SkipEmptyParts);
+            QStringList keys;
+            while (!groups.isEmpty()) {
+                keys << CodeKey(groups.join(""));
+                groups.removeLast();
+            }
+            out << keys;
         }
-        out << keys;
     }
     return out;
 }
