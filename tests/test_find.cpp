@@ -130,7 +130,8 @@ const QByteArray kBakery =
     "47.24,Торговля розничная хлебом,47,2,,\r\n"
     "47.29,Торговля розничная сырами,47,2,,\r\n"
     "01,Растениеводство,,1,,\r\n"
-    "01.11,Выращивание зерновых культур,01,2,,\r\n"
+    "01.11,Выращивание зерновых культур,01,2,"
+    "\"В группировку 10.72 не включается кукуруза сахарная (группа 01.2)\",\r\n"
     "01.2,Растениеводство,01,3,,\r\n";
 
 QStringList codesOf(const FindResults& r) {
@@ -198,6 +199,8 @@ TEST(FindEngine, RanksByHowWellARowAnswers) {
         EXPECT_EQ(matchOf(repair, "45.20")->phrase, "кроме ремонта автомобилей, см. 45.20");
         ASSERT_NE(matchOf(repair, "45.1"), nullptr);  // by its name's "автомобилями" alone
         EXPECT_TRUE(matchOf(repair, "45.1")->phrase.isEmpty());
+        // It names where the thing is, not the row that leaves it out.
+        EXPECT_EQ(codesOf(engine.find("кукуруза", true)), QStringList{"01.2"});
         // Codes first, by prefix.
         EXPECT_EQ(codesOf(engine.find("10.7", false)),
                   (QStringList{"10.7", "10.71", "10.72", "10.71.1"}));

@@ -53,6 +53,26 @@ QString keyOf(const QString& stem, TermField f) {
     return QChar(u'0' + int(f)) + stem;
 }
 
+// What a note says is not included, and where: "не включаются", "кроме", "за исключением".
+const QRegularExpression kNotIncluded(
+    R"(не\s+включа|не\s+относ|не\s+распростран|не\s+входит|не\s+охватыва)",
+    QRegularExpression::CaseInsensitiveOption);
+const QRegularExpression kExcept(R"(\b(?:кроме|за\s+исключением|исключая)\b)",
+                                 QRegularExpression::CaseInsensitiveOption |
+                                     QRegularExpression::UseUnicodePropertiesOption);
+
+// The part of an exclusion that names where the thing excluded is: after the words excluding
+// it ("В товарную позицию 1005 не включается кукуруза (группа 07)" names 07, not 1005).
+QString namingPart(const QString& phrase) {
+    qsizetype from = 0;
+    for (const QRegularExpression* r : {&kNotIncluded, &kExcept}) {
+        if (const auto m = r->match(phrase); m.hasMatch()) {
+            from = std::max(from, m.capturedEnd());
+        }
+    }
+    return phrase.mid(from);
+}
+
 // A reference waiting for its codes to be found: an exclusion phrase of one row naming others.
 struct Pending {
     quint32 from;
@@ -179,7 +199,8 @@ class Builder {
             if (!p.excluded) {
                 std::vector<FindWord> w = FindWords(p.text);
                 own.insert(own.end(), w.begin(), w.end());
-            } else if (QList<QStringList> codes = NamedCodes(p.text); !codes.isEmpty()) {
+            } else if (QList<QStringList> codes = NamedCodes(namingPart(p.text));
+                       !codes.isEmpty()) {
                 pending_.push_back({row, std::move(codes), p.text});
             }
         }
@@ -247,17 +268,11 @@ std::vector<NotePhrase> DetailPhrases(const QStringList& fields, const QStringLi
 
 std::vector<NotePhrase> SplitNotes(const QString& notes, bool exclusions) {
     std::vector<NotePhrase> out;
-    // Numbered notes: "1. В данную группу не включаются: (а) ...; (б) ...".
-    // Numbered notes and sentences: an exclusion's lead rules the items of its own sentence.
+    // Numbered notes ("1. В данную группу не включаются: (а) ...; (б) ...") and sentences: an
+    // exclusion's lead rules the items of its own sentence.
     static const QRegularExpression numbered(
         R"((?:^|\s)(?=\d{1,2}\.\s+\p{Lu})|(?<!\s\d\.)(?<!\s\d\d\.)(?<!^\d\.)(?<!^\d\d\.)(?<=[.!?])\s+(?=\p{Lu}))");
     static const QRegularExpression pieces(R"(;|\s\(?[а-я]\)\s|\n)");
-    static const QRegularExpression excludes(
-        R"(не\s+включа|не\s+относ|не\s+распростран|не\s+входит|не\s+охватыва)",
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression except(
-        R"(\b(?:кроме|за\s+исключением|исключая)\b)",
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     QStringList notesOf;
     qsizetype from = 0;
     for (auto it = numbered.globalMatch(notes); it.hasNext();) {
@@ -272,13 +287,13 @@ std::vector<NotePhrase> SplitNotes(const QString& notes, bool exclusions) {
         const QStringList parts = note.split(pieces, Qt::SkipEmptyParts);
         // The lead of a note ("В данную группу не включаются:") rules its items.
         const bool allExcluded =
-            exclusions || (!parts.isEmpty() && excludes.match(parts.front()).hasMatch());
+            exclusions || (!parts.isEmpty() && kNotIncluded.match(parts.front()).hasMatch());
         for (const QString& part : parts) {
             const QString text = part.simplified();
             if (text.isEmpty()) {
                 continue;
             }
-            const auto m = except.match(text);
+            const auto m = kExcept.match(text);
             if (allExcluded || !m.hasMatch()) {
                 out.push_back({text, allExcluded});
                 continue;
