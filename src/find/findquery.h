@@ -43,8 +43,6 @@ struct FindQuery {
     // The last word is still being typed (nothing follows it): it is looked for as a word's
     // beginning as much as a word.
     bool typingLastWord = false;
-
-    bool isEmpty() const { return words.empty() && codeKey.isEmpty(); }
 };
 FindQuery ParseFindText(const QString& text);
 
