@@ -285,6 +285,22 @@ TEST(IniFile, WrittenValuesReadBackOrTheWriteIsRefused) {
     }
 }
 
+// Values of any characters read back as written, but for the blanks around them.
+TEST(IniFile, ValuesOfAnyCharactersReadBack) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Morvel.ini");
+    const QString values[] = {QString(" \uFEFF\x0e"), QString("\uFEFFx"), "Ёлка \u00A0 ('A')"};
+    for (const QString& value : values) {
+        IniFile ini;
+        ini.load(path);
+        ini.setValue("Kept OKVED", "Select", value);
+        ASSERT_TRUE(ini.save(path));
+        IniFile again;
+        again.load(path);
+        EXPECT_EQ(again.value("Kept OKVED", "Select"), value.trimmed()) << value.toStdString();
+    }
+}
+
 TEST(IniFile, RewritingChangesOnlyTheKeysWritten) {
     QTemporaryDir dir;
     const QString path = dir.filePath("a.lst");

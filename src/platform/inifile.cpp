@@ -4,6 +4,7 @@
 #include <SimpleIni.h>
 
 #include <QFile>
+#include <QStringDecoder>
 #include <vector>
 
 #include "safefile.h"
@@ -218,7 +219,12 @@ bool IniFile::hasValue(const QString& section, const QString& key) const {
 
 QString IniFile::value(const QString& section, const QString& key) const {
     const char* v = d_->ini.GetValue(section.toUtf8().constData(), key.toUtf8().constData());
-    return v ? QString::fromUtf8(v) : QString();
+    if (!v) {
+        return {};
+    }
+    // A value beginning with U+FEFF keeps it: it is a character of the value, not a file's BOM.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return utf8(QByteArrayView(v));
 }
 
 void IniFile::addSection(const QString& section) {
