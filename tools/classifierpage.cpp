@@ -72,6 +72,23 @@ QString ClassifierPage(const QString& templateText, const ClassifierTraits& trai
     page.set("unitLevel", text(QString::number(unitLevel)));
     page.set("unitLevelName", text(LevelName(traits, unitLevel)));
 
+    // The block every page opens with: the edition's name and whether it is installed.
+    page.set(
+        "edition", mustache::partial([] {
+            return std::string(
+                "{{^fixedEdition}}\n"
+                "<p><b>{{fullName}}</b><br>\n"
+                "{{/fixedEdition}}\n"
+                "Ключ классификатора: <b>{{key}}</b></p>\n"
+                "{{#installed}}\n"
+                "<p class=\"edition\">Установлено: {{title}}; кодов — {{codeCount}}, уровней — "
+                "{{levelCount}}.</p>\n"
+                "{{/installed}}\n"
+                "{{^installed}}\n"
+                "<p class=\"edition\">Классификатор не установлен: страница описывает редакцию, на "
+                "которую рассчитана программа.</p>\n"
+                "{{/installed}}");
+        }));
     mustache::mustache tmpl(templateText.toStdString());
     const std::string html = tmpl.is_valid() ? tmpl.render(page) : std::string();
     if (!tmpl.is_valid()) {
