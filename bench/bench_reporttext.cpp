@@ -23,7 +23,7 @@ void BM_ReportTextOkp(benchmark::State& state) {
     const RowSet rows = RowSet::read(q);
     ReportSettings s;
     s.profile = ReportProfileOf(OKP);
-    s.baseName = "OKP";
+    s.classifierKey = "OKP";
     s.checked.assign(size_t(ReportProfileOf(OKP).itemCount()), true);
     s.parameters = QStringList{"Код", "Наименование группировки", "Примечание", "ПП РФ N 908"};
     s.titles = s.parameters;

@@ -57,7 +57,7 @@ void BM_BuildTreeTopLevelOkpd2(benchmark::State& state) {
     auto form = openForm(inst, prompts);
     TreePanel& panel = *form->treePanel();
     for (auto _ : state) {
-        panel.BuildTree();
+        panel.buildTree();
     }
     state.counters["nodes"] = FindPart<QTreeWidget>(*form, "hierarchyTree")->topLevelItemCount();
 }

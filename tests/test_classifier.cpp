@@ -263,7 +263,7 @@ TEST(ClassifierFacts, StoredAtImportAndMeasuredForOlderDatabases) {
                      "01 1000,Подкласс,01 0000,2,\r\n01 1100,Группа,01 1000,3,\r\n"),
         {}, options);
     Database db(r.databasePath, Database::Mode::ReadWrite);
-    const ClassifierTraits stored = ClassifierTraits::Load(db, OKP);
+    const ClassifierTraits stored = ClassifierTraits::load(db, OKP);
     EXPECT_TRUE(stored.facts().stored);
     EXPECT_EQ(stored.title(), "ОКП-2");
     EXPECT_EQ(stored.fullName(), "КЛАССИФИКАТОР ПРОДУКЦИИ, редакция 2");
@@ -277,13 +277,13 @@ TEST(ClassifierFacts, StoredAtImportAndMeasuredForOlderDatabases) {
     // what they did then.
     db.exec("ALTER TABLE ClassifierLevels DROP COLUMN Codes");
     db.exec("DELETE FROM ClassifierFacts WHERE Name = 'UniqueWithoutDots'");
-    const ClassifierTraits older = ClassifierTraits::Load(db, OKP);
+    const ClassifierTraits older = ClassifierTraits::load(db, OKP);
     EXPECT_TRUE(older.facts().stored);
     EXPECT_FALSE(older.facts().levelCodesKnown());
     EXPECT_FALSE(older.facts().uniqueWithoutDots);
     EXPECT_EQ(older.levelNames(), stored.levelNames());
     db.exec("DROP TABLE ClassifierFacts");
-    const ClassifierTraits measured = ClassifierTraits::Load(db, OKP);
+    const ClassifierTraits measured = ClassifierTraits::load(db, OKP);
     EXPECT_FALSE(measured.facts().stored);
     EXPECT_EQ(measured.title(), "ОКП");
     EXPECT_EQ(measured.levelNames(), QStringList({"Класс", "Подкласс", "Группа"}));
@@ -306,7 +306,7 @@ TEST(ClassifierFacts, RealFilesAndTheirBranches) {
         const int index = ExactClassifierIndex(real.key);
         const ImportResult r = ImportClassifier(fx.home(), real.key, path);
         Database db(r.databasePath, Database::Mode::ReadOnly);
-        const ClassifierTraits traits = ClassifierTraits::Load(db, index);
+        const ClassifierTraits traits = ClassifierTraits::load(db, index);
         std::vector<int> counts;
         for (const ClassifierFacts::Level& l : traits.facts().levels) {
             counts.push_back(l.count);
@@ -325,7 +325,7 @@ TEST(ClassifierFacts, RealFilesAndTheirBranches) {
 
         QMultiHash<QString, QString> children;
         QHash<int, QStringList> byLevel;
-        Statement all(db, "SELECT K_O_D, REL_KOD, NUM_UR FROM " + traits.key());
+        Statement all(db, "SELECT K_O_D, REL_KOD, NUM_UR FROM " + traits.classifierKey());
         while (all.next()) {
             children.insert(all.text(1), all.text(0));
             byLevel[int(all.integer(2))] << all.text(0);

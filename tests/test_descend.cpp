@@ -165,7 +165,7 @@ TEST(DescendAll, CommandsOnTheWorkingListAndTheirUndo) {
         SCOPED_TRACE(int(c.mode) * 4 + c.toolbar * 2 + c.fullNames);
         Window w;
         startOn(w, "OKP", kOkp, c.unmarked, c.marked, current);
-        w.session().namesQuickMode = !c.fullNames;
+        w.form->setNamesQuickMode(!c.fullNames);
         const QStringList codesBefore = w.codes();
         const QStringList markedBefore = w.marked();
         MainWindow& f = *w.form;

@@ -150,7 +150,7 @@ TEST(HelpCommands, OpenTheirFileAndTopic) {
     Window w;
     w.fx.import("OKVED", kSmallOkved);
     Registry(w.fx.path("registry.ini"))
-        .writeString(Registry::classifierKey("OKVED"), "Help", w.fx.path("help/okved.html"));
+        .writeString(Registry::classifierSection("OKVED"), "Help", w.fx.path("help/okved.html"));
     const QString index = w.fx.writeFile("help/index.html", helpPage("Содержание"));
     const QString okved = w.fx.writeFile("help/okved.html", helpPage("ОКВЭД"));
     MainWindow& f = w.start();

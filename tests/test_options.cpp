@@ -31,7 +31,8 @@ OptionChoices allTicked() {
 }
 
 QString storedOptions(const Window& w, const QString& key) {
-    return Registry(w.fx.path("registry.ini")).readString(Registry::classifierKey(key), "Options");
+    return Registry(w.fx.path("registry.ini"))
+        .readString(Registry::classifierSection(key), "Options");
 }
 
 // Opens "Настройки", lets edit change the dialog and closes it with OK (or Cancel).
@@ -88,7 +89,7 @@ void restart(Window& w) {
 
 void expectFirstRunState(Window& w) {
     MainWindow& f = *w.form;
-    EXPECT_TRUE(w.session().namesQuickMode);
+    EXPECT_TRUE(w.form->namesQuickMode());
     EXPECT_EQ(Part<NamesPanel>(f, "namesPanel")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_TRUE(w.session().undoEnabled);
     EXPECT_FALSE(f.reportAllCodes());
@@ -186,7 +187,8 @@ TEST(Options, FirstRunKeepsTheDefaultsAndCreatesTheKey) {
     w.startDemo("OKVED");
     w.show();
     expectFirstRunState(w);
-    EXPECT_TRUE(Registry(w.fx.path("registry.ini")).keyExists(Registry::classifierKey("OKVED")));
+    EXPECT_TRUE(
+        Registry(w.fx.path("registry.ini")).keyExists(Registry::classifierSection("OKVED")));
     EXPECT_EQ(storedOptions(w, "OKVED"), "");
 }
 
@@ -196,7 +198,7 @@ TEST(Options, GarbageReadsAsTheDefaultsAndIsLogged) {
         Window w;
         w.startDemo("OKVED");
         Registry(w.fx.path("registry.ini"))
-            .writeString(Registry::classifierKey("OKVED"), "Options", stored);
+            .writeString(Registry::classifierSection("OKVED"), "Options", stored);
         w.start();
         w.show();
         SCOPED_TRACE(stored);
@@ -238,7 +240,7 @@ TEST(Options, AllClearedHidesEveryPanelNowAndAfterARestart) {
         SCOPED_TRACE(run);
         MainWindow& g = *w.form;
         EXPECT_EQ(panels(g), (Panels{false, false, false, false}));
-        EXPECT_FALSE(w.session().namesQuickMode);
+        EXPECT_FALSE(w.form->namesQuickMode());
         EXPECT_EQ(Part<NamesPanel>(g, "namesPanel")->verticalScrollBarPolicy(),
                   Qt::ScrollBarAlwaysOn);
         EXPECT_FALSE(w.session().undoEnabled);

@@ -376,7 +376,7 @@ TEST(NamesPanel, AFullFillKeepsTheCurrentRow) {
     Window w;
     MainWindow& f = w.startDemo("OKVED");
     w.show();
-    w.session().namesQuickMode = false;
+    w.form->setNamesQuickMode(false);
     w.click(3, Qt::LeftButton);
     const QString code = w.list().currentCode();
     w.key(Qt::Key_Delete);
@@ -446,7 +446,7 @@ TEST(NamesPanel, ScreenReadersReadTheEntriesOnScreen) {
     }
     w.session().savedListCodes = all.finish();
     w.session().requeryList();
-    w.session().namesQuickMode = false;
+    w.form->setNamesQuickMode(false);
     f.fillNamesPanel();
     w.key(Qt::Key_Home);
     w.key(Qt::Key_Down);

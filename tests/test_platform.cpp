@@ -150,7 +150,7 @@ TEST(Registry, MalformedFileReadsAsEmpty) {
 TEST(Registry, WritesAndReadsKeysAndValues) {
     QTemporaryDir dir;
     Registry reg(dir.filePath("registry.ini"));
-    const QString key = Registry::classifierKey("OKP");
+    const QString key = Registry::classifierSection("OKP");
     EXPECT_TRUE(reg.createKey(key));
     EXPECT_TRUE(reg.writeInt(key, "Options", 39));
     Registry again(dir.filePath("registry.ini"));

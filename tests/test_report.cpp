@@ -61,7 +61,7 @@ ReportSettings Settings(int classifier, QString table, std::vector<bool> checked
                         ReportCodes codes = ReportCodes::All) {
     ReportSettings s;
     s.profile = ReportProfileOf(classifier);
-    s.baseName = std::move(table);
+    s.classifierKey = std::move(table);
     s.checked = std::move(checked);
     s.codes = codes;
     return s;
@@ -209,7 +209,7 @@ TEST(ReportSelection, CodesChoicesAndLevels) {
         if (c.copy) {
             continue;
         }
-        QStringList expected = {"SELECT * FROM " + c.settings.baseName + " WHERE "};
+        QStringList expected = {"SELECT * FROM " + c.settings.classifierKey + " WHERE "};
         if (!c.codes.isEmpty()) {
             expected << kInList;
         }
@@ -329,10 +329,10 @@ TEST(ReportSelection, MarkedCodesOnLevelsBeyondTheTable) {
                                    "01 1110,Подгруппа,01 1100,4\r\n"
                                    "01 1111,Вид,01 1110,5\r\n");
     Database db(path, Database::Mode::ReadOnly);
-    const ClassifierTraits traits = ClassifierTraits::Load(db, OKP);
+    const ClassifierTraits traits = ClassifierTraits::load(db, OKP);
     ReportSettings s;
     s.profile = traits.reportProfile();
-    s.baseName = "OKP";
+    s.classifierKey = "OKP";
     EXPECT_EQ(s.profile.levelItems.size(), 5);
     s.checked.assign(size_t(s.profile.itemCount()), true);
     s.codes = ReportCodes::Marked;
@@ -376,9 +376,9 @@ TEST(ReportText, ClassifiersWithoutAProfileReportTheirMarkedCodes) {
         Fixture fx;
         Database db(fx.import(c.key, c.csv), Database::Mode::ReadOnly);
         ReportSettings s;
-        s.profile = ClassifierTraits::Load(db, ExactClassifierIndex(c.key)).reportProfile();
+        s.profile = ClassifierTraits::load(db, ExactClassifierIndex(c.key)).reportProfile();
         EXPECT_EQ(s.profile.levelItems, c.levels);
-        s.baseName = c.key;
+        s.classifierKey = c.key;
         s.checked.assign(size_t(s.profile.itemCount()), true);
         s.codes = ReportCodes::Marked;
         s.parameters = s.titles = QStringList{"Код", "Наименование группировки"};

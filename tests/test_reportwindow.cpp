@@ -309,8 +309,7 @@ TEST(ReportSettingsWindow, HelpOpensTopicFour) {
                             w.form->traits().title(),
                             "OKVED",
                             w.fx.path("reports"),
-                            [&](const QString& topic) { topics << topic; },
-                            {}});
+                            [&](const QString& topic) { topics << topic; }});
     Part<QPushButton>(r, "helpButton")->click();
     EXPECT_EQ(topics, QStringList{"topic4"});
 }

@@ -16,9 +16,9 @@ struct Env {
     QStringList logged;
 
     void install(const QString& key, const QString& path) {
-        reg.createKey(Registry::classifierKey(key));
+        reg.createKey(Registry::classifierSection(key));
         if (!path.isEmpty()) {
-            reg.writeString(Registry::classifierKey(key), "Path", path);
+            reg.writeString(Registry::classifierSection(key), "Path", path);
         }
     }
     void writeIni(const QByteArray& text) {
@@ -40,7 +40,7 @@ TEST(Settings, FirstStartTakesTheFirstInstalledClassifierWithAPath) {
     env.install("OKONX", "/data/okonx.db");
     env.install("OKDP_VD", "");  // a key without a path does not qualify
     WorkSettings s = env.read();
-    EXPECT_EQ(s.baseName, "OKONX");
+    EXPECT_EQ(s.classifierKey, "OKONX");
     EXPECT_EQ(s.databasePath, "/data/okonx.db");
     EXPECT_FALSE(QFile::exists(env.ini));
 }
@@ -52,7 +52,7 @@ TEST(Settings, UnusableBaseDeletesTheFileAndFallsBack) {
         env.install("OKDP_VD", "");
         env.writeIni(QByteArray("[Work]\nBase=") + base + "\nList=('A')\nSelect=\n");
         WorkSettings s = env.read();
-        EXPECT_EQ(s.baseName, "OKVED") << base;
+        EXPECT_EQ(s.classifierKey, "OKVED") << base;
         EXPECT_EQ(s.databasePath, "/data/okved.db") << base;
         EXPECT_FALSE(QFile::exists(env.ini)) << base;
     }
@@ -63,7 +63,7 @@ TEST(Settings, UnusableBaseKeepsTheRestOfTheFile) {
     Env env;
     env.install("OKVED", "/data/okved.db");
     env.writeIni("[Work]\nBase=NOPE\nList=('A')\n[View]\nFont=Serif,12\n");
-    EXPECT_EQ(env.read().baseName, "OKVED");
+    EXPECT_EQ(env.read().classifierKey, "OKVED");
     EXPECT_EQ(ReadPanelFont(env.ini), "Serif,12");
     QFile f(env.ini);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -77,7 +77,7 @@ TEST(Settings, AnUndeletableFileStillFallsBackAndIsLogged) {
     UnwritableDir locked(env.dir.path());
     ASSERT_TRUE(locked.ok());
     WorkSettings s = env.read();
-    EXPECT_EQ(s.baseName, "OKVED");
+    EXPECT_EQ(s.classifierKey, "OKVED");
     EXPECT_EQ(s.databasePath, "/data/okved.db");
     EXPECT_FALSE(s.fromFile);  // an exit snapshot beside it is not this classifier's
     EXPECT_TRUE(QFile::exists(env.ini));
@@ -89,7 +89,7 @@ TEST(Settings, NothingInstalledLeavesNoTableName) {
     Env env;
     env.writeIni("[Work]\nBase=OKVED;DROP TABLE OKVED\n");
     WorkSettings s = env.read();
-    EXPECT_TRUE(s.baseName.isEmpty());
+    EXPECT_TRUE(s.classifierKey.isEmpty());
     EXPECT_TRUE(s.databasePath.isEmpty());
 }
 
@@ -104,7 +104,7 @@ TEST(Settings, CodeListsAreReadWholeAndStrictly) {
     ASSERT_GT(longList.size(), 2047);
     env.writeIni("[Work]\nBase=OKP\nList=" + longList.toUtf8() + "\nSelect=('a'),('b')\n");
     WorkSettings s = env.read();
-    EXPECT_EQ(s.baseName, "OKP");
+    EXPECT_EQ(s.classifierKey, "OKP");
     EXPECT_EQ(s.listCodes, longList);
     EXPECT_EQ(s.markedCodes, "");
     ASSERT_EQ(env.logged.size(), 1);

@@ -119,7 +119,7 @@ TEST(Setup, ImportMapsDetailColumnsAndRegisters) {
     EXPECT_EQ(stored, QStringList({"01 0000>OKPD:35", "01 1000>OKPD:35.11.10.110",
                                    "01 1000>OKPD:35.11.1"}));
     Registry reg(fx.path("registry.ini"));
-    EXPECT_EQ(reg.readString(Registry::classifierKey("OKP"), "Path"), db);
+    EXPECT_EQ(reg.readString(Registry::classifierSection("OKP"), "Path"), db);
 }
 
 TEST(Setup, BrokenFilesAreRefusedWithTheirLineAndTheOldDatabaseKept) {
@@ -608,7 +608,8 @@ TEST(Setup, WritesThatFailAreReportedAsErrors) {
 TEST(Setup, InstallationHasTheHelpAndEveryInstalledClassifiersPage) {
     Fixture fx;  // installed without help
     auto help = [&](const QString& key) {
-        return Registry(fx.path("registry.ini")).readString(Registry::classifierKey(key), "Help");
+        return Registry(fx.path("registry.ini"))
+            .readString(Registry::classifierSection(key), "Help");
     };
     fx.import("OKVED", kSmallOkved);
     EXPECT_EQ(help("OKVED"), "");
@@ -619,7 +620,7 @@ TEST(Setup, InstallationHasTheHelpAndEveryInstalledClassifiersPage) {
     }
     const Registry reg(fx.path("registry.ini"));
     EXPECT_TRUE(QFileInfo(reg.readString(Registry::productKey(), "Help")).isFile());
-    EXPECT_FALSE(reg.keyExists(Registry::classifierKey("TNVD")));
+    EXPECT_FALSE(reg.keyExists(Registry::classifierSection("TNVD")));
     // A classifier imported before the help gets its page when the help comes, one imported
     // afterwards at once.
     EXPECT_EQ(help("OKVED"), fx.path("help/okved.html"));
@@ -627,8 +628,9 @@ TEST(Setup, InstallationHasTheHelpAndEveryInstalledClassifiersPage) {
     EXPECT_EQ(help("OK_P"), fx.path("help/ok_p.html"));
 
     // A page chosen by hand stays.
-    ASSERT_TRUE(Registry(fx.path("registry.ini"))
-                    .writeString(Registry::classifierKey("OKVED"), "Help", "/srv/doc/okved.html"));
+    ASSERT_TRUE(
+        Registry(fx.path("registry.ini"))
+            .writeString(Registry::classifierSection("OKVED"), "Help", "/srv/doc/okved.html"));
     InstallHome(fx.home(), kHelpSource);
     EXPECT_EQ(help("OKVED"), "/srv/doc/okved.html");
 
@@ -721,7 +723,7 @@ TEST(Setup, HelpHasEveryTopicTheProgramOpensAndNoBrokenLinks) {
     }
     // "Документация" opens topic 1 of the classifier's page.
     for (int i = 0; i < kClassifierCount; ++i) {
-        const QString page = help.filePath(Classifier(i).tableKey.toLower() + ".html");
+        const QString page = help.filePath(Classifier(i).classifierKey.toLower() + ".html");
         EXPECT_TRUE(anchorsOf(readText(page)).contains("topic1")) << page.toStdString();
     }
     static const QRegularExpression link(R"re(\b(?:href|src)\s*=\s*"([^"]*)")re");

@@ -102,25 +102,25 @@ TEST(Tree, SwitchingOnBuildsTheTopLevelAndOffEmptiesIt) {
     EXPECT_EQ(topTexts(&tree), QStringList({"A", "B", "C"}));
     EXPECT_EQ(childTexts(topNode(tree, "A")), QStringList({""}));  // the placeholder
     EXPECT_EQ(topNode(tree, "C")->childCount(), 0);
-    EXPECT_FALSE(panel.TreeBusy);
+    EXPECT_FALSE(panel.busy());
     EXPECT_EQ(w.codes(), QStringList({"A", "B", "C"}));  // building leaves the list alone
     EXPECT_EQ(w.status(2), "");
     EXPECT_EQ(Part<QProgressBar>(f, "progressBar")->value(), 0);
 
     expand(tree, topNode(tree, "B"));
-    EXPECT_TRUE(panel.TreeSnapshotTaken);
+    EXPECT_TRUE(panel.snapshotTaken());
     Command(f, "viewTree")->trigger();
     EXPECT_FALSE(Command(f, "viewTree")->isChecked());
     EXPECT_FALSE(Part<QGroupBox>(f, "treeGroup")->isVisible());
     EXPECT_EQ(tree.topLevelItemCount(), 0);
-    EXPECT_TRUE(panel.TreeBusy);
+    EXPECT_TRUE(panel.busy());
 
     Command(f, "viewTree")->trigger();  // shown again: rebuilt from the top level
     EXPECT_TRUE(Part<QGroupBox>(f, "treeGroup")->isVisible());
     EXPECT_EQ(topTexts(&tree), QStringList({"A", "B", "C"}));
     EXPECT_EQ(childTexts(topNode(tree, "B")), QStringList({""}));
-    EXPECT_FALSE(panel.TreeBusy);
-    EXPECT_FALSE(panel.TreeSnapshotTaken);
+    EXPECT_FALSE(panel.busy());
+    EXPECT_FALSE(panel.snapshotTaken());
 }
 
 TEST(Tree, ExpandingTwiceKeepsTheLoadedChildrenAndSelectsTheFirst) {
@@ -206,7 +206,7 @@ TEST(Tree, TheFirstExpansionAfterABuildTakesTheUndoSnapshot) {
     Command(f, "viewTree")->trigger();
     expand(tree, topNode(tree, "A"));
     EXPECT_FALSE(QFile::exists(undo));
-    EXPECT_TRUE(f.treePanel()->TreeSnapshotTaken);
+    EXPECT_TRUE(f.treePanel()->snapshotTaken());
     EXPECT_EQ(w.codes(), QStringList({"A 01"}));
     EXPECT_FALSE(Command(f, "undo")->isEnabled());
 }
@@ -230,7 +230,7 @@ TEST(Tree, PickingANodeMakesThatOneCodeTheWorkingList) {
     EXPECT_EQ(w.status(1), "Выделено: 0");
     // The first pick keeps the list that was on screen for undo.
     EXPECT_TRUE(Command(f, "undo")->isEnabled());
-    EXPECT_TRUE(f.treePanel()->TreeSnapshotTaken);
+    EXPECT_TRUE(f.treePanel()->snapshotTaken());
     EXPECT_EQ(snapshotCodes(w.session().undoFile()), QStringList({"A", "B", "C"}));
     w.click(0, Qt::LeftButton);  // the marks of the earlier list do not come back
     EXPECT_TRUE(w.marked().isEmpty());

@@ -42,7 +42,7 @@ QString ClassifierPage(const QString& templateText, const ClassifierTraits& trai
     mustache::data page;
     page.set("title", text(traits.title()));
     page.set("fullName", text(traits.fullName()));
-    page.set("key", text(traits.key()));
+    page.set("key", text(traits.classifierKey()));
     page.set("installed", installed);
     // The page's own notes on codes, editions and successors were written for this edition.
     page.set("fixedEdition", (f.title.isEmpty() || f.title == d.title) &&
@@ -98,8 +98,8 @@ QString ClassifierPage(const QString& templateText, const ClassifierTraits& trai
 }
 
 QString ClassifierPageTemplate(const QString& home, int classifierIndex) {
-    return QDir(home).filePath("help/templates/" + Classifier(classifierIndex).tableKey.toLower() +
-                               ".html");
+    return QDir(home).filePath("help/templates/" +
+                               Classifier(classifierIndex).classifierKey.toLower() + ".html");
 }
 
 void WriteClassifierPage(const QString& home, int classifierIndex, const QString& databasePath) {
@@ -120,15 +120,15 @@ void WriteClassifierPage(const QString& home, int classifierIndex, const QString
                 false);
         } else {
             Database db(databasePath, Database::Mode::ReadOnly);
-            page = ClassifierPage(templateText, ClassifierTraits::Load(db, classifierIndex), true);
+            page = ClassifierPage(templateText, ClassifierTraits::load(db, classifierIndex), true);
         }
     } catch (const DbError& e) {
         throw SetupError{"cannot read " + databasePath + ": " + e.message()};
     } catch (const SetupError& e) {
         throw SetupError{source + ": " + e.message};
     }
-    const QString target =
-        QDir(home).filePath("help/" + Classifier(classifierIndex).tableKey.toLower() + ".html");
+    const QString target = QDir(home).filePath(
+        "help/" + Classifier(classifierIndex).classifierKey.toLower() + ".html");
     QString error;
     if (!WriteFileWhole(target, page.toUtf8(), &error)) {
         throw SetupError{"cannot write " + error};

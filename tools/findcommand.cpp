@@ -12,13 +12,13 @@ FindResults FindInInstallation(const QString& home, const QString& key, const QS
                                bool withDetails, int limit) {
     const int index = ExactClassifierIndex(key);
     const Registry reg(QDir(home).filePath("registry.ini"));
-    const QString path = reg.readString(Registry::classifierKey(key), "Path");
+    const QString path = reg.readString(Registry::classifierSection(key), "Path");
     if (index < 0 || path.isEmpty() || !QFileInfo::exists(path)) {
         throw SetupError{key + ": not installed in " + home};
     }
     try {
         Database db(path, Database::Mode::ReadOnly);
-        FindEngine engine(db, Classifier(index).tableKey, FindDetailFields(db, key),
+        FindEngine engine(db, Classifier(index).classifierKey, FindDetailFields(db, key),
                           Synonyms::load(home));
         return engine.find(text, withDetails, limit);
     } catch (const DbError& e) {

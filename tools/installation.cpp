@@ -95,7 +95,7 @@ DetailMapping mapDetailColumns(const QString& path, const QStringList& header,
     const qsizetype first = kBaseColumns.size();
     for (const auto& [source, target] : options.map) {
         if (columnIndex(targets, target) < 0) {
-            throw SetupError{"--map " + source + "=" + target + ": " + desc.tableKey +
+            throw SetupError{"--map " + source + "=" + target + ": " + desc.classifierKey +
                              " has no column " + target + " (its columns: " +
                              (targets.isEmpty() ? QString("none") : targets.join(", ")) + ")"};
         }
@@ -155,7 +155,7 @@ DetailMapping mapDetailColumns(const QString& path, const QStringList& header,
             path, 1,
             "detail column" + QString(unknown.size() > 1 ? "s " : " ") + unknown.join(", ") +
                 " of the file " + (unknown.size() > 1 ? "have" : "has") + " no place in " +
-                desc.tableKey +
+                desc.classifierKey +
                 "; its columns: " + (targets.isEmpty() ? QString("none") : targets.join(", ")) +
                 " (say where with --map SOURCE=COLUMN, --drop SOURCE or --by-order)")};
     }
@@ -451,7 +451,7 @@ Registry openRegistry(const QString& home) {
 }
 
 QString classifierPageName(int index) {
-    return Classifier(index).tableKey.toLower() + ".html";
+    return Classifier(index).classifierKey.toLower() + ".html";
 }
 
 // The documentation page of a classifier in the installation.
@@ -469,7 +469,7 @@ void copyReplacing(const QString& source, const QString& target) {
 // "Документация" opens the classifier's own page; a value set by hand is kept, and a page that
 // is not installed is not named.
 bool registerClassifierHelp(Registry& reg, const QString& home, const QString& key) {
-    const QString regKey = Registry::classifierKey(key);
+    const QString regKey = Registry::classifierSection(key);
     const QString page = classifierHelpFileName(home, key);
     if (!reg.keyExists(regKey) || !reg.readString(regKey, "Help").isEmpty() ||
         !QFileInfo::exists(page)) {
@@ -503,7 +503,7 @@ class InstallationLock {
 void removeUnfinishedDatabases(const QString& dataDir) {
     QStringList names;
     for (int i = 0; i < kClassifierCount; ++i) {
-        names << Classifier(i).tableKey + ".db.??????";
+        names << Classifier(i).classifierKey + ".db.??????";
     }
     RemoveLeftoverFiles(dataDir, names, QDateTime::currentDateTime());
 }
@@ -577,10 +577,10 @@ void InstallHome(const QString& home, const QString& helpSource) {
     }
     // Classifiers imported before the help was installed get their page now.
     for (int i = 0; i < kClassifierCount; ++i) {
-        const QString regKey = Registry::classifierKey(Classifier(i).tableKey);
+        const QString regKey = Registry::classifierSection(Classifier(i).classifierKey);
         const QString data = reg.keyExists(regKey) ? reg.readString(regKey, "Path") : QString();
         WriteClassifierPage(abs, i, QFileInfo::exists(data) ? data : QString());
-        if (!registerClassifierHelp(reg, abs, Classifier(i).tableKey)) {
+        if (!registerClassifierHelp(reg, abs, Classifier(i).classifierKey)) {
             throw SetupError{"cannot write " + reg.fileName()};
         }
     }
@@ -592,7 +592,7 @@ ImportResult ImportClassifier(const QString& home, const QString& key, const QSt
     if (index < 0) {
         QStringList keys;
         for (int i = 0; i < kClassifierCount; ++i) {
-            keys << Classifier(i).tableKey;
+            keys << Classifier(i).classifierKey;
         }
         throw SetupError{"unknown classifier " + key + " (the classifiers: " + keys.join(' ') +
                          ")"};
@@ -674,7 +674,7 @@ ImportResult ImportClassifier(const QString& home, const QString& key, const QSt
 
     WriteClassifierPage(dir.absolutePath(), index, target);
     Registry reg = openRegistry(dir.absolutePath());
-    const QString regKey = Registry::classifierKey(key);
+    const QString regKey = Registry::classifierSection(key);
     if (!reg.createKey(regKey) || !reg.writeString(regKey, "Path", target) ||
         !registerClassifierHelp(reg, dir.absolutePath(), key)) {
         throw SetupError{"cannot write " + reg.fileName()};
@@ -686,7 +686,7 @@ QList<QPair<QString, ImportResult>> InstallDemo(const QString& home, const QStri
     QList<QPair<QString, ImportResult>> results;
     QDir demo(demoDir);
     for (int i = 0; i < kClassifierCount; ++i) {
-        const QString key = Classifier(i).tableKey;
+        const QString key = Classifier(i).classifierKey;
         QList<AuxiliaryImport> aux;
         for (const AuxiliaryTable& t : AuxiliaryTables()) {
             if (t.name.startsWith(key + "_") && demo.exists(t.name + ".csv")) {

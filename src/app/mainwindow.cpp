@@ -305,7 +305,7 @@ void MainWindow::fitPanelColumns() {
     hierarchyGrid_->fitColumn(0, traits_->levelNames(), d.hierarchyCol0);
     // Read once: a font change refits the columns without scanning the table again.
     if (longestCodes_.isEmpty()) {
-        longestCodes_ = LongestCodes(*classifierDb_, baseName_, 50);
+        longestCodes_ = LongestCodes(*classifierDb_, classifierKey_, 50);
     }
     hierarchyGrid_->fitColumn(1, longestCodes_, d.hierarchyCol1);
     listGrid_->fitCodeColumn(longestCodes_);

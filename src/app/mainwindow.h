@@ -54,7 +54,7 @@ struct StartupOptions {
 
 // The main window: owns both connections, the working list, the panels and the state of the
 // run. Its creation runs the start-up sequence; closing it runs the shutdown.
-class MainWindow : public QMainWindow, private ListHost {
+class MainWindow : public QMainWindow {
     Q_OBJECT
   public:
     explicit MainWindow(const StartupOptions& options, QWidget* parent = nullptr);
@@ -84,7 +84,7 @@ class MainWindow : public QMainWindow, private ListHost {
     void runCommand(const std::function<void()>& command);
 
     // The state of the run, as the commands and the start-up leave it.
-    const QString& classifierKey() const { return baseName_; }
+    const QString& classifierKey() const { return classifierKey_; }
     int classifierIndex() const { return classifierIndex_; }
     int maxLevel() const { return maxLevel_; }
     const QString& workDir() const { return workDir_; }
@@ -115,9 +115,13 @@ class MainWindow : public QMainWindow, private ListHost {
 
     // Routines other windows call.
     void openTopLevel();
-    void showHierarchy() override;
-    void fillNamesPanel() override;
-    void scrollNamesToCode(const QString& code) override;
+    void showHierarchy();
+    void fillNamesPanel();
+    void scrollNamesToCode(const QString& code);
+    // Quick mode shows the names of the screenful around the current code; full mode the
+    // whole list (the options).
+    bool namesQuickMode() const { return namesQuickMode_; }
+    void setNamesQuickMode(bool quick);
     void updateLevelCommands();
     void applyOptions();
     void undoList();
@@ -164,7 +168,7 @@ class MainWindow : public QMainWindow, private ListHost {
 
   private:
     // State of the run.
-    QString baseName_;
+    QString classifierKey_;
     int classifierIndex_ = 0;
     QString databasePath_;
     QString iniFileName_;
@@ -225,14 +229,11 @@ class MainWindow : public QMainWindow, private ListHost {
     // Names the widgets and commands, so that tests drive the window through them.
     void nameParts();
 
-    // ListHost
-    void setStatusText(int panel, const QString& text) override;
-    void setUndoCommandEnabled(bool enabled) override;
-    bool undoCommandEnabled() const override;
-    QWidget* listGrid() const override;
-    void focusListGrid() override;
-    bool listGridHasFocus() const override;
-    void logFailure(const QString& message) override { logException(message); }
+    void listenToSession();
+    void followCurrentCode();
+    void setStatusText(int panel, const QString& text);
+    void focusListGrid();
+    bool namesQuickMode_ = true;
     void wireCommands();
     void wireSearch();
     void wireFindPanel();
@@ -264,7 +265,6 @@ class MainWindow : public QMainWindow, private ListHost {
     void editOptions();
     void choosePanelFont();
     void setPanelFont(const QFont& font);
-    void setNamesQuickMode(bool quick);
     void fitPanelsToFont();
 
     // Help, about box (mainwindow_help.cpp).

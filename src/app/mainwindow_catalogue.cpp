@@ -42,7 +42,7 @@ void MainWindow::wireCatalogue() {
         std::make_unique<CatalogueWindow>(*catalogueDb_, *session_, search_.get(), *prompts_, this);
     onCommand(loadListAction_, [this] {
         captureKeepingUndo();
-        catalogueWindow_->open(baseName_, true, "Каталог списков");
+        catalogueWindow_->open(classifierKey_, true, "Каталог списков");
     });
     catalogueWindow_->setHelp([this] { showHelp(helpPath_, HelpContext(catalogueWindow_.get())); });
     auto* holding = new QAction("Списки, в которых есть текущий код", this);
@@ -52,9 +52,9 @@ void MainWindow::wireCatalogue() {
         const QString code = workingList_->currentCode();
         if (!code.isEmpty()) {
             captureKeepingUndo();
-            catalogueWindow_->openHolding(baseName_, code);
+            catalogueWindow_->openHolding(classifierKey_, code);
         }
     });
     onCommand(reportCatalogueAction_,
-              [this] { catalogueWindow_->open(baseName_, false, "Каталог отчетов"); });
+              [this] { catalogueWindow_->open(classifierKey_, false, "Каталог отчетов"); });
 }

@@ -35,8 +35,8 @@ void MainWindow::offerClassifierChoice(WorkSettings& settings) {
     QStringList keys;
     QStringList titles;
     for (int i = 0; i < kClassifierCount; ++i) {
-        const QString key = Classifier(i).tableKey;
-        const QString path = registry_->readString(Registry::classifierKey(key), "Path");
+        const QString key = Classifier(i).classifierKey;
+        const QString path = registry_->readString(Registry::classifierSection(key), "Path");
         if (installed_[size_t(i)] && !path.isEmpty()) {
             keys << key;
             titles << installedTitle(path, i);
@@ -45,15 +45,15 @@ void MainWindow::offerClassifierChoice(WorkSettings& settings) {
     if (keys.size() < 2) {
         return;
     }
-    const int offered = std::max<int>(0, int(keys.indexOf(settings.baseName)));
+    const int offered = std::max<int>(0, int(keys.indexOf(settings.classifierKey)));
     const int chosen =
         prompts_->chooseItem("Выбор классификатора", "Классификатор:", titles, offered);
-    settings.baseName = keys[chosen < 0 ? offered : chosen];
+    settings.classifierKey = keys[chosen < 0 ? offered : chosen];
     settings.databasePath =
-        registry_->readString(Registry::classifierKey(settings.baseName), "Path");
+        registry_->readString(Registry::classifierSection(settings.classifierKey), "Path");
     QString error;
     if (!WriteFirstSettings(iniFileName_, workDir_,
-                            {settings.baseName, settings.databasePath, {}, {}}, &error)) {
+                            {settings.classifierKey, settings.databasePath, {}, {}}, &error)) {
         logException(error);
     }
 }
@@ -64,11 +64,12 @@ void MainWindow::fillClassifierMenu() {
         if (!installed_[size_t(i)]) {
             continue;
         }
-        const QString key = Classifier(i).tableKey;
+        const QString key = Classifier(i).classifierKey;
         QAction* a = classifierMenu_->addAction(
             i == classifierIndex_
                 ? traits_->title()
-                : installedTitle(registry_->readString(Registry::classifierKey(key), "Path"), i));
+                : installedTitle(registry_->readString(Registry::classifierSection(key), "Path"),
+                                 i));
         a->setCheckable(true);
         a->setData(key);
         a->setChecked(i == classifierIndex_);
@@ -77,14 +78,14 @@ void MainWindow::fillClassifierMenu() {
             runCommand([this, key] { switchClassifier(key); });
             // Still on this classifier (cancelled or refused): its item stays checked.
             for (QAction* item : group->actions()) {
-                item->setChecked(item->data().toString() == baseName_);
+                item->setChecked(item->data().toString() == classifierKey_);
             }
         });
     }
 }
 
 bool MainWindow::switchClassifier(const QString& key, const QStringList& codesToShow) {
-    if (key == baseName_ || !session_ || switched_) {
+    if (key == classifierKey_ || !session_ || switched_) {
         return false;
     }
     if (!saveOnExit(kSwitchAnyway)) {

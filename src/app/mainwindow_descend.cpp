@@ -14,6 +14,6 @@ void MainWindow::wireDescend() {
         {outputBelowAction_, Mode::Output},
     };
     for (const auto& [action, mode] : commands) {
-        onCommand(action, [descend, mode = mode] { descend.DescendAll(mode); });
+        onCommand(action, [descend, mode = mode] { descend.descendAll(mode); });
     }
 }

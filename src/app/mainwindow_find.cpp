@@ -13,9 +13,9 @@
 
 void MainWindow::wireFindPanel() {
     const QStringList details =
-        classifierDb_ ? FindDetailFields(*classifierDb_, baseName_) : QStringList();
+        classifierDb_ ? FindDetailFields(*classifierDb_, classifierKey_) : QStringList();
     findPanel_ =
-        new FindPanel(databasePath_, baseName_, details, traits_->levelNames(), configDir_);
+        new FindPanel(databasePath_, classifierKey_, details, traits_->levelNames(), configDir_);
     auto* outer = static_cast<QSplitter*>(centralWidget());
     outer->insertWidget(0, findPanel_);
     outer->setStretchFactor(0, 2);

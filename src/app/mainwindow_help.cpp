@@ -62,8 +62,8 @@ void MainWindow::showHelp(const QString& helpFile, const QString& anchor) {
 // The classifier's own page, which the installation wrote for the edition installed; an empty
 // name (no key, no value) is said so in the window.
 void MainWindow::showDocumentation() {
-    const QString key = Registry::classifierKey(baseName_);
-    const bool known = registry_ && !baseName_.isEmpty() && registry_->keyExists(key);
+    const QString key = Registry::classifierSection(classifierKey_);
+    const bool known = registry_ && !classifierKey_.isEmpty() && registry_->keyExists(key);
     showHelp(known ? registry_->readString(key, "Help") : QString(), "topic1");
 }
 

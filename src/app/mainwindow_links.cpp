@@ -14,11 +14,11 @@
 #include "workinglist.h"
 
 void MainWindow::loadLinks() {
-    links_ =
-        std::make_unique<ClassifierLinks>(*classifierDb_, baseName_, [this](const QString& key) {
+    links_ = std::make_unique<ClassifierLinks>(
+        *classifierDb_, classifierKey_, [this](const QString& key) {
             const int index = ExactClassifierIndex(key);
             return index >= 0 && installed_[size_t(index)]
-                       ? registry_->readString(Registry::classifierKey(key), "Path")
+                       ? registry_->readString(Registry::classifierSection(key), "Path")
                        : QString();
         });
     const bool shown =
@@ -60,7 +60,7 @@ void MainWindow::followLink() {
     }
     if (codes.isEmpty()) {
         prompts_->message("В классификаторе " + title + " нет кодов " + missing.join("; "));
-    } else if (target == baseName_) {
+    } else if (target == classifierKey_) {
         showLinkedCodes(codes);
     } else {
         switchClassifier(target, codes);
@@ -69,7 +69,7 @@ void MainWindow::followLink() {
 
 void MainWindow::showLinkedCodes(const QStringList& codes) {
     QStringList held;
-    Statement q(*classifierDb_, "SELECT 1 FROM " + baseName_ + " WHERE K_O_D = ?");
+    Statement q(*classifierDb_, "SELECT 1 FROM " + classifierKey_ + " WHERE K_O_D = ?");
     for (const QString& code : codes) {
         q.bind(1, code);
         if (q.next()) {

@@ -1,5 +1,6 @@
 // The main window's side of the working list: panels, level commands, grid key and mouse map.
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -22,23 +23,56 @@
 #include "workinglist.h"
 
 void MainWindow::setStatusText(int panel, const QString& text) {
-    QLabel* label = statusPanels_[size_t(panel)];
-    label->setText(text);
-    if (panel == 2) {
-        label->repaint();  // wait messages must show before the work starts
+    statusPanels_[size_t(panel)]->setText(text);
+}
+
+// The panels, the status bar and the undo command follow the list session.
+void MainWindow::listenToSession() {
+    ListSession& s = *session_;
+    s.setView(listGrid_);
+    // A panel that fails is logged and the others still follow, so marks and counters never
+    // go stale.
+    auto tolerant = [this](void (MainWindow::*step)()) {
+        return [this, step] {
+            try {
+                (this->*step)();
+            } catch (const std::exception& e) {
+                logException(QString::fromStdString(e.what()));
+            }
+        };
+    };
+    connect(&s, &ListSession::rowsChanged, this, tolerant(&MainWindow::showHierarchy));
+    connect(&s, &ListSession::rowsChanged, this, tolerant(&MainWindow::fillNamesPanel));
+    connect(&s, &ListSession::currentFollowed, this, tolerant(&MainWindow::followCurrentCode));
+    connect(&s, &ListSession::markedCountChanged, this,
+            [this](int count) { setStatusText(1, "Выделено: " + QString::number(count)); });
+    connect(&s, &ListSession::undoAvailableChanged, undoAction_, &QAction::setEnabled);
+    connect(&s, &ListSession::busyChanged, this, [this](const QString& text) {
+        setStatusText(2, text);
+        statusPanels_[2]->repaint();  // wait messages must show before the work starts
+    });
+    connect(&s, &ListSession::announced, this,
+            [this](const QString& text) { setStatusText(2, text); });
+    // Every new value repaints the bar at once; a load of a few hundred steps shows its
+    // progress a few times a second instead of a hundred times.
+    connect(&s, &ListSession::progressChanged, this,
+            [this, shown = QElapsedTimer()](int percent) mutable {
+                if (percent == 0 || percent == 100 || !shown.isValid() || shown.elapsed() >= 40) {
+                    progressBar_->setValue(percent);
+                    progressBar_->repaint();
+                    shown.start();
+                }
+            });
+    connect(&s, &ListSession::failed, this, &MainWindow::logException);
+}
+
+void MainWindow::followCurrentCode() {
+    if (namesQuickMode_) {
+        fillNamesPanel();
+    } else {
+        scrollNamesToCode(workingList_->currentCode());
     }
-}
-
-void MainWindow::setUndoCommandEnabled(bool enabled) {
-    undoAction_->setEnabled(enabled);
-}
-
-bool MainWindow::undoCommandEnabled() const {
-    return undoAction_->isEnabled();
-}
-
-QWidget* MainWindow::listGrid() const {
-    return listGrid_;
+    showHierarchy();
 }
 
 void MainWindow::focusListGrid() {
@@ -81,10 +115,10 @@ void MainWindow::updateLevelCommands() {
 void MainWindow::fillNamesPanel() {
     const WorkingList& list = *workingList_;
     setStatusText(0, "Кодов: " + QString::number(list.count()));
-    namesPanel_->fill(list, session_->namesQuickMode);
+    namesPanel_->fill(list, namesQuickMode_);
     // A full pane shows the current code's entry; the current row stays where it is, so the
     // list, the hierarchy and the names agree.
-    if (!session_->namesQuickMode && list.current() >= 0) {
+    if (!namesQuickMode_ && list.current() >= 0) {
         namesPanel_->scrollToRow(list.current());
     }
 }
@@ -180,10 +214,6 @@ void MainWindow::wireSearch() {
     onCommand(findInNamesAction_, [&search] { search.findInNames(true); });
     onCommand(findBelowAction_, [&search] { search.findInNames(false); });
     onCommand(findNextAction_, [&search] { search.continueSearch(); });
-}
-
-bool MainWindow::listGridHasFocus() const {
-    return listGrid_->hasFocus();
 }
 
 void MainWindow::handleListKeyDown(int key, Qt::KeyboardModifiers modifiers) {

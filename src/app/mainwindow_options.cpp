@@ -29,7 +29,7 @@ void MainWindow::wireOptions() {
 
 void MainWindow::editOptions() {
     OptionChoices current;
-    current.namesQuickMode = session_->namesQuickMode;
+    current.namesQuickMode = namesQuickMode_;
     current.hierarchy = viewHierarchyAction_->isChecked();
     current.names = viewNamesAction_->isChecked();
     current.description = viewDescriptionAction_->isChecked();
@@ -45,7 +45,7 @@ void MainWindow::editOptions() {
     const OptionChoices chosen = dialog.choices();
     setNamesQuickMode(chosen.namesQuickMode);
     fillNamesPanel();
-    const QString key = Registry::classifierKey(baseName_);
+    const QString key = Registry::classifierSection(classifierKey_);
     // The choices still apply to this run when they cannot be stored.
     if (!registry_->createKey(key) ||
         !registry_->writeInt(key, "Options", OptionBits(chosen, classifierIndex_))) {
@@ -57,12 +57,12 @@ void MainWindow::editOptions() {
 }
 
 void MainWindow::setNamesQuickMode(bool quick) {
-    session_->namesQuickMode = quick;
+    namesQuickMode_ = quick;
     namesPanel_->setVerticalScrollBarPolicy(quick ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
 }
 
 void MainWindow::applyOptions() {
-    const QString key = Registry::classifierKey(baseName_);
+    const QString key = Registry::classifierSection(classifierKey_);
     if (!registry_->createKey(key)) {
         logException(registry_->fileName() + ": раздел " + key + " создать не удалось");
     }

@@ -59,7 +59,7 @@ QString cellText(const QTableWidget* grid, int row, int col) {
 }  // namespace
 
 void MainWindow::setupPanels() {
-    description_ = std::make_unique<Description>(*classifierDb_, classifierIndex_, baseName_);
+    description_ = std::make_unique<Description>(*classifierDb_, classifierIndex_, classifierKey_);
     hierarchyGrid_->setItemDelegateForColumn(2, new PlainCellDelegate(hierarchyGrid_));
     descriptionGrid_->setItemDelegateForColumn(1, new PlainCellDelegate(descriptionGrid_));
     const ClassifierDescriptor& d = Classifier(classifierIndex_);
@@ -223,7 +223,7 @@ void MainWindow::saveListAs(const QString& unmarked, int markedCount, int codeCo
         }
     }
     CommentDialog dialog(
-        *catalogueDb_, *prompts_, baseName_,
+        *catalogueDb_, *prompts_, classifierKey_,
         [this](const QString& message) { logException(message); }, this);
     dialog.setFile(fileName);
     dialog.listCodes = unmarked;
@@ -233,7 +233,7 @@ void MainWindow::saveListAs(const QString& unmarked, int markedCount, int codeCo
     dialog.kind = CommentDialog::Kind::List;
     // A cancelled comment leaves nothing behind: the empty file made for the new name goes.
     if (prompts_->runDialog(dialog) == QDialog::Accepted) {
-        IndexListFile(*catalogueDb_, baseName_, fileName);
+        IndexListFile(*catalogueDb_, classifierKey_, fileName);
     } else if (created && QFileInfo(fileName).size() == 0) {
         QFile::remove(fileName);
     }

@@ -1,7 +1,6 @@
 // The main window's side of the report settings window and report building.
 #include <QAction>
 #include <QDir>
-#include <QProgressBar>
 
 #include "desktopopen.h"
 #include "listsession.h"
@@ -19,13 +18,9 @@ void MainWindow::wireReports() {
                                           *prompts_,
                                           traits_->reportProfile(),
                                           traits_->title(),
-                                          baseName_,
+                                          classifierKey_,
                                           QDir(configDir_).filePath("reports"),
-                                          help,
-                                          [this](int percent) {
-                                              progressBar_->setValue(percent);
-                                              progressBar_->repaint();
-                                          }};
+                                          help};
     reportWindow_ = new ReportSettingsWindow(std::move(env), this);
     onCommand(buildReportAction_, [this] { openReportSettings(); });
     openFolder = [](const QString& dir) { return OpenWithDesktopProgram(dir, "inode/directory"); };

@@ -147,7 +147,7 @@ void MainWindow::saveReportCopy() {
         return;
     }
     RegisterReport(
-        *catalogueDb_, *prompts_, baseName_,
+        *catalogueDb_, *prompts_, classifierKey_,
         [this](const QString& message) { logException(message); }, newName, reportRowCount_, this);
 }
 

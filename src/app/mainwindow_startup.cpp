@@ -97,10 +97,10 @@ void MainWindow::startUp() {
             ReadSettings(iniFileName_, *registry_, installed_,
                          [this](const QString& message) { logException(message); });
         offerClassifierChoice(settings);
-        baseName_ = settings.baseName;
+        classifierKey_ = settings.classifierKey;
         databasePath_ = settings.databasePath;
         settingsNameClassifier_ = settings.fromFile;
-        classifierIndex_ = FindClassifierIndex(baseName_);
+        classifierIndex_ = FindClassifierIndex(classifierKey_);
         if (!connectClassifierDatabase()) {
             return;
         }
@@ -111,10 +111,10 @@ void MainWindow::startUp() {
         layoutPanels();
         setupViewMenu();
 
-        workingList_ = new WorkingList(*classifierDb_, baseName_, this);
-        session_ =
-            std::make_unique<ListSession>(*workingList_, static_cast<ListHost&>(*this), *prompts_);
+        workingList_ = new WorkingList(*classifierDb_, classifierKey_, this);
+        session_ = std::make_unique<ListSession>(*workingList_, *prompts_);
         session_->workDir = workDir_;
+        listenToSession();
         // An undo snapshot left by an earlier run belongs to a list that is gone.
         if (QFile::exists(session_->undoFile()) && !QFile::remove(session_->undoFile())) {
             logException(session_->undoFile() +
@@ -122,7 +122,8 @@ void MainWindow::startUp() {
         }
         session_->savedListCodes = settings.listCodes;
         session_->savedMarkedCodes = settings.markedCodes;
-        hierarchy_ = std::make_unique<Hierarchy>(*classifierDb_, baseName_, traits_->levelNames());
+        hierarchy_ =
+            std::make_unique<Hierarchy>(*classifierDb_, classifierKey_, traits_->levelNames());
         marks_ = std::make_unique<MarkCommands>(*session_);
         listGrid_->setList(workingList_);
 
@@ -188,8 +189,8 @@ bool MainWindow::connectClassifierDatabase() {
     classifierDb_.reset();
     try {
         auto db = std::make_unique<Database>(databasePath_, Database::Mode::ReadOnly);
-        if (ExactClassifierIndex(baseName_) < 0 || !db->hasTable(baseName_)) {
-            throw DbError(databasePath_ + ": нет таблицы " + baseName_);
+        if (ExactClassifierIndex(classifierKey_) < 0 || !db->hasTable(classifierKey_)) {
+            throw DbError(databasePath_ + ": нет таблицы " + classifierKey_);
         }
         classifierDb_ = std::move(db);
         return true;
@@ -202,7 +203,7 @@ bool MainWindow::connectClassifierDatabase() {
 
 void MainWindow::loadTraits() {
     traits_ = std::make_unique<ClassifierTraits>(
-        ClassifierTraits::Load(*classifierDb_, classifierIndex_));
+        ClassifierTraits::load(*classifierDb_, classifierIndex_));
     maxLevel_ = traits_->maxLevel();
 }
 
@@ -308,7 +309,7 @@ void MainWindow::keepListForNextRun() {
     {
         WaitCursor wait;
         const WorkingList& list = *workingList_;
-        snapshot.emplace(session_->exitFile(), baseName_,
+        snapshot.emplace(session_->exitFile(), classifierKey_,
                          SnapshotList{list.codes(), list.marks(), true, list.currentCode()});
     }
     QFile old(iniFileName_);
@@ -318,7 +319,7 @@ void MainWindow::keepListForNextRun() {
     QString error;
     if (!WriteSettings(
             iniFileName_,
-            {baseName_, databasePath_, session_->savedListCodes, session_->savedMarkedCodes},
+            {classifierKey_, databasePath_, session_->savedListCodes, session_->savedMarkedCodes},
             &error)) {
         throw std::runtime_error(error.toStdString());
     }

@@ -1,8 +1,6 @@
 // The main window's side of the hierarchy tree panel.
 #include <QAction>
-#include <QElapsedTimer>
 #include <QGroupBox>
-#include <QProgressBar>
 #include <QSplitter>
 #include <QTreeWidget>
 
@@ -10,16 +8,7 @@
 #include "treepanel.h"
 
 void MainWindow::wireTree() {
-    // Every new value repaints the bar at once; a load of a few hundred nodes shows its
-    // progress a few times a second instead of a hundred times.
-    tree_ = std::make_unique<TreePanel>(
-        *hierarchyTree_, *session_, maxLevel_,
-        [this, shown = QElapsedTimer()](int percent) mutable {
-            if (percent == 0 || !shown.isValid() || shown.elapsed() >= 40) {
-                progressBar_->setValue(percent);
-                shown.start();
-            }
-        });
+    tree_ = std::make_unique<TreePanel>(*hierarchyTree_, *session_, maxLevel_);
     // The names panel takes the room the tree does not need.
     static_cast<QSplitter*>(treeGroup_->parentWidget())->setStretchFactor(1, 1);
     TreePanel* tree = tree_.get();
@@ -48,7 +37,7 @@ void MainWindow::switchTreePanel() {
         }
     } else {
         if (tree_) {
-            tree_->BuildTree();
+            tree_->buildTree();
         }
         viewTreeAction_->setChecked(true);
         treeGroup_->show();

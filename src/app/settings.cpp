@@ -12,7 +12,8 @@
 InstalledSet DetectInstalledClassifiers(const Registry& registry) {
     InstalledSet installed{};
     for (int i = 0; i < kClassifierCount; ++i) {
-        installed[size_t(i)] = registry.keyExists(Registry::classifierKey(Classifier(i).tableKey));
+        installed[size_t(i)] =
+            registry.keyExists(Registry::classifierSection(Classifier(i).classifierKey));
     }
     return installed;
 }
@@ -41,12 +42,13 @@ WorkSettings ReadSettings(const QString& iniFileName, const Registry& registry,
     if (QFile::exists(iniFileName)) {
         IniFile ini;
         ini.load(iniFileName);
-        s.baseName = ini.value("Work", "Base");
+        s.classifierKey = ini.value("Work", "Base");
         s.listCodes = readCodeList(ini, iniFileName, "List", log);
         s.markedCodes = readCodeList(ini, iniFileName, "Select", log);
-        const int index = ExactClassifierIndex(s.baseName);
+        const int index = ExactClassifierIndex(s.classifierKey);
         if (index >= 0 && installed[size_t(index)]) {
-            s.databasePath = registry.readString(Registry::classifierKey(s.baseName), "Path");
+            s.databasePath =
+                registry.readString(Registry::classifierSection(s.classifierKey), "Path");
             if (!s.databasePath.isEmpty()) {
                 s.fromFile = true;
                 return s;
@@ -62,13 +64,13 @@ WorkSettings ReadSettings(const QString& iniFileName, const Registry& registry,
         }
     }
     // The code lists read above stay: the fallback does not touch them.
-    s.baseName.clear();
+    s.classifierKey.clear();
     s.databasePath.clear();
     for (int i = 0; i < kClassifierCount; ++i) {
-        const QString key = Classifier(i).tableKey;
-        const QString path = registry.readString(Registry::classifierKey(key), "Path");
+        const QString key = Classifier(i).classifierKey;
+        const QString path = registry.readString(Registry::classifierSection(key), "Path");
         if (installed[size_t(i)] && !path.isEmpty()) {
-            s.baseName = key;
+            s.classifierKey = key;
             s.databasePath = path;
             break;
         }
@@ -169,7 +171,7 @@ bool WriteSettings(const QString& iniFileName, const WorkSettings& settings, QSt
     IniFile ini;
     ini.load(iniFileName);
     ini.removeSection("Work");
-    ini.setValue("Work", "Base", settings.baseName);
+    ini.setValue("Work", "Base", settings.classifierKey);
     const bool fits =
         settings.listCodes.size() + settings.markedCodes.size() <= kListInSettingsLimit;
     ini.setValue("Work", "List", fits ? settings.listCodes : QString());

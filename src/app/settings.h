@@ -14,7 +14,7 @@ InstalledSet DetectInstalledClassifiers(const Registry& registry);
 
 // What the settings file and the registry say the run should work on.
 struct WorkSettings {
-    QString baseName;
+    QString classifierKey;
     QString databasePath;
     QString listCodes;    // unmarked codes of the kept list
     QString markedCodes;  // its marked codes

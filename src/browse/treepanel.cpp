@@ -13,12 +13,11 @@ namespace {
 const QString kBuilding = QStringLiteral("Построение дерева");
 }  // namespace
 
-TreePanel::TreePanel(QTreeWidget& view, ListSession& session, int maxLevel,
-                     std::function<void(int)> progress)
+TreePanel::TreePanel(QTreeWidget& view, ListSession& session, int maxLevel)
     : view_(view),
       session_(session),
       tree_(session.list().database(), session.list().table(), maxLevel),
-      progress_(std::move(progress)) {
+      progress_([&session](int percent) { session.setProgress(percent); }) {
     view_.setIndentation(19);
     view_.setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_.setSelectionMode(QAbstractItemView::SingleSelection);
@@ -38,46 +37,44 @@ QList<QTreeWidgetItem*> TreePanel::makeNodes(const std::vector<HierarchyTree::No
     return items;
 }
 
-void TreePanel::BuildTree() {
-    TreeBusy = true;
-    ListHost& host = session_.host();
+void TreePanel::buildTree() {
+    busy_ = true;
     {
         WaitCursor wait;
         RepaintSuspended still(&view_);
-        auto done = qScopeGuard([this, &host] {
-            host.setStatusText(2, QString());
+        auto done = qScopeGuard([this] {
+            session_.setBusy(QString());
             progress_(0);
         });
-        host.setStatusText(2, kBuilding);
+        session_.setBusy(kBuilding);
         const std::vector<HierarchyTree::Node> top = tree_.topLevel(progress_);
         view_.clear();
         view_.addTopLevelItems(makeNodes(top));
     }
-    TreeBusy = false;
-    TreeSnapshotTaken = false;
+    busy_ = false;
+    snapshotTaken_ = false;
 }
 
 void TreePanel::clear() {
-    TreeBusy = true;
+    busy_ = true;
     view_.clear();
 }
 
 void TreePanel::nodeExpanded(QTreeWidgetItem* node) {
-    if (!TreeSnapshotTaken) {
+    if (!snapshotTaken_) {
         session_.saveUndoSnapshot(session_.undoFile());
-        TreeSnapshotTaken = true;
+        snapshotTaken_ = true;
     }
     RepaintSuspended still(&view_);
     if (HierarchyTree::needsLoading(node->childCount())) {
         // Dropping a selected child must not make its neighbour the working list.
-        QScopedValueRollback<bool> busy(TreeBusy, true);
+        QScopedValueRollback<bool> loading(busy_, true);
         WaitCursor wait;
-        ListHost& host = session_.host();
-        auto done = qScopeGuard([this, &host] {
-            host.setStatusText(2, QString());
+        auto done = qScopeGuard([this] {
+            session_.setBusy(QString());
             progress_(0);
         });
-        host.setStatusText(2, kBuilding);
+        session_.setBusy(kBuilding);
         const std::vector<HierarchyTree::Node> children = tree_.children(node->text(0), progress_);
         qDeleteAll(node->takeChildren());
         node->addChildren(makeNodes(children));
@@ -98,23 +95,21 @@ void TreePanel::nodeCollapsed(QTreeWidgetItem* node) {
 
 void TreePanel::selectionChanged() {
     const QList<QTreeWidgetItem*> selected = view_.selectedItems();
-    if (TreeBusy || selected.isEmpty()) {
+    if (busy_ || selected.isEmpty()) {
         return;
     }
     const QString code = selected.front()->text(0);
-    ListHost& host = session_.host();
     // The list on screen is what undo brings back, also when no node was expanded first.
-    if (!TreeSnapshotTaken) {
+    if (!snapshotTaken_) {
         session_.saveUndoSnapshot(session_.undoFile());
-        TreeSnapshotTaken = true;
+        snapshotTaken_ = true;
     }
     if (session_.undoEnabled) {
-        host.setUndoCommandEnabled(true);
+        session_.setUndoAvailable(true);
     }
     session_.list().open(tree_.selectionSql(), {code});
     // The list is one unmarked code now: stale marks must not come back on the next click.
     session_.savedMarkedCodes.clear();
     session_.setMarkedCount(0);
-    host.showHierarchy();
-    host.fillNamesPanel();
+    session_.refreshPanels();
 }

@@ -13,16 +13,15 @@ class QTreeWidgetItem;
 // a node makes that one code the working list.
 class TreePanel : public QObject {
   public:
-    TreePanel(QTreeWidget& view, ListSession& session, int maxLevel,
-              std::function<void(int)> progress);
+    TreePanel(QTreeWidget& view, ListSession& session, int maxLevel);
 
     // Selection changes are ignored while the tree is built or hidden.
-    bool TreeBusy = false;
+    bool busy() const { return busy_; }
     // The first expansion after a build has taken the undo snapshot.
-    bool TreeSnapshotTaken = false;
+    bool snapshotTaken() const { return snapshotTaken_; }
 
     // Loads the top level; every node whose code has children gets the placeholder child.
-    void BuildTree();
+    void buildTree();
     // The panel was hidden: no nodes, selections ignored.
     void clear();
 
@@ -37,4 +36,6 @@ class TreePanel : public QObject {
     ListSession& session_;
     HierarchyTree tree_;
     std::function<void(int)> progress_;
+    bool busy_ = false;
+    bool snapshotTaken_ = false;
 };

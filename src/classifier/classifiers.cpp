@@ -185,7 +185,7 @@ const ClassifierDescriptor& Classifier(int index) {
 
 int ExactClassifierIndex(const QString& key) {
     for (int i = 0; i < kClassifierCount; ++i) {
-        if (Table()[size_t(i)].tableKey == key) {
+        if (Table()[size_t(i)].classifierKey == key) {
             return i;
         }
     }

@@ -15,7 +15,7 @@ struct DetailRow {
 };
 
 struct ClassifierDescriptor {
-    QString tableKey;
+    QString classifierKey;
     QString title;
     QString fullName;
     QStringList levelNames;

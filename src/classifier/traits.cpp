@@ -18,8 +18,8 @@ QString PrefixEnd(const QString& prefix) {
 ClassifierTraits::ClassifierTraits(int index, ClassifierFacts facts)
     : index_(index), facts_(std::move(facts)) {}
 
-ClassifierTraits ClassifierTraits::Load(Database& db, int index) {
-    return ClassifierTraits(index, LoadFacts(db, index, Classifier(index).tableKey));
+ClassifierTraits ClassifierTraits::load(Database& db, int index) {
+    return ClassifierTraits(index, LoadFacts(db, index, Classifier(index).classifierKey));
 }
 
 QString ClassifierTraits::title() const {
@@ -125,7 +125,7 @@ BoundCondition ClassifierTraits::branch(const QString& code, int level) const {
         }
         return {"K_O_D >= ? and K_O_D < ?", {prefix, PrefixEnd(prefix)}};
     }
-    return {BranchWalk(key()), {code}};
+    return {BranchWalk(classifierKey()), {code}};
 }
 
 ReportProfile ClassifierTraits::reportProfile() const {

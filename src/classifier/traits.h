@@ -33,11 +33,11 @@ class ClassifierTraits {
   public:
     ClassifierTraits(int index, ClassifierFacts facts);
     // The traits of the classifier whose table is in db (facts stored or measured).
-    static ClassifierTraits Load(Database& db, int index);
+    static ClassifierTraits load(Database& db, int index);
 
     int index() const { return index_; }
     const ClassifierDescriptor& descriptor() const { return Classifier(index_); }
-    QString key() const { return descriptor().tableKey; }
+    QString classifierKey() const { return descriptor().classifierKey; }
     const ClassifierFacts& facts() const { return facts_; }
     // The edition's titles when stored at import, else the fixed table's.
     QString title() const;

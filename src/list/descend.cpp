@@ -33,7 +33,8 @@ std::vector<QString> ReadBranch(const WorkingList& list, const ClassifierTraits&
 
 SubtreeStatement SubtreeQuery(const ClassifierTraits& traits, const QString& code, int level) {
     const BoundCondition branch = traits.branch(code, level);
-    return {"SELECT K_O_D FROM " + traits.key() + "\n WHERE " + branch.sql + "\n ORDER BY K_O_D",
+    return {"SELECT K_O_D FROM " + traits.classifierKey() + "\n WHERE " + branch.sql +
+                "\n ORDER BY K_O_D",
             branch.values};
 }
 
@@ -76,7 +77,7 @@ void UnmarkBranch(const std::vector<QString>& branch, const std::vector<QString>
     }
 }
 
-void DescendCommands::DescendAll(Mode mode) const {
+void DescendCommands::descendAll(Mode mode) const {
     WorkingList& list = s_.list();
     if (list.current() < 0) {
         return;
@@ -97,15 +98,14 @@ void DescendCommands::DescendAll(Mode mode) const {
     if (keep) {
         s_.captureListCodes();
     }
-    ListHost& host = s_.host();
     bool built = false;
     {
         WaitCursor wait;
-        host.setStatusText(2, kBuilding);
-        auto clear = qScopeGuard([&host] { host.setStatusText(2, QString()); });
+        s_.setBusy(kBuilding);
+        auto clear = qScopeGuard([this] { s_.setBusy(QString()); });
         std::vector<QString> branch = ReadBranch(list, traits_, code, level);
         if (branch.size() > 1) {
-            RepaintSuspended still(host.listGrid());
+            RepaintSuspended still(s_.view());
             if (keep) {
                 // The rows the branch changes, on the list as it is: no rebuild of the rest.
                 std::vector<QString> codes = list.codes();
@@ -129,7 +129,6 @@ void DescendCommands::DescendAll(Mode mode) const {
                 s_.restoreMarks();
                 list.setCurrent(0);
             }
-            s_.tolerate([&host] { host.fillNamesPanel(); });
             built = true;
         }
     }
@@ -138,6 +137,6 @@ void DescendCommands::DescendAll(Mode mode) const {
         s_.prompts().beep();
         s_.prompts().message(kNothingBelow);
     }
-    // After the wait message has gone: status panel 2 shows the extra unit of the current code.
-    s_.tolerate([&host] { host.showHierarchy(); });
+    // After the wait message has gone: the status bar shows the extra unit of the current code.
+    s_.refreshPanels();
 }

@@ -35,7 +35,7 @@ class DescendCommands {
     DescendCommands(ListSession& session, const ClassifierTraits& traits)
         : s_(session), traits_(traits) {}
 
-    void DescendAll(Mode mode) const;
+    void descendAll(Mode mode) const;
 
   private:
     ListSession& s_;

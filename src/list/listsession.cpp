@@ -20,24 +20,35 @@ const QString kListTooLong = QStringLiteral("Операции с таким бо
 // cursor and no repainting of the grid; all undone on every way out.
 class RowWalk {
   public:
-    RowWalk(ListHost& host, bool announce) : host_(host), still_(host.listGrid()) {
+    RowWalk(ListSession& session, bool announce) : session_(session), still_(session.view()) {
         if (announce) {
-            host_.setStatusText(2, kSavingList);
+            session_.setBusy(kSavingList);
         }
     }
-    ~RowWalk() { host_.setStatusText(2, QString()); }
+    ~RowWalk() { session_.setBusy(QString()); }
     RowWalk(const RowWalk&) = delete;
     RowWalk& operator=(const RowWalk&) = delete;
 
   private:
-    ListHost& host_;
+    ListSession& session_;
     WaitCursor wait_;
     RepaintSuspended still_;
 };
 }  // namespace
 
-ListSession::ListSession(WorkingList& list, ListHost& host, Prompts& prompts)
-    : list_(list), host_(host), prompts_(prompts) {}
+ListSession::ListSession(WorkingList& list, Prompts& prompts, QObject* parent)
+    : QObject(parent), list_(list), prompts_(prompts) {}
+
+void ListSession::focusView() {
+    if (view_) {
+        view_->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void ListSession::setUndoAvailable(bool available) {
+    undoAvailable_ = available;
+    emit undoAvailableChanged(available);
+}
 
 QString ListSession::inCodes() const {
     return QStringLiteral(" K_O_D IN (SELECT value FROM json_each(?))");
@@ -45,7 +56,7 @@ QString ListSession::inCodes() const {
 
 void ListSession::setMarkedCount(int count) {
     markedCount_ = count;
-    host_.setStatusText(1, "Выделено: " + QString::number(count));
+    emit markedCountChanged(count);
 }
 
 void ListSession::openTopLevel() {
@@ -69,16 +80,16 @@ void ListSession::captureListCodes() {
         savedListCodes.clear();
         savedMarkedCodes.clear();
     } else {
-        RowWalk walk(host_, undoEnabled);
+        RowWalk walk(*this, undoEnabled);
         takeCodesFromList();
     }
-    host_.setUndoCommandEnabled(undoEnabled);
+    setUndoAvailable(undoEnabled);
     undoListCodes = savedListCodes;
     undoMarkedCodes = savedMarkedCodes;
 }
 
 void ListSession::collectAllCodes() {
-    RepaintSuspended still(host_.listGrid());
+    RepaintSuspended still(view_);
     CodeListBuilder all;
     const int n = list_.count();
     for (int r = 0; r < n; ++r) {
@@ -89,7 +100,7 @@ void ListSession::collectAllCodes() {
 }
 
 void ListSession::collectMarkedCodes() {
-    RowWalk walk(host_, undoEnabled);
+    RowWalk walk(*this, undoEnabled);
     CodeListBuilder marked;
     const int n = list_.count();
     for (int r = 0; r < n; ++r) {
@@ -103,7 +114,7 @@ void ListSession::collectMarkedCodes() {
 bool ListSession::openList(const QString& sql, const QStringList& values,
                            const QString& failMessage) {
     try {
-        RepaintSuspended still(host_.listGrid());
+        RepaintSuspended still(view_);
         list_.open(sql, values);
         return true;
     } catch (const DbError&) {
@@ -150,15 +161,6 @@ void ListSession::restoreMarks() {
     setMarkedCount(count);
 }
 
-void ListSession::followCurrentCode() {
-    if (namesQuickMode) {
-        host_.fillNamesPanel();
-    } else {
-        host_.scrollNamesToCode(list_.currentCode());
-    }
-    host_.showHierarchy();
-}
-
 void ListSession::refresh() {
     requeryList();
     restoreMarks();
@@ -169,7 +171,7 @@ bool ListSession::combine(CombineMode mode, const QStringList& operand,
                           const QStringList& operandMarked) {
     std::optional<CombinedList> result;
     try {
-        RepaintSuspended still(host_.listGrid());
+        RepaintSuspended still(view_);
         result = CombineLists(mode, list_.codes(), list_.marks(), operand, operandMarked,
                               [this](const QStringList& codes) {
                                   std::vector<QString> known;
@@ -201,19 +203,6 @@ bool ListSession::combine(CombineMode mode, const QStringList& operand,
     return result.has_value();
 }
 
-void ListSession::refreshPanels() {
-    tolerate([this] { host_.showHierarchy(); });
-    tolerate([this] { host_.fillNamesPanel(); });
-}
-
-void ListSession::tolerate(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        host_.logFailure(QString::fromStdString(e.what()));
-    }
-}
-
 void ListSession::saveListSnapshot(const QString& fileName) {
     try {
         WriteSnapshotFile(fileName, list_.table(),
@@ -221,10 +210,10 @@ void ListSession::saveListSnapshot(const QString& fileName) {
     } catch (const DbError& e) {
         // An older snapshot must not stand in for this one.
         QFile::remove(fileName);
-        host_.setUndoCommandEnabled(false);
+        setUndoAvailable(false);
         undoSnapshotWritten_ = false;
         if (!snapshotFailing_) {
-            host_.logFailure(e.message());
+            logFailure(e.message());
         }
         snapshotFailing_ = true;
         return;
@@ -233,7 +222,7 @@ void ListSession::saveListSnapshot(const QString& fileName) {
     undoSnapshotWritten_ = fileName == undoFile();
     undoMarkedCodes = savedMarkedCodes;
     if (undoEnabled) {
-        host_.setUndoCommandEnabled(true);
+        setUndoAvailable(true);
     }
 }
 
@@ -269,9 +258,9 @@ void ListSession::undo() {
     savedListCodes = undoListCodes;
     savedMarkedCodes = undoMarkedCodes;
     WaitCursor wait;
-    host_.setStatusText(2, kUndoing);
+    setBusy(kUndoing);
     auto done = qScopeGuard([this] {
-        host_.setStatusText(2, QString());
+        setBusy(QString());
         undoing_ = false;
     });
     const QString file = undoFile();
@@ -284,7 +273,7 @@ void ListSession::undo() {
             marked = restoreSnapshot(file, true);
             restored = true;
         } catch (const DbError& e) {
-            host_.logFailure(e.message());
+            logFailure(e.message());
         }
         QFile::remove(file);
     }
@@ -298,6 +287,6 @@ void ListSession::undo() {
         restoreMarks();
     }
     refreshPanels();
-    host_.setUndoCommandEnabled(false);
-    host_.focusListGrid();
+    setUndoAvailable(false);
+    focusView();
 }

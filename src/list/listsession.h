@@ -1,42 +1,44 @@
 #pragma once
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
-#include <functional>
+#include <QWidget>
 
 #include "operation.h"
 
 class Prompts;
-class QWidget;
 class WorkingList;
 
-// What the working-list routines need from the main window.
-class ListHost {
-  public:
-    virtual ~ListHost() = default;
-    virtual void setStatusText(int panel, const QString& text) = 0;
-    virtual void setUndoCommandEnabled(bool enabled) = 0;
-    virtual bool undoCommandEnabled() const = 0;
-    virtual QWidget* listGrid() const = 0;  // may be null (no window)
-    virtual void focusListGrid() = 0;
-    virtual void showHierarchy() = 0;
-    virtual void fillNamesPanel() = 0;
-    virtual void scrollNamesToCode(const QString& code) = 0;
-    virtual bool listGridHasFocus() const = 0;
-    // A failure the user need not see: it goes to the error log.
-    virtual void logFailure(const QString& message) = 0;
-};
-
 // The working list's routines: the two code list strings kept in step with the rows, the
-// rebuild, the marks, the undo and list snapshots.
-class ListSession {
+// rebuild, the marks, the undo and list snapshots. It says what changed through its signals;
+// the panels, the status bar and the commands listen.
+class ListSession : public QObject {
+    Q_OBJECT
   public:
-    ListSession(WorkingList& list, ListHost& host, Prompts& prompts);
+    ListSession(WorkingList& list, Prompts& prompts, QObject* parent = nullptr);
 
     WorkingList& list() const { return list_; }
-    ListHost& host() const { return host_; }
     Prompts& prompts() const { return prompts_; }
+
+    // The grid showing the list (none without a window): held still while rows change, and
+    // asked whether a command typed in it is meant for the list.
+    void setView(QWidget* grid) { view_ = grid; }
+    QWidget* view() const { return view_; }
+    bool viewHasFocus() const { return view_ && view_->hasFocus(); }
+    void focusView();
+
+    bool undoAvailable() const { return undoAvailable_; }
+    void setUndoAvailable(bool available);
+    // A wait message while long work runs (empty when it is over), and its progress.
+    void setBusy(const QString& text) { emit busyChanged(text); }
+    void setProgress(int percent) { emit progressChanged(percent); }
+    // A failure the user need not see: it goes to the error log.
+    void logFailure(const QString& message) { emit failed(message); }
+    // A result worth a word in the status bar.
+    void announce(const QString& text) { emit announced(text); }
 
     // The codes that are not marked (after a capture), and the marked ones.
     QString savedListCodes;
@@ -44,7 +46,6 @@ class ListSession {
     QString undoListCodes;
     QString undoMarkedCodes;
     bool undoEnabled = true;
-    bool namesQuickMode = true;
     QString workDir;  // ends with a separator, or empty for the current directory
 
     QString undoFile() const { return workDir + "Undo.db"; }
@@ -64,17 +65,15 @@ class ListSession {
     // through the undo command. False when the rebuild was refused.
     bool requeryList();
     void restoreMarks();
-    void followCurrentCode();
-    void refresh();  // rebuild, marks, hierarchy, names
+    // The panels follow the current code.
+    void followCurrentCode() { emit currentFollowed(); }
+    void refresh();  // rebuild, marks, panels
     // Combines the list with an operand (see CombineLists) and refreshes the panels; the first
     // row becomes current. False when the combination refused an empty result (the list stays)
     // or the engine refused the look-up (then rolled back as requeryList does).
     bool combine(CombineMode mode, const QStringList& operand, const QStringList& operandMarked);
-    // The hierarchy and names panels after a change of the list. A panel that fails is
-    // logged and the other is still refreshed, so marks and counters never go stale.
-    void refreshPanels();
-    // Runs one panel refresh of such a sequence: a failure is logged, the sequence goes on.
-    void tolerate(const std::function<void()>& step);
+    // The panels after a change of the list's rows.
+    void refreshPanels() { emit rowsChanged(); }
 
     // Opens a new list query; on a refusal shows failMessage and rolls back.
     bool openList(const QString& sql, const QStringList& values, const QString& failMessage);
@@ -92,12 +91,23 @@ class ListSession {
     // SQL pieces over the classifier table: codes are bound as JSON arrays.
     QString inCodes() const;  // " K_O_D IN (SELECT value FROM json_each(?))"
 
+  signals:
+    void rowsChanged();      // the rows changed: every panel showing the list follows
+    void currentFollowed();  // the current code moved: the panels showing it follow
+    void markedCountChanged(int count);
+    void undoAvailableChanged(bool available);
+    void busyChanged(const QString& text);
+    void progressChanged(int percent);  // 0 to 100
+    void announced(const QString& text);
+    void failed(const QString& message);
+
   private:
     // Names the snapshots this run writes: another copy's undo is never taken for its own.
     const QString runId_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
     WorkingList& list_;
-    ListHost& host_;
     Prompts& prompts_;
+    QPointer<QWidget> view_;
+    bool undoAvailable_ = false;
     int markedCount_ = 0;
     bool undoing_ = false;
     bool snapshotFailing_ = false;

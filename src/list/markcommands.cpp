@@ -69,7 +69,7 @@ void MarkCommands::rangeMark() {
 void MarkCommands::markAll() {
     WorkingList& list = s_.list();
     {
-        RepaintSuspended still(s_.host().listGrid());
+        RepaintSuspended still(s_.view());
         list.markAll();
     }
     CodeListBuilder all;
@@ -90,7 +90,7 @@ void MarkCommands::unmarkAll() {
 
 void MarkCommands::invert() {
     {
-        RepaintSuspended still(s_.host().listGrid());
+        RepaintSuspended still(s_.view());
         s_.list().invertMarks();
     }
     s_.collectMarkedCodes();
@@ -99,7 +99,7 @@ void MarkCommands::invert() {
 }
 
 void MarkCommands::deleteCurrentCode() {
-    if (!s_.host().listGridHasFocus()) {
+    if (!s_.viewHasFocus()) {
         return;
     }
     WorkingList& list = s_.list();
@@ -120,8 +120,7 @@ void MarkCommands::deleteCurrentCode() {
     // The one row goes; the others keep their places and marks, as a rebuild would give.
     list.removeRow(n);
     list.setCurrent(wasLast ? list.count() - 1 : n);
-    s_.tolerate([this] { s_.host().showHierarchy(); });
-    s_.tolerate([this] { s_.host().fillNamesPanel(); });
+    s_.refreshPanels();
 }
 
 void MarkCommands::rebuildAfterDeletion() {
@@ -129,7 +128,7 @@ void MarkCommands::rebuildAfterDeletion() {
     if (!s_.requeryList()) {
         return;
     }
-    RepaintSuspended still(s_.host().listGrid());
+    RepaintSuspended still(s_.view());
     s_.refreshPanels();
     s_.restoreMarks();
 }

@@ -281,14 +281,12 @@ void WorkingList::removeRow(int row) {
         }
         emit currentRowChanged(current_);
     }
-    emit marksChanged();
 }
 
 void WorkingList::notifyRows(int first, int last) {
     if (first <= last) {
         emit dataChanged(index(first, 0), index(last, 0), {MarkedRole});
     }
-    emit marksChanged();
 }
 
 void WorkingList::setMarked(int row, bool marked) {
@@ -354,5 +352,4 @@ void WorkingList::replace(std::vector<QString> codes, std::vector<char> marks, i
     current_ = codes_.empty() ? -1 : std::clamp(current, 0, count() - 1);
     endResetModel();
     emit currentRowChanged(current_);
-    emit marksChanged();
 }

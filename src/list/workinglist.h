@@ -78,7 +78,6 @@ class WorkingList : public QAbstractTableModel {
 
   signals:
     void currentRowChanged(int row);
-    void marksChanged();
 
   private:
     void notifyRows(int first, int last);

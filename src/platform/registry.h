@@ -13,7 +13,9 @@ class Registry {
     explicit Registry(QString fileName);
 
     static QString productKey() { return QStringLiteral("SOFTWARE\\VESK\\MORVEL"); }
-    static QString classifierKey(const QString& tableKey) { return productKey() + "\\" + tableKey; }
+    static QString classifierSection(const QString& classifierKey) {
+        return productKey() + "\\" + classifierKey;
+    }
 
     bool keyExists(const QString& key) const;
     QString readString(const QString& key, const QString& name) const;

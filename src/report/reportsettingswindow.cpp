@@ -38,22 +38,18 @@ namespace {
 // The wait message and the progress bar of a run, cleared whichever way the run ends.
 class RunIndicators {
   public:
-    RunIndicators(ListHost& host, std::function<void(int)> progress)
-        : host_(host), progress_(std::move(progress)) {
-        host_.setStatusText(2, kReportBusyStatus);
+    explicit RunIndicators(ListSession& session) : session_(session) {
+        session_.setBusy(kReportBusyStatus);
     }
     ~RunIndicators() {
-        if (progress_) {
-            progress_(0);
-        }
-        host_.setStatusText(2, QString());
+        session_.setProgress(0);
+        session_.setBusy(QString());
     }
     RunIndicators(const RunIndicators&) = delete;
     RunIndicators& operator=(const RunIndicators&) = delete;
 
   private:
-    ListHost& host_;
-    std::function<void(int)> progress_;
+    ListSession& session_;
 };
 
 // Radio buttons for the items in a group box, in columns; the first column fills first.
@@ -413,7 +409,7 @@ void ReportSettingsWindow::applyTitle() {
 ReportSettings ReportSettingsWindow::settings() const {
     ReportSettings s;
     s.profile = env_.profile;
-    s.baseName = env_.baseName;
+    s.classifierKey = env_.classifierKey;
     s.allCodesOption = allCodes_;
     s.checked = checkMarks();
     s.codes = ReportCodes(std::max(0, codes_->checkedId()));
@@ -427,7 +423,7 @@ void ReportSettingsWindow::formReport() {
     try {
         built = runReport();
     } catch (const std::exception& e) {
-        env_.session.host().logFailure(QString::fromUtf8(e.what()));
+        env_.session.logFailure(QString::fromUtf8(e.what()));
         env_.prompts.error(kReportNotBuilt);
     }
     if (built) {
@@ -439,11 +435,13 @@ bool ReportSettingsWindow::runReport() {
     ReportBuild build;
     {
         const WaitCursor wait;
-        const RunIndicators indicators(env_.session.host(), env_.setProgress);
-        const WorkingList& list = env_.session.list();
+        ListSession& session = env_.session;
+        const RunIndicators indicators(session);
+        const WorkingList& list = session.list();
         build = BuildReport(
             env_.classifier, settings(), [&list] { return list.readRows(); },
-            env_.session.savedMarkedCodes, env_.session.savedListCodes, env_.setProgress);
+            session.savedMarkedCodes, session.savedListCodes,
+            [&session](int percent) { session.setProgress(percent); });
     }
     if (build.rowCount > 0) {
         rowCount_ = build.rowCount;
@@ -483,7 +481,7 @@ bool ReportSettingsWindow::toSpreadsheet(const ReportTable& table) {
     }
     PruneReportWorkbooks(env_.reportsDir);
     // Where the report went stays on view: "Отчет" opens the folder.
-    env_.session.host().setStatusText(2, kReportWrittenTo + QFileInfo(path).fileName());
+    env_.session.announce(kReportWrittenTo + QFileInfo(path).fileName());
     if (!openWorkbook(path)) {
         env_.prompts.error(kReportNoSpreadsheet + "\n" + kReportWrittenTo + path);
         return false;
@@ -534,7 +532,7 @@ void ReportSettingsWindow::registerDocument(const QString& fileName) {
         return;
     }
     RegisterReport(
-        *env_.catalogue, env_.prompts, env_.baseName,
-        [this](const QString& message) { env_.session.host().logFailure(message); }, fileName,
-        rowCount_, this);
+        *env_.catalogue, env_.prompts, env_.classifierKey,
+        [this](const QString& message) { env_.session.logFailure(message); }, fileName, rowCount_,
+        this);
 }

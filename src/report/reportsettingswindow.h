@@ -40,10 +40,9 @@ class ReportSettingsWindow : public QDialog {
         Prompts& prompts;
         ReportProfile profile;  // what the classifier's reports offer
         QString title;          // the classifier's, the document's title
-        QString baseName;
+        QString classifierKey;
         QString reportsDir;  // spreadsheets go there; created when missing
         std::function<void(const QString& anchor)> showHelp;  // shows a topic of the help
-        std::function<void(int)> setProgress;                 // 0 to 100
     };
 
     ReportSettingsWindow(Environment env, QWidget* parent = nullptr);

@@ -56,7 +56,7 @@ std::optional<ReportStatement> ReportSelection(const ReportSettings& settings,
             break;
     }
     ReportStatement st;
-    st.lines << "SELECT * FROM " + settings.baseName + " WHERE ";
+    st.lines << "SELECT * FROM " + settings.classifierKey + " WHERE ";
     const bool listed = !codes.isEmpty();
     if (listed) {
         st.lines << QStringLiteral("(K_O_D IN (SELECT value FROM json_each(?))) and ");

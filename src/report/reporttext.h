@@ -17,7 +17,7 @@ enum class ReportCodes { All = 0, Marked = 1, Unmarked = 2 };
 // What the report settings window hands to report building.
 struct ReportSettings {
     ReportProfile profile;        // the levels and detail items the check list shows
-    QString baseName;             // the classifier table
+    QString classifierKey;        // the classifier table
     bool allCodesOption = false;  // the option "Отчет по всем кодам списка"
     std::vector<bool> checked;    // check list items: level items, then detail items
     ReportCodes codes = ReportCodes::All;

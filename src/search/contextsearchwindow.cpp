@@ -243,7 +243,7 @@ bool ContextSearchWindow::find(const ContextSearchRequest& r, QStringList& codes
         } catch (const DbError& e) {
             // Unexpected: logged, and the codes found before stay listed. A damaged word index
             // is given up and the rows are read instead.
-            session_.host().logFailure(e.message());
+            session_.logFailure(e.message());
             failed = statement->sql();
             wordIndex_->disable();
         }

@@ -146,7 +146,7 @@ void Search::showFoundCode(const QString& code) {
         }
         list.insertSorted(q.text(0));
     }
-    s_.tolerate([this] { s_.host().fillNamesPanel(); });
+    s_.refreshPanels();
     makeCurrent(code);
 }
 
@@ -198,7 +198,7 @@ bool Search::queryNames(const QString& words, bool fromTop) {
             return !result.empty();
         } catch (const DbError& e) {
             // A damaged index: logged once, and the scan answers from now on.
-            s_.host().logFailure(e.message());
+            s_.logFailure(e.message());
             index.disable();
         }
     }

@@ -438,7 +438,7 @@ void CatalogueWindow::addDocument() {
     }
     RegisterReport(
         catalogue_, prompts_, catalogueKey_,
-        [this](const QString& message) { session_.host().logFailure(message); }, fileName, 0, this);
+        [this](const QString& message) { session_.logFailure(message); }, fileName, 0, this);
     loadEntries();
 }
 

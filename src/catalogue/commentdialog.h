@@ -16,7 +16,7 @@ extern const QString kListNotWritten;
 class CommentDialog : public QDialog {
     Q_OBJECT
   public:
-    CommentDialog(Database& catalogue, Prompts& prompts, QString baseName,
+    CommentDialog(Database& catalogue, Prompts& prompts, QString classifierKey,
                   std::function<void(const QString&)> logFailure, QWidget* parent = nullptr);
 
     QString entryName;
@@ -47,12 +47,12 @@ class CommentDialog : public QDialog {
     void confirm();
     Database& catalogue_;
     Prompts& prompts_;
-    QString baseName_;
+    QString classifierKey_;
     std::function<void(const QString&)> logFailure_;
 };
 
 // Asks for the comment of a written report document and registers it as a report of rowCount
 // rows.
-void RegisterReport(Database& catalogue, Prompts& prompts, const QString& baseName,
+void RegisterReport(Database& catalogue, Prompts& prompts, const QString& classifierKey,
                     std::function<void(const QString&)> logFailure, const QString& fileName,
                     int rowCount, QWidget* parent);

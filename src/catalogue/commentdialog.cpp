@@ -13,7 +13,7 @@
 
 const QString kListNotWritten = QStringLiteral("Список записать не удалось:\n");
 
-CommentDialog::CommentDialog(Database& catalogue, Prompts& prompts, QString baseName,
+CommentDialog::CommentDialog(Database& catalogue, Prompts& prompts, QString classifierKey,
                              std::function<void(const QString&)> logFailure, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
@@ -21,7 +21,7 @@ CommentDialog::CommentDialog(Database& catalogue, Prompts& prompts, QString base
       okButton_(new QPushButton("OK", this)),
       catalogue_(catalogue),
       prompts_(prompts),
-      baseName_(std::move(baseName)),
+      classifierKey_(std::move(classifierKey)),
       logFailure_(std::move(logFailure)) {
     setWindowTitle("Комментарий");
     SetHelpContext(this, "comment");
@@ -70,14 +70,14 @@ void CommentDialog::confirm() {
 bool CommentDialog::registerEntry() {
     if (kind == Kind::List) {
         try {
-            WriteListFile(fullFileName, baseName_, commentEdit_->text(), listCodes,
+            WriteListFile(fullFileName, classifierKey_, commentEdit_->text(), listCodes,
                           markedListCodes);
         } catch (const std::runtime_error& e) {
             prompts_.error(kListNotWritten + QString::fromStdString(e.what()));
             return false;
         }
     }
-    CatalogueEntry entry{baseName_,
+    CatalogueEntry entry{classifierKey_,
                          entryName,
                          entryExt,
                          entryPath,
@@ -100,10 +100,10 @@ bool CommentDialog::registerEntry() {
     return true;
 }
 
-void RegisterReport(Database& catalogue, Prompts& prompts, const QString& baseName,
+void RegisterReport(Database& catalogue, Prompts& prompts, const QString& classifierKey,
                     std::function<void(const QString&)> logFailure, const QString& fileName,
                     int rowCount, QWidget* parent) {
-    CommentDialog dialog(catalogue, prompts, baseName, std::move(logFailure), parent);
+    CommentDialog dialog(catalogue, prompts, classifierKey, std::move(logFailure), parent);
     dialog.setFile(fileName);
     dialog.codeCount = rowCount;
     dialog.kind = CommentDialog::Kind::Report;
