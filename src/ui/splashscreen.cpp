@@ -12,7 +12,7 @@
 #include "product.h"
 
 namespace {
-constexpr QSize kClientSize(648, 445);
+constexpr QSize kSplashSize(648, 445);
 constexpr QSize kPictureSize(648, 360);
 constexpr int kMakerHeight = 41;
 constexpr int kProductHeight = 45;
@@ -60,7 +60,7 @@ SplashScreen::SplashScreen()
     layout->addWidget(makerBand_);
     layout->addWidget(picture_, 1);
     layout->addWidget(productLabel_);
-    setFixedSize(layout->sizeHint().expandedTo(kClientSize));
+    setFixedSize(layout->sizeHint().expandedTo(kSplashSize));
 
     timer_->setSingleShot(true);
     timer_->setInterval(kInterval);
