@@ -122,7 +122,7 @@ void BM_FullNamesPanel(benchmark::State& state) {
     SKIP_WITHOUT(inst);
     SilentPrompts prompts;
     auto form = wholeList(inst, prompts);
-    form->session()->namesQuickMode = false;
+    form->setNamesQuickMode(false);
     for (auto _ : state) {
         form->fillNamesPanel();
         FindPart<NamesPanel>(*form, "namesPanel")
@@ -139,7 +139,7 @@ void BM_FullNamesPanelFollowsTheCursor(benchmark::State& state) {
     SilentPrompts prompts;
     auto form = wholeList(inst, prompts);
     ListSession& s = *form->session();
-    s.namesQuickMode = false;
+    form->setNamesQuickMode(false);
     form->fillNamesPanel();
     WorkingList& list = s.list();
     int row = list.count() / 2;

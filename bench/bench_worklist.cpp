@@ -110,7 +110,7 @@ void BM_FullNamesPanel50k(benchmark::State& state) {
     SilentPrompts prompts;
     auto form = openForm(inst, prompts);
     loadList(*form, 50000, false);
-    form->session()->namesQuickMode = false;
+    form->setNamesQuickMode(false);
     for (auto _ : state) {
         form->fillNamesPanel();
     }
@@ -122,7 +122,7 @@ void BM_ScrollNamesToCode50k(benchmark::State& state) {
     SilentPrompts prompts;
     auto form = openForm(inst, prompts);
     loadList(*form, 50000, false);
-    form->session()->namesQuickMode = false;
+    form->setNamesQuickMode(false);
     form->fillNamesPanel();
     const QString code = form->workingList()->code(49000);
     for (auto _ : state) {
