@@ -111,24 +111,37 @@ class Builder {
         resolveReferences();
     }
 
-    QHash<QString, QByteArray> terms;
-    QHash<QString, std::array<int, kTermFields>> frequencies;
+    // By keyOf(stem, field): the postings, and how many rows they name.
+    struct Term {
+        QByteArray postings;
+        quint32 last = 0;  // the row of the latest posting, which the next is coded against
+        int frequency = 0;
+    };
+    QHash<QString, Term> terms;
     qint64 words[kTermFields] = {};  // of each field, over the rows
     std::vector<Reference> references;
 
-  private:
-    struct Open {
-        quint32 last = 0;
-    };
+    // The rows each stem is found in, by field; the empty stem holds the words of each field.
+    QHash<QString, std::array<int, kTermFields>> frequencies() const {
+        QHash<QString, std::array<int, kTermFields>> result;
+        result.reserve(terms.size());
+        for (auto it = terms.cbegin(); it != terms.cend(); ++it) {
+            result[it.key().mid(1)][it.key().front().unicode() - u'0'] = it->frequency;
+        }
+        for (int f = 0; f < kTermFields; ++f) {
+            result[QString("")][f] = int(std::min<qint64>(words[f], INT_MAX));
+        }
+        return result;
+    }
 
+  private:
+    // One look-up per posting: the builder's time goes here.
     void add(TermField f, const QString& stem, const Posting& p) {
-        const QString key = keyOf(stem, f);
-        Open& o = open_[key];
-        QByteArray& bytes = terms[key];
-        putNumber(bytes, p.row - o.last);
-        putNumber(bytes, packed(p));
-        o.last = p.row;
-        ++frequencies[stem][int(f)];
+        Term& t = terms[keyOf(stem, f)];
+        putNumber(t.postings, p.row - t.last);
+        putNumber(t.postings, packed(p));
+        t.last = p.row;
+        ++t.frequency;
     }
 
     // Each stem once per row and field.
@@ -244,7 +257,6 @@ class Builder {
         QString parent;
         QStringList stems;
     };
-    QHash<QString, Open> open_;
     QHash<QString, Parent> parents_;
     std::vector<Pending> pending_;
 };
@@ -352,12 +364,17 @@ void WriteTermIndex(Database& db, const QString& table, const QStringList& noteF
         put.bind(1, QString("")).bind(2, qint64(f)).bind(3, b.words[f]).bindBlob(4, {});
         put.run();
     }
-    for (auto it = b.terms.cbegin(); it != b.terms.cend(); ++it) {
-        const int f = it.key().front().unicode() - u'0';
-        const QString stem = it.key().mid(1);
+    // In key order, so that the table's tree is written from left to right.
+    QStringList keys = b.terms.keys();
+    std::sort(keys.begin(), keys.end(), [](const QString& x, const QString& y) {
+        const int byStem = QStringView(x).mid(1).compare(QStringView(y).mid(1));
+        return byStem != 0 ? byStem < 0 : x.front() < y.front();
+    });
+    for (const QString& key : keys) {
+        const Builder::Term& t = b.terms[key];
         put.reset();
-        put.bind(1, stem).bind(2, qint64(f)).bind(3, qint64(b.frequencies[stem][f]));
-        put.bindBlob(4, it.value());
+        put.bind(1, key.mid(1)).bind(2, qint64(key.front().unicode() - u'0'));
+        put.bind(3, qint64(t.frequency)).bindBlob(4, t.postings);
         put.run();
     }
     const QString refs = ReferenceTable(table);
@@ -396,7 +413,9 @@ std::unique_ptr<TermIndex> TermIndex::build(Database& db, const QString& table,
     Builder b(db, table, noteFields);
     std::unique_ptr<TermIndex> index(new TermIndex);
     index->built_ = std::make_unique<Built>();
-    index->built_->terms = std::move(b.terms);
+    for (auto it = b.terms.begin(); it != b.terms.end(); ++it) {
+        index->built_->terms.insert(it.key(), std::move(it->postings));
+    }
     for (const Reference& r : b.references) {
         index->built_->references[r.target] << r.phrase;
     }
@@ -404,11 +423,7 @@ std::unique_ptr<TermIndex> TermIndex::build(Database& db, const QString& table,
     rows.next();
     index->rowLimit_ = quint32(rows.integer(0));
     index->rowCount_ = int(rows.integer(1));
-    auto frequencies = std::move(b.frequencies);
-    for (int f = 0; f < kTermFields; ++f) {
-        frequencies[QString("")][f] = int(std::min<qint64>(b.words[f], INT_MAX));
-    }
-    index->setVocabulary(std::move(frequencies));
+    index->setVocabulary(b.frequencies());
     return index;
 }
 
