@@ -14,6 +14,7 @@ class Description;
 class HelpWindow;
 class Hierarchy;
 class LevelNavigation;
+class ListCommands;
 class MarkCommands;
 class ListGrid;
 class NamesPanel;
@@ -149,13 +150,6 @@ class MainWindow : public QMainWindow {
     // Shows a folder in the desktop's file manager; false when there is none. Tests replace it.
     std::function<bool(const QString& dir)> openFolder;
     TreePanel* treePanel() const { return tree_.get(); }  // null until the commands are wired
-
-    // The list grid's key and mouse map.
-    void handleListKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    void handleListKeyUp(int key, Qt::KeyboardModifiers modifiers);
-    void handleListMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
-    void reapplyMarksAfterClick();
-    void handleListDoubleClick();
 
   signals:
     void classifierSwitched(const QStringList& codesToShow);
@@ -333,6 +327,7 @@ class MainWindow : public QMainWindow {
     std::unique_ptr<MarkCommands> marks_;
     std::unique_ptr<LevelNavigation> navigation_;
     std::unique_ptr<Search> search_;
+    std::unique_ptr<ListCommands> listCommands_;  // the grid's keys and mouse
     FindPanel* findPanel_ = nullptr;
     QSplitter* mainSplitter_ = nullptr;  // the list beside the other panels
     std::unique_ptr<CatalogueWindow> catalogueWindow_;

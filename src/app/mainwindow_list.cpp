@@ -1,19 +1,15 @@
-// The main window's side of the working list: panels, level commands, grid key and mouse map.
-#include <QClipboard>
+// The main window's side of the working list: panels, level commands, the grid's commands.
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <optional>
 
 #include "guards.h"
 #include "hierarchy.h"
-#include "listcopy.h"
+#include "listcommands.h"
 #include "listgrid.h"
 #include "mainwindow.h"
-#include "markcommands.h"
 #include "namespanel.h"
-#include "navigation.h"
 #include "panelgrid.h"
 #include "prompts.h"
 #include "search.h"
@@ -135,49 +131,14 @@ void MainWindow::undoList() {
 }
 
 void MainWindow::wireCommands() {
-    connect(listGrid_, &ListGrid::keyDown, this, [this](int key, Qt::KeyboardModifiers m) {
-        runCommand([=, this] { handleListKeyDown(key, m); });
-    });
-    connect(listGrid_, &ListGrid::keyUp, this, [this](int key, Qt::KeyboardModifiers m) {
-        runCommand([=, this] { handleListKeyUp(key, m); });
-    });
-    connect(listGrid_, &ListGrid::mouseDown, this,
-            [this](Qt::MouseButton b, Qt::KeyboardModifiers m) {
-                runCommand([=, this] { handleListMouseDown(b, m); });
-            });
-    connect(listGrid_, &ListGrid::cellClick, this,
-            [this] { runCommand([this] { reapplyMarksAfterClick(); }); });
-    connect(listGrid_, &ListGrid::doubleClick, this,
-            [this] { runCommand([this] { handleListDoubleClick(); }); });
-    connect(listGrid_, &ListGrid::currentMoved, this,
-            [this] { runCommand([this] { session_->followCurrentCode(); }); });
-
-    LevelNavigation& nav = *navigation_;
-    MarkCommands& marks = *marks_;
-    const std::pair<QAction*, std::function<void()>> commands[] = {
-        {nextLevelAction_, [&nav] { nav.next(); }},
-        {previousLevelAction_, [&nav] { nav.previous(); }},
-        {topLevelAction_, [&nav] { nav.top(); }},
-        {markAllAction_, [&marks] { marks.markAll(); }},
-        {unmarkAllAction_, [&marks] { marks.unmarkAll(); }},
-        {invertMarksAction_, [&marks] { marks.invert(); }},
-        {deleteCodeAction_, [&marks] { marks.deleteCurrentCode(); }},
-        {deleteMarkedAction_, [&marks] { marks.deleteMarkedCodes(); }},
-        {deleteUnmarkedAction_, [&marks] { marks.deleteUnmarkedCodes(); }},
-    };
-    for (const auto& [action, routine] : commands) {
-        onCommand(action, routine);
-    }
-    // Only in the list: the names panel and the other panels copy their own selected text.
-    copyCodesAction_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    listGrid_->addAction(copyCodesAction_);
-    onCommand(copyCodesAction_, [this] {
-        const QString text = CopiedCodesText(*workingList_);
-        if (!text.isEmpty()) {
-            QGuiApplication::clipboard()->setText(text);
-        }
-    });
     wireSearch();
+    listCommands_ = std::make_unique<ListCommands>(
+        *session_, *marks_, *navigation_, *search_, *listGrid_,
+        ListCommands::MenuCommands{nextLevelAction_, previousLevelAction_, topLevelAction_,
+                                   markAllAction_, unmarkAllAction_, invertMarksAction_,
+                                   deleteCodeAction_, deleteMarkedAction_, deleteUnmarkedAction_,
+                                   copyCodesAction_},
+        [this](const std::function<void()>& command) { runCommand(command); });
     wireFindPanel();
     wireLinks();
     wireCatalogue();
@@ -214,95 +175,4 @@ void MainWindow::wireSearch() {
     onCommand(findInNamesAction_, [&search] { search.findInNames(true); });
     onCommand(findBelowAction_, [&search] { search.findInNames(false); });
     onCommand(findNextAction_, [&search] { search.continueSearch(); });
-}
-
-void MainWindow::handleListKeyDown(int key, Qt::KeyboardModifiers modifiers) {
-    const bool keypad = modifiers & Qt::KeypadModifier;
-    switch (key) {
-        case Qt::Key_Backspace:
-            navigation_->previous();
-            break;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            navigation_->next();
-            break;
-        case Qt::Key_Insert:
-            marks_->toggleMark(true);
-            break;
-        case Qt::Key_Delete:
-            marks_->deleteCurrentCode();
-            break;
-        case Qt::Key_Escape:
-            search_->stopSearch();
-            break;
-        case Qt::Key_Asterisk:
-            if (keypad) {
-                marks_->invert();
-            }
-            break;
-        case Qt::Key_Plus:
-            if (keypad) {
-                marks_->markAll();
-            }
-            break;
-        case Qt::Key_Minus:
-            if (keypad) {
-                marks_->unmarkAll();
-            }
-            break;
-        default:
-            break;
-    }
-}
-
-void MainWindow::handleListKeyUp(int key, Qt::KeyboardModifiers modifiers) {
-    switch (key) {
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-        case Qt::Key_End:
-        case Qt::Key_Home:
-        case Qt::Key_Down:
-            session_->followCurrentCode();
-            break;
-        case Qt::Key_Up:
-            if (modifiers == Qt::ControlModifier) {
-                navigation_->top();
-            } else {
-                session_->followCurrentCode();
-            }
-            break;
-        default:
-            break;
-    }
-}
-
-void MainWindow::handleListMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
-    const Qt::KeyboardModifiers mods =
-        modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (button == Qt::LeftButton && mods == Qt::ControlModifier) {
-        marks_->toggleMark(false);
-    } else if (button == Qt::RightButton) {
-        if (mods == Qt::ControlModifier) {
-            marks_->toggleMark(false);
-        } else if (mods == Qt::ShiftModifier) {
-            marks_->rangeMark();
-        } else {
-            navigation_->previous();
-        }
-    }
-    session_->followCurrentCode();
-}
-
-void MainWindow::reapplyMarksAfterClick() {
-    if (session_->markedCount() != 0) {
-        // Re-marking passes through the first row; the clicked rows must not scroll away.
-        ListGrid::ScrollHold still(*listGrid_);
-        const int row = workingList_->current();
-        session_->restoreMarks();
-        workingList_->setCurrent(row);
-    }
-}
-
-void MainWindow::handleListDoubleClick() {
-    navigation_->next();
 }

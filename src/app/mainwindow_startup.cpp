@@ -14,6 +14,7 @@
 #include "guards.h"
 #include "hierarchy.h"
 #include "links.h"
+#include "listcommands.h"
 #include "listgrid.h"
 #include "mainwindow.h"
 #include "markcommands.h"
