@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QFile>
-#include <QTableWidget>
 
 #include "codelist.h"
 #include "database.h"
@@ -26,8 +25,7 @@ long long queries(Window& w) {
 }
 
 QString description(Window& w, int row) {
-    QTableWidgetItem* item = Part<PanelGrid>(*w.form, "descriptionGrid")->item(row, 1);
-    return item ? item->text() : QString();
+    return CellText(*Part<PanelGrid>(*w.form, "descriptionGrid"), row, 1);
 }
 
 }  // namespace
@@ -130,7 +128,7 @@ TEST(Hierarchy, NineLevelsAndOneLevelClassifiers) {
     EXPECT_EQ(f.maxLevel(), 9);
     w.session().savedListCodes = "('01.11.11.111')";
     w.session().requeryList();
-    w.form->showHierarchy();
+    w.session().refreshPanels();
     for (int r = 0; r < 9; ++r) {
         EXPECT_FALSE(w.hierarchy(r, 1).isEmpty()) << r;
     }
@@ -140,7 +138,7 @@ TEST(Hierarchy, NineLevelsAndOneLevelClassifiers) {
     Window p;
     p.startDemo("OK_P");
     p.show();
-    EXPECT_EQ(Part<PanelGrid>(*p.form, "hierarchyGrid")->rowCount(), 1);
+    EXPECT_EQ(Part<PanelGrid>(*p.form, "hierarchyGrid")->model()->rowCount(), 1);
     const long long before = queries(p);
     p.key(Qt::Key_Down);
     EXPECT_EQ(p.hierarchy(0, 1), p.list().currentCode());
@@ -254,10 +252,11 @@ TEST(Description, PanelTextsPerClassifier) {
         Command(f, "viewDescription")->trigger();
         w.session().savedListCodes = "('A 01.1')";
         w.session().requeryList();
-        w.form->showHierarchy();
+        w.session().refreshPanels();
         EXPECT_EQ(description(w, 1), "Эта группировка не включает: сбор дикорастущих грибов");
         // Off again, with a detail viewer open: the grid and the viewer still follow.
-        Part<PanelGrid>(f, "descriptionGrid")->cellClicked(1, 1);
+        PanelGrid* grid = Part<PanelGrid>(f, "descriptionGrid");
+        emit grid->clicked(grid->model()->index(1, 1));
         EXPECT_TRUE(Viewer(f, int(2))->isVisible());
         EXPECT_EQ(Viewer(f, int(2))->windowTitle(), "Исключения   A 01.1");
         Command(f, "viewDescription")->trigger();
@@ -326,10 +325,10 @@ TEST(Hierarchy, EveryLevelOfTheDataWithItsName) {
     w.start();
     w.show();
     EXPECT_EQ(w.form->windowTitle(), edition.fullName);
-    EXPECT_EQ(Part<PanelGrid>(*w.form, "hierarchyGrid")->rowCount(), 5);
+    EXPECT_EQ(Part<PanelGrid>(*w.form, "hierarchyGrid")->model()->rowCount(), 5);
     w.session().savedListCodes = "('01 1111')";
     w.session().requeryList();
-    w.form->showHierarchy();
+    w.session().refreshPanels();
     EXPECT_EQ(w.hierarchy(3, 0), "Подгруппа/вид");
     EXPECT_EQ(w.hierarchy(4, 0), "Уровень 5");
     EXPECT_EQ(w.hierarchy(4, 1), "01 1111");

@@ -8,7 +8,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QTableWidget>
+#include <QStandardItemModel>
 #include <QWheelEvent>
 #include <functional>
 
@@ -58,22 +58,26 @@ void drag(QWidget* target, QPoint from, QPoint to) {
     send(target, QEvent::MouseButtonRelease, to, Qt::NoButton);
 }
 
-QPoint cellCenter(const QTableWidget* grid, int row, int column) {
-    const int x = column == grid->columnCount() - 1
+QPoint cellCenter(const PanelGrid* grid, int row, int column) {
+    const int x = column == grid->model()->columnCount() - 1
                       ? grid->columnViewportPosition(column) + 40  // the last column is huge
                       : grid->columnViewportPosition(column) + grid->columnWidth(column) / 2;
     return {x, grid->rowViewportPosition(row) + grid->rowHeight(row) / 2};
 }
 
-QPoint rightBorder(const QTableWidget* grid, int row, int column) {
+QPoint rightBorder(const PanelGrid* grid, int row, int column) {
     return {grid->columnViewportPosition(column) + grid->columnWidth(column),
             cellCenter(grid, row, column).y()};
 }
 
-// Width the grid's own delegate asks for to show text whole in column.
-int neededWidth(QTableWidget* grid, int column, const QString& text) {
-    grid->setItem(0, column, new QTableWidgetItem(text));
-    return static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(column);
+// Width a grid like this one, in its font, asks for to show text whole in column.
+int neededWidth(const PanelGrid* grid, int column, const QString& text) {
+    QStandardItemModel cells(1, column + 1);
+    cells.setItem(0, column, new QStandardItem(text));
+    PanelGrid probe;
+    probe.setFont(grid->font());
+    probe.setModel(&cells);
+    return static_cast<QAbstractItemView&>(probe).sizeHintForColumn(column);
 }
 
 QStringList allCodes(Window& w) {
@@ -103,8 +107,8 @@ TEST(PanelGrids, NeverScroll) {
     MainWindow& f = w.startDemo("OKVED");
     w.show();
     Command(f, "viewDescription")->trigger();
-    QTableWidget* hierarchy = Part<PanelGrid>(f, "hierarchyGrid");
-    QTableWidget* description = Part<PanelGrid>(f, "descriptionGrid");
+    PanelGrid* hierarchy = Part<PanelGrid>(f, "hierarchyGrid");
+    PanelGrid* description = Part<PanelGrid>(f, "descriptionGrid");
     const std::pair<const char*, std::function<void()>> attempts[] = {
         {"click on a name",
          [&] {
@@ -123,8 +127,8 @@ TEST(PanelGrids, NeverScroll) {
          }},
         {"wheel",
          [&] {
-             for (QTableWidget* grid : {hierarchy, description}) {
-                 const QPoint at = cellCenter(grid, 0, 2 % grid->columnCount());
+             for (PanelGrid* grid : {hierarchy, description}) {
+                 const QPoint at = cellCenter(grid, 0, 2 % grid->model()->columnCount());
                  QWheelEvent down(at, grid->viewport()->mapToGlobal(at), {}, {0, -240},
                                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
                  QApplication::sendEvent(grid->viewport(), &down);
@@ -135,13 +139,13 @@ TEST(PanelGrids, NeverScroll) {
          }},
         {"scroll to the last cell",
          [&] {
-             hierarchy->scrollToItem(hierarchy->item(hierarchy->rowCount() - 1, 2));
-             description->scrollToItem(description->item(1, 1));
+             hierarchy->scrollTo(hierarchy->model()->index(hierarchy->model()->rowCount() - 1, 2));
+             description->scrollTo(description->model()->index(1, 1));
          }},
     };
     for (const auto& [name, attempt] : attempts) {
         attempt();
-        for (QTableWidget* grid : {hierarchy, description}) {
+        for (PanelGrid* grid : {hierarchy, description}) {
             EXPECT_EQ(grid->horizontalScrollBar()->value(), 0) << name;
             EXPECT_EQ(grid->verticalScrollBar()->value(), 0) << name;
             EXPECT_EQ(grid->columnViewportPosition(0), 0) << name;
@@ -159,7 +163,7 @@ TEST(PanelGrids, ColumnBordersAreDraggedInTheCells) {
     w.show();
     Command(f, "viewDescription")->trigger();
     const struct {
-        QTableWidget* grid;
+        PanelGrid* grid;
         int column;
         int by;
     } borders[] = {
@@ -201,8 +205,8 @@ TEST(PanelGrids, ColumnsFitTheFont) {
             MainWindow& f = w.startDemo(key);
             w.show();
             const ClassifierDescriptor& d = Classifier(f.classifierIndex());
-            QTableWidget* hierarchy = Part<PanelGrid>(f, "hierarchyGrid");
-            QTableWidget* description = Part<PanelGrid>(f, "descriptionGrid");
+            PanelGrid* hierarchy = Part<PanelGrid>(f, "hierarchyGrid");
+            PanelGrid* description = Part<PanelGrid>(f, "descriptionGrid");
             const int levelColumn = hierarchy->columnWidth(0);
             const int codeColumn = hierarchy->columnWidth(1);
             const int labelColumn = description->columnWidth(0);
@@ -235,19 +239,19 @@ TEST(PanelGrids, HeightsFollowTheRows) {
             MainWindow& f = w.startDemo(key);
             w.show();
             const bool oneRow = DescriptionShowsOneRow(f.classifierIndex());
-            QTableWidget* hierarchy = Part<PanelGrid>(f, "hierarchyGrid");
-            QTableWidget* description = Part<PanelGrid>(f, "descriptionGrid");
+            PanelGrid* hierarchy = Part<PanelGrid>(f, "hierarchyGrid");
+            PanelGrid* description = Part<PanelGrid>(f, "descriptionGrid");
             const int row = hierarchy->rowHeight(0);
             EXPECT_GT(row, hierarchy->fontMetrics().height() + 4);
-            EXPECT_EQ(hierarchy->viewport()->height(), hierarchy->rowCount() * row);
+            EXPECT_EQ(hierarchy->viewport()->height(), hierarchy->model()->rowCount() * row);
             Command(f, "viewDescription")->trigger();  // on
             QApplication::processEvents();
             ASSERT_TRUE(description->isVisible());
             EXPECT_EQ(description->rowHeight(0), row);
-            const int shown = oneRow ? 1 : description->rowCount();
+            const int shown = oneRow ? 1 : description->model()->rowCount();
             EXPECT_EQ(description->viewport()->height(), shown * row);
             EXPECT_EQ(description->rowViewportPosition(0), 0);
-            EXPECT_EQ(hierarchy->viewport()->height(), hierarchy->rowCount() * row);
+            EXPECT_EQ(hierarchy->viewport()->height(), hierarchy->model()->rowCount() * row);
             if (oneRow) {
                 Command(f, "viewDescription")->trigger();  // off: the other row alone
                 QApplication::processEvents();

@@ -214,7 +214,7 @@ TEST(ClassifierLinks, ACodeOfAnotherClassifierIsShownAndFollowed) {
     w.fx.writeFile("Morvel.ini", "[Work]\nBase=OKP\n");
     auto descriptionRow = [&w](int row) {
         const PanelGrid* g = Part<PanelGrid>(*w.form, "descriptionGrid");
-        return g->item(row, 0)->text() + " | " + (g->item(row, 1) ? g->item(row, 1)->text() : "");
+        return CellText(*g, row, 0) + " | " + CellText(*g, row, 1);
     };
 
     // ОКПД2 not installed: the codes alone, and nothing to follow them to.
@@ -222,7 +222,7 @@ TEST(ClassifierLinks, ACodeOfAnotherClassifierIsShownAndFollowed) {
     w.show();
     Command(*w.form, "viewDescription")->trigger();
     w.form->showLinkedCodes({"01 1000"});
-    ASSERT_EQ(Part<PanelGrid>(*w.form, "descriptionGrid")->rowCount(), 5);
+    ASSERT_EQ(Part<PanelGrid>(*w.form, "descriptionGrid")->model()->rowCount(), 5);
     EXPECT_EQ(descriptionRow(4), "ОКПД | 01.11; 01.99");
     w.form->followLink();
     EXPECT_EQ(w.prompts.messages, QStringList({"Классификатор ОКПД не установлен"}));

@@ -10,7 +10,6 @@
 #include <QProgressBar>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QTableWidget>
 #include <QTime>
 #include <QTimer>
 #include <QToolBar>
@@ -19,8 +18,9 @@
 #include <algorithm>
 
 #include "database.h"
+#include "descriptionmodel.h"
 #include "hierarchy.h"
-#include "links.h"
+#include "hierarchymodel.h"
 #include "listgrid.h"
 #include "namespanel.h"
 #include "panelgrid.h"
@@ -228,8 +228,8 @@ void MainWindow::createPanels() {
 
     rightSplitter_ = new QSplitter(Qt::Vertical, main);
     rightSplitter_->setChildrenCollapsible(false);
-    hierarchyGrid_ = new PanelGrid(3, rightSplitter_);
-    descriptionGrid_ = new PanelGrid(2, rightSplitter_);
+    hierarchyGrid_ = new PanelGrid(rightSplitter_);
+    descriptionGrid_ = new PanelGrid(rightSplitter_);
     descriptionGrid_->hide();
     auto* bottom = new QSplitter(Qt::Horizontal, rightSplitter_);
     bottom->setChildrenCollapsible(false);
@@ -283,14 +283,14 @@ void MainWindow::createStatusBar() {
 void MainWindow::layoutPanels() {
     const ClassifierDescriptor& d = Classifier(classifierIndex_);
     mainSplitter_->setSizes({d.listPanelWidth, std::max(1, width() - d.listPanelWidth)});
-    hierarchyGrid_->setRowCount(traits_->maxLevel());
-    descriptionGrid_->setRowCount(d.descriptionRows + (linkRow_ >= 0 ? 1 : 0));
+    hierarchyGrid_->setModel(hierarchy_.get());
+    descriptionGrid_->setModel(description_.get());
 
     fitPanelColumns();
 
-    const int hierarchyHeight = hierarchyGrid_->fitHeight(hierarchyGrid_->rowCount());
+    const int hierarchyHeight = hierarchyGrid_->fitHeight(hierarchy_->rowCount());
     const int descriptionHeight = descriptionGrid_->fitHeight(
-        DescriptionShowsOneRow(classifierIndex_) ? 1 : descriptionGrid_->rowCount());
+        DescriptionShowsOneRow(classifierIndex_) ? 1 : description_->rowCount());
     rightSplitter_->setSizes({hierarchyHeight, descriptionHeight,
                               std::max(1, height() - hierarchyHeight - descriptionHeight)});
 }
@@ -309,14 +309,7 @@ void MainWindow::fitPanelColumns() {
     }
     hierarchyGrid_->fitColumn(1, longestCodes_, d.hierarchyCol1);
     listGrid_->fitCodeColumn(longestCodes_);
-    QStringList labels;
-    for (const DetailRow& row : d.detailRows) {
-        labels << row.label;
-    }
-    if (linkRow_ >= 0) {
-        labels << links_->label();
-    }
-    descriptionGrid_->fitColumn(0, labels, d.descriptionCol0);
+    descriptionGrid_->fitColumn(0, description_->labels(), d.descriptionCol0);
 }
 
 void MainWindow::setupViewMenu() {

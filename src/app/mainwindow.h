@@ -10,9 +10,9 @@
 #include "settings.h"
 
 class Database;
-class Description;
+class DescriptionModel;
 class HelpWindow;
-class Hierarchy;
+class HierarchyModel;
 class LevelNavigation;
 class ListCommands;
 class MarkCommands;
@@ -116,7 +116,6 @@ class MainWindow : public QMainWindow {
 
     // Routines other windows call.
     void openTopLevel();
-    void showHierarchy();
     void fillNamesPanel();
     void scrollNamesToCode(const QString& code);
     // Quick mode shows the names of the screenful around the current code; full mode the
@@ -126,11 +125,6 @@ class MainWindow : public QMainWindow {
     void updateLevelCommands();
     void applyOptions();
     void undoList();
-    void showDescription();
-    void showExtraUnit();
-    void showLevelText(int row);
-    void showDetailText(int row);
-    void switchDescriptionPanel();
     void saveList();
     void saveListAs(const QString& unmarked, int markedCount, int codeCount, const QString& marked);
     void switchTreePanel();
@@ -286,8 +280,14 @@ class MainWindow : public QMainWindow {
     void switchHierarchyPanel();
     void switchNamesPanel();
     void setupPanels();
-    void pickLevelName(int row);
-    void openDetailText(int row);
+
+    // The hierarchy and description panels, the level commands and the text viewers follow
+    // the current code (mainwindow_panels.cpp).
+    void followPanels();
+    void showDescription();
+    void switchDescriptionPanel();
+    void showTextViewer(int viewer);
+    void fillTextViewer(int viewer);
 
     // Start-up and shutdown (mainwindow_startup.cpp).
     void startUp();
@@ -317,10 +317,10 @@ class MainWindow : public QMainWindow {
     std::unique_ptr<ClassifierTraits> traits_;  // the rules of the classifier in use
     WorkingList* workingList_ = nullptr;
     std::unique_ptr<ListSession> session_;
-    std::unique_ptr<Hierarchy> hierarchy_;
-    std::unique_ptr<Description> description_;
     std::unique_ptr<ClassifierLinks> links_;
-    int linkRow_ = -1;  // the description row of the linked codes, -1 without one
+    // The panels' models refer to the classifier database and the links: they go before them.
+    std::unique_ptr<HierarchyModel> hierarchy_;
+    std::unique_ptr<DescriptionModel> description_;
     QAction* followLinkAction_ = nullptr;
     void loadLinks();
     void wireLinks();

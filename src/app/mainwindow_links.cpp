@@ -5,6 +5,7 @@
 
 #include "classifiers.h"
 #include "database.h"
+#include "descriptionmodel.h"
 #include "links.h"
 #include "mainwindow.h"
 #include "prompts.h"
@@ -21,16 +22,13 @@ void MainWindow::loadLinks() {
                        ? registry_->readString(Registry::classifierSection(key), "Path")
                        : QString();
         });
-    const bool shown =
-        DescriptionPanelOffered(classifierIndex_) && !DescriptionShowsOneRow(classifierIndex_);
-    linkRow_ = links_->any() && shown ? Classifier(classifierIndex_).descriptionRows : -1;
 }
 
 void MainWindow::wireLinks() {
     followLinkAction_ = new QAction("Перейти к связанному коду " + links_->label(), this);
     followLinkAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     followLinkAction_->setShortcutContext(Qt::WindowShortcut);
-    followLinkAction_->setVisible(linkRow_ >= 0);
+    followLinkAction_->setVisible(description_->linkRow() >= 0);
     runMenu_->insertAction(contextSearchAction_, followLinkAction_);
     onCommand(followLinkAction_, [this] { followLink(); });
 }

@@ -5,12 +5,10 @@
 #include <optional>
 
 #include "guards.h"
-#include "hierarchy.h"
 #include "listcommands.h"
 #include "listgrid.h"
 #include "mainwindow.h"
 #include "namespanel.h"
-#include "panelgrid.h"
 #include "prompts.h"
 #include "search.h"
 #include "searchdialog.h"
@@ -37,9 +35,10 @@ void MainWindow::listenToSession() {
             }
         };
     };
-    connect(&s, &ListSession::rowsChanged, this, tolerant(&MainWindow::showHierarchy));
+    connect(&s, &ListSession::rowsChanged, this, tolerant(&MainWindow::followPanels));
     connect(&s, &ListSession::rowsChanged, this, tolerant(&MainWindow::fillNamesPanel));
     connect(&s, &ListSession::currentFollowed, this, tolerant(&MainWindow::followCurrentCode));
+    connect(&s, &ListSession::currentFollowed, this, tolerant(&MainWindow::followPanels));
     connect(&s, &ListSession::markedCountChanged, this,
             [this](int count) { setStatusText(1, "Выделено: " + QString::number(count)); });
     connect(&s, &ListSession::undoAvailableChanged, undoAction_, &QAction::setEnabled);
@@ -68,7 +67,6 @@ void MainWindow::followCurrentCode() {
     } else {
         scrollNamesToCode(workingList_->currentCode());
     }
-    showHierarchy();
 }
 
 void MainWindow::focusListGrid() {
@@ -77,27 +75,6 @@ void MainWindow::focusListGrid() {
 
 void MainWindow::openTopLevel() {
     session_->openTopLevel();
-}
-
-void MainWindow::showHierarchy() {
-    const WorkingList& list = *workingList_;
-    if (hierarchy_->show(
-            {list.currentCode(), list.currentName(), list.currentParent(), list.currentLevel()})) {
-        const int rows = hierarchyGrid_->rowCount();
-        for (int r = 0; r < rows; ++r) {
-            for (int c = 0; c < 3; ++c) {
-                QTableWidgetItem* item = hierarchyGrid_->item(r, c);
-                if (!item) {
-                    item = new QTableWidgetItem;
-                    hierarchyGrid_->setItem(r, c, item);
-                }
-                item->setText(hierarchy_->cell(r, c));
-            }
-        }
-    }
-    updateLevelCommands();
-    showDescription();
-    showExtraUnit();
 }
 
 void MainWindow::updateLevelCommands() {

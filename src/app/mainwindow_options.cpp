@@ -6,7 +6,8 @@
 #include <QTreeWidget>
 #include <numeric>
 
-#include "hierarchy.h"
+#include "descriptionmodel.h"
+#include "hierarchymodel.h"
 #include "listgrid.h"
 #include "mainwindow.h"
 #include "namespanel.h"
@@ -133,9 +134,9 @@ void MainWindow::fitPanelsToFont() {
     if (oneRow && !viewDescriptionAction_->isChecked()) {
         descriptionGrid_->setRowHeight(0, 0);  // the switched-off row stays away
     }
-    const int hierarchyHeight = hierarchyGrid_->fitHeight(hierarchyGrid_->rowCount());
+    const int hierarchyHeight = hierarchyGrid_->fitHeight(hierarchy_->rowCount());
     const int descriptionHeight =
-        descriptionGrid_->fitHeight(oneRow ? 1 : descriptionGrid_->rowCount());
+        descriptionGrid_->fitHeight(oneRow ? 1 : description_->rowCount());
     QList<int> sizes = rightSplitter_->sizes();
     const int total = std::accumulate(sizes.begin(), sizes.end(), 0);
     sizes[0] = hierarchyGrid_->isHidden() ? 0 : hierarchyHeight;

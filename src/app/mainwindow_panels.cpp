@@ -8,13 +8,11 @@
 #include <QPainter>
 #include <QSplitter>
 #include <QStyledItemDelegate>
-#include <QTableWidget>
 
 #include "catalogue.h"
 #include "commentdialog.h"
-#include "description.h"
-#include "hierarchy.h"
-#include "links.h"
+#include "descriptionmodel.h"
+#include "hierarchymodel.h"
 #include "listgrid.h"
 #include "listindex.h"
 #include "mainwindow.h"
@@ -42,43 +40,26 @@ class PlainCellDelegate : public QStyledItemDelegate {
     }
 };
 
-void setCell(QTableWidget* grid, int row, int col, const QString& text) {
-    QTableWidgetItem* item = grid->item(row, col);
-    if (!item) {
-        item = new QTableWidgetItem;
-        grid->setItem(row, col, item);
-    }
-    item->setText(text);
-}
-
-QString cellText(const QTableWidget* grid, int row, int col) {
-    const QTableWidgetItem* item = grid->item(row, col);
-    return item ? item->text() : QString();
-}
-
 }  // namespace
 
 void MainWindow::setupPanels() {
-    description_ = std::make_unique<Description>(*classifierDb_, classifierIndex_, classifierKey_);
     hierarchyGrid_->setItemDelegateForColumn(2, new PlainCellDelegate(hierarchyGrid_));
     descriptionGrid_->setItemDelegateForColumn(1, new PlainCellDelegate(descriptionGrid_));
-    const ClassifierDescriptor& d = Classifier(classifierIndex_);
-    for (int r = 0; r < int(d.detailRows.size()) && r < descriptionGrid_->rowCount(); ++r) {
-        setCell(descriptionGrid_, r, 0, d.detailRows[size_t(r)].label);
-    }
-    if (linkRow_ >= 0) {
-        setCell(descriptionGrid_, linkRow_, 0, links_->label());
-    }
-    connect(hierarchyGrid_, &QTableWidget::cellClicked, this, [this](int row, int col) {
-        if (col == 2) {
-            runCommand([this, row] { pickLevelName(row); });
+    connect(hierarchyGrid_, &QAbstractItemView::clicked, this, [this](const QModelIndex& cell) {
+        if (cell.column() == 2) {
+            runCommand([this, row = cell.row()] {
+                if (hierarchy_->pick(row)) {
+                    showTextViewer(0);
+                }
+            });
         }
     });
-    connect(descriptionGrid_, &QTableWidget::cellClicked, this, [this](int row, int col) {
-        if (col == 1 && row == linkRow_) {
+    connect(descriptionGrid_, &QAbstractItemView::clicked, this, [this](const QModelIndex& cell) {
+        const int row = cell.row();
+        if (cell.column() == 1 && row == description_->linkRow()) {
             runCommand([this] { followLink(); });
-        } else if (col == 1 && row < 4) {
-            runCommand([this, row] { openDetailText(row); });
+        } else if (cell.column() == 1 && row < 4) {
+            runCommand([this, row] { showTextViewer(row + 1); });
         }
     });
     if (DescriptionPanelOffered(classifierIndex_)) {
@@ -92,43 +73,36 @@ void MainWindow::setupPanels() {
     }
 }
 
-void MainWindow::pickLevelName(int row) {
-    // A row without a code (below the current level, or a skipped level) has nothing to show.
-    if (row < 0 || row >= Hierarchy::kRows || hierarchy_->cell(row, 1).isEmpty()) {
-        return;
-    }
-    hierarchy_->setCurrentLevel(row);
-    showLevelText(row);
-    openTextViewer(0);
-    focusListGrid();
-}
-
 void MainWindow::openTextViewer(int viewer) {
     textViewOpen_[size_t(viewer)] = true;
     textViewers_[size_t(viewer)]->show();
 }
 
-void MainWindow::openDetailText(int row) {
-    showDetailText(row);
-    openTextViewer(row + 1);
+// A click on a panel cell shows its whole text and leaves the keys to the list.
+void MainWindow::showTextViewer(int viewer) {
+    fillTextViewer(viewer);
+    openTextViewer(viewer);
     focusListGrid();
 }
 
-void MainWindow::showLevelText(int row) {
-    if (row < 0 || row >= Hierarchy::kRows) {
-        return;
+// Viewer 0 shows the level picked in the hierarchy, the others a description row each.
+void MainWindow::fillTextViewer(int viewer) {
+    if (viewer == 0) {
+        const int row = hierarchy_->currentLevel();
+        textViewers_[0]->setContent(hierarchy_->caption(row), hierarchy_->text(row));
+    } else {
+        textViewers_[size_t(viewer)]->setContent(description_->caption(viewer - 1),
+                                                 description_->text(viewer - 1));
     }
-    textViewers_[0]->setContent(hierarchy_->cell(row, 0) + "  " + hierarchy_->cell(row, 1),
-                                hierarchy_->cell(row, 2));
 }
 
-void MainWindow::showDetailText(int row) {
-    if (row < 0 || row > 3) {
-        return;
-    }
-    textViewers_[size_t(row) + 1]->setContent(
-        cellText(descriptionGrid_, row, 0) + "   " + workingList_->currentCode(),
-        cellText(descriptionGrid_, row, 1));
+// The panels that show the current code, the level commands and the text viewers follow it.
+void MainWindow::followPanels() {
+    const WorkingList& list = *workingList_;
+    hierarchy_->follow(list);
+    updateLevelCommands();
+    showDescription();
+    setStatusText(2, description_->extraUnit(list.currentCode(), list.currentLevel()));
 }
 
 void MainWindow::showDescription() {
@@ -138,33 +112,14 @@ void MainWindow::showDescription() {
     }
     // The grid stays on screen for OK_P and OK_D with the item unticked (it then shows the
     // occupation row), so what counts is whether the grid is shown.
-    if ((!descriptionGrid_->isHidden() || viewerOpen) &&
-        DescriptionPanelOffered(classifierIndex_)) {
-        const WorkingList& list = *workingList_;
-        const QStringList texts = list.current() < 0
-                                      ? QStringList()
-                                      : description_->texts(list.rowValues(list.current()));
-        for (int r = 0; r < descriptionGrid_->rowCount(); ++r) {
-            setCell(descriptionGrid_, r, 1, texts.value(r));
-        }
-        if (linkRow_ >= 0 && list.current() >= 0) {
-            setCell(descriptionGrid_, linkRow_, 1,
-                    links_->text(links_->of(list.code(list.current()))));
+    if (!descriptionGrid_->isHidden() || viewerOpen) {
+        description_->follow(*workingList_);
+    }
+    for (int viewer = 0; viewer < int(textViewers_.size()); ++viewer) {
+        if (textViewers_[size_t(viewer)]->isVisible()) {
+            fillTextViewer(viewer);
         }
     }
-    if (textViewers_[0]->isVisible()) {
-        showLevelText(hierarchy_->currentLevel());
-    }
-    for (int r = 0; r < 4; ++r) {
-        if (textViewers_[size_t(r) + 1]->isVisible()) {
-            showDetailText(r);
-        }
-    }
-}
-
-void MainWindow::showExtraUnit() {
-    setStatusText(
-        2, description_->extraUnit(workingList_->currentCode(), workingList_->currentLevel()));
 }
 
 void MainWindow::switchDescriptionPanel() {
@@ -187,7 +142,7 @@ void MainWindow::switchDescriptionPanel() {
         descriptionGrid_->setRowHeight(0, descriptionGrid_->verticalHeader()->defaultSectionSize());
         sizes[1] = descriptionGrid_->fitHeight(1);
     } else {
-        sizes[1] = descriptionGrid_->fitHeight(descriptionGrid_->rowCount());
+        sizes[1] = descriptionGrid_->fitHeight(description_->rowCount());
     }
     rightSplitter_->setSizes(sizes);
     showDescription();

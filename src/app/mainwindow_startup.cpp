@@ -9,10 +9,10 @@
 #include "cataloguewindow.h"
 #include "contextsearchwindow.h"
 #include "database.h"
-#include "description.h"
+#include "descriptionmodel.h"
 #include "errorlog.h"
 #include "guards.h"
-#include "hierarchy.h"
+#include "hierarchymodel.h"
 #include "links.h"
 #include "listcommands.h"
 #include "listgrid.h"
@@ -109,6 +109,10 @@ void MainWindow::startUp() {
         setWindowTitle(traits_->fullName());
         fillClassifierMenu();
         loadLinks();
+        hierarchy_ = std::make_unique<HierarchyModel>(*classifierDb_, classifierKey_,
+                                                      traits_->levelNames(), maxLevel_);
+        description_ = std::make_unique<DescriptionModel>(*classifierDb_, classifierIndex_,
+                                                          classifierKey_, *links_);
         layoutPanels();
         setupViewMenu();
 
@@ -123,8 +127,6 @@ void MainWindow::startUp() {
         }
         session_->savedListCodes = settings.listCodes;
         session_->savedMarkedCodes = settings.markedCodes;
-        hierarchy_ =
-            std::make_unique<Hierarchy>(*classifierDb_, classifierKey_, traits_->levelNames());
         marks_ = std::make_unique<MarkCommands>(*session_);
         listGrid_->setList(workingList_);
 
@@ -143,7 +145,7 @@ void MainWindow::startUp() {
             setWindowTitle(windowTitle() + " (только просмотр)");
             classifierMenu_->setEnabled(false);  // a switch keeps the list in the settings
         }
-        showHierarchy();
+        followPanels();
         firstActivation_ = true;
         navigation_->idle = true;
         hierarchyGrid_->setColumnWidth(2, 10000);

@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-PanelGrid::PanelGrid(int columns, QWidget* parent) : QTableWidget(parent) {
-    setColumnCount(columns);
+PanelGrid::PanelGrid(QWidget* parent) : QTableView(parent) {
     horizontalHeader()->hide();
     verticalHeader()->hide();
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -45,7 +44,7 @@ int PanelGrid::fitHeight(int rows) {
 
 // With no range left, neither a click, the wheel nor scrollTo can move the cells.
 void PanelGrid::updateGeometries() {
-    QTableWidget::updateGeometries();
+    QTableView::updateGeometries();
     horizontalScrollBar()->setRange(0, 0);
     verticalScrollBar()->setRange(0, 0);
 }
@@ -56,7 +55,7 @@ void PanelGrid::mousePressEvent(QMouseEvent* event) {
         dragged_ = border;  // a press on a border is no click on its cell
         return;
     }
-    QTableWidget::mousePressEvent(event);
+    QTableView::mousePressEvent(event);
 }
 
 void PanelGrid::mouseMoveEvent(QMouseEvent* event) {
@@ -70,7 +69,7 @@ void PanelGrid::mouseMoveEvent(QMouseEvent* event) {
     } else {
         viewport()->unsetCursor();
     }
-    QTableWidget::mouseMoveEvent(event);
+    QTableView::mouseMoveEvent(event);
 }
 
 void PanelGrid::mouseReleaseEvent(QMouseEvent* event) {
@@ -78,7 +77,7 @@ void PanelGrid::mouseReleaseEvent(QMouseEvent* event) {
         dragged_ = -1;
         return;
     }
-    QTableWidget::mouseReleaseEvent(event);
+    QTableView::mouseReleaseEvent(event);
 }
 
 int PanelGrid::grip() const {
@@ -87,7 +86,8 @@ int PanelGrid::grip() const {
 
 // The column whose right border lies under x; the last column's border is out of reach.
 int PanelGrid::borderAt(int x) const {
-    for (int c = 0; c + 1 < columnCount(); ++c) {
+    const int columns = model() ? model()->columnCount() : 0;
+    for (int c = 0; c + 1 < columns; ++c) {
         if (std::abs(x - (columnViewportPosition(c) + columnWidth(c))) <= grip()) {
             return c;
         }

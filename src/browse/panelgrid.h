@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QTableWidget>
+#include <QTableView>
 
-// A grid of the right part (hierarchy, description). Its last column runs on far beyond the
-// edge, so a grid scrolled sideways would show nothing: it never scrolls. Its header strip is
-// hidden, so the user drags the column borders in the cells.
-class PanelGrid : public QTableWidget {
+// A grid of the right part (hierarchy, description), a view of the panel's model. Its last
+// column runs on far beyond the edge, so a grid scrolled sideways would show nothing: it never
+// scrolls. Its header strip is hidden, so the user drags the column borders in the cells.
+class PanelGrid : public QTableView {
     Q_OBJECT
   public:
-    PanelGrid(int columns, QWidget* parent = nullptr);
+    explicit PanelGrid(QWidget* parent = nullptr);
 
     // Rows a line and three quarters high, about the proportion of the design's font.
     void setRowHeightFromFont();

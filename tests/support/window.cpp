@@ -2,8 +2,6 @@
 
 #include "window.h"
 
-#include <QTableWidget>
-
 TextViewer* Viewer(const MainWindow& form, int index) {
     return form.findChild<TextViewer*>(QString("textViewer%1").arg(index));
 }
@@ -20,9 +18,12 @@ QLabel* StatusPanel(const MainWindow& form, int index) {
     return form.findChild<QLabel*>(QString("statusPanel%1").arg(index));
 }
 
+QString CellText(const PanelGrid& grid, int row, int column) {
+    return grid.model()->index(row, column).data().toString();
+}
+
 QString Window::hierarchy(int row, int col) const {
-    QTableWidgetItem* item = Part<PanelGrid>(*form, "hierarchyGrid")->item(row, col);
-    return item ? item->text() : QString();
+    return CellText(*Part<PanelGrid>(*form, "hierarchyGrid"), row, col);
 }
 
 #include "installation.h"

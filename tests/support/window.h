@@ -17,6 +17,8 @@
 TextViewer* Viewer(const MainWindow& form, int index);
 std::vector<TextViewer*> Viewers(const MainWindow& form);
 QLabel* StatusPanel(const MainWindow& form, int index);
+// The text a panel grid shows in a cell.
+QString CellText(const PanelGrid& grid, int row, int column);
 
 // A main window over a scratch installation, with scripted answers to every question.
 struct Window {
