@@ -61,7 +61,7 @@ void BM_IntersectSaved100kWith100k(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         loadList(*form, 100000, true);
-        form->session()->captureListCodes();
+        form->session()->capture();
         state.ResumeTiming();
         FindPart<QAction>(*form, "loadList")->trigger();
     }

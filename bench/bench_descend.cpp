@@ -37,8 +37,6 @@ QString LargestTopCode(MainWindow& form) {
 // The top level with the code current.
 void Reset(MainWindow& form, const QString& code) {
     ListSession& s = *form.session();
-    s.savedListCodes.clear();
-    s.savedMarkedCodes.clear();
     s.openTopLevel();
     s.list().setCurrent(s.list().find(code));
 }

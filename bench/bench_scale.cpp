@@ -24,7 +24,7 @@ constexpr int kWhole = 1000000;  // more than either classifier holds
 std::unique_ptr<MainWindow> wholeList(Installation* inst, Prompts& prompts) {
     auto form = openForm(inst, prompts);
     loadList(*form, kWhole, true);
-    form->session()->captureListCodes();
+    form->session()->capture();
     form->workingList()->setCurrent(form->workingList()->count() / 2);
     form->activateWindow();
     [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(form.get());
@@ -228,14 +228,10 @@ void BM_MemoryPerListRow(benchmark::State& state) {
     auto form = openForm(inst, prompts);
     double perRow = 0;
     for (auto _ : state) {
-        form->session()->savedListCodes = "('00')";
-        form->session()->savedMarkedCodes.clear();
-        form->session()->requeryList();
+        form->session()->requery({"00"});
         malloc_trim(0);
         const size_t before = mallinfo2().uordblks;
         loadList(*form, kWhole, true);
-        form->session()->savedListCodes.clear();
-        form->session()->savedMarkedCodes.clear();
         malloc_trim(0);
         const size_t after = mallinfo2().uordblks;
         perRow = double(after - before) / form->workingList()->count();

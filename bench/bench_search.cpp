@@ -44,7 +44,7 @@ void BM_ContinueOver50kThenBringIn(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         loadList(*form, 50000, false);
-        s.collectAllCodes();
+        s.list().setCurrent(s.list().count() - 1);
         search.kind = SearchKind::Names;
         search.text = "09.0001";
         search.pending.assign(s.list().codes());
@@ -84,8 +84,6 @@ void BM_FindCodeByItsLastForm(benchmark::State& state) {
     ListSession& s = *form->session();
     for (auto _ : state) {
         state.PauseTiming();
-        s.savedListCodes.clear();
-        s.savedMarkedCodes.clear();
         s.openTopLevel();
         state.ResumeTiming();
         form->search()->findCode();

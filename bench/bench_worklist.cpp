@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "codelist.h"
 #include "database.h"
 #include "installation.h"
 #include "listsession.h"
@@ -37,33 +36,34 @@ void BM_RequeryList100k(benchmark::State& state) {
     auto form = openForm(inst, prompts);
     loadList(*form, 100000, false);
     ListSession& s = *form->session();
-    s.captureListCodes();
+    const QStringList codes(s.list().codes().begin(), s.list().codes().end());
     for (auto _ : state) {
-        s.requeryList();
+        s.requery(codes);
     }
     state.counters["rows"] = s.list().count();
 }
 BENCHMARK(BM_RequeryList100k)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void BM_CaptureListCodes100k(benchmark::State& state) {
+void BM_Capture100k(benchmark::State& state) {
     Installation* inst = install(true);
     SilentPrompts prompts;
     auto form = openForm(inst, prompts);
     loadList(*form, 100000, true);
     for (auto _ : state) {
-        form->session()->captureListCodes();
+        form->session()->capture();
     }
 }
-BENCHMARK(BM_CaptureListCodes100k)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Capture100k)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_RestoreMarks100k(benchmark::State& state) {
     Installation* inst = install(true);
     SilentPrompts prompts;
     auto form = openForm(inst, prompts);
     loadList(*form, 100000, true);
-    form->session()->captureListCodes();
+    const QStringList marked = form->session()->markedCodes();
+    const QSet<QString> markedSet(marked.begin(), marked.end());
     for (auto _ : state) {
-        form->session()->restoreMarks();
+        form->session()->restoreMarks(markedSet);
     }
     state.counters["marked"] = form->session()->markedCount();
 }
@@ -94,8 +94,7 @@ void BM_MoveToOtherParent(benchmark::State& state) {
     SilentPrompts prompts;
     auto form = openForm(inst, prompts);
     ListSession& s = *form->session();
-    s.savedListCodes = "('00.0000.00','05.0500.00','09.0999.28')";
-    s.requeryList();
+    s.requery({"00.0000.00", "05.0500.00", "09.0999.28"});
     int row = 0;
     for (auto _ : state) {
         row = (row + 1) % 3;
@@ -139,16 +138,13 @@ void BM_NextLevelWithMarks(benchmark::State& state) {
     ListSession& s = *form->session();
     for (auto _ : state) {
         state.PauseTiming();
-        CodeListBuilder codes;
-        codes.add("00");
+        QStringList codes{"00"};
         Statement q(s.list().database(),
                     "SELECT K_O_D FROM OKVED WHERE NUM_UR = 3 AND K_O_D > '05' LIMIT 5000");
         while (q.next()) {
-            codes.add(q.text(0));
+            codes << q.text(0);
         }
-        s.savedListCodes = codes.finish();
-        s.savedMarkedCodes.clear();
-        s.requeryList();
+        s.requery(codes);
         std::vector<char> marks(size_t(s.list().count()), 1);
         marks[0] = 0;
         s.list().setMarks(marks);

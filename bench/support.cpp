@@ -101,13 +101,11 @@ void loadList(MainWindow& form, int n, bool markHalf) {
     WorkingList& list = s.list();
     Statement q(list.database(), "SELECT K_O_D FROM " + list.table() + " ORDER BY K_O_D LIMIT " +
                                      QString::number(n));
-    CodeListBuilder codes;
+    QStringList codes;
     while (q.next()) {
-        codes.add(q.text(0));
+        codes << q.text(0);
     }
-    s.savedListCodes = codes.finish();
-    s.savedMarkedCodes.clear();
-    s.requeryList();
+    s.requery(codes);
     if (markHalf) {
         std::vector<char> marks(size_t(list.count()));
         for (size_t i = 0; i < marks.size(); i += 2) {

@@ -35,8 +35,7 @@ TEST(Hierarchy, SiblingMovesRunNoQueryAndSkippedLevelsAreEmptied) {
     w.startDemo("OKOF");
     w.show();
     // A level-5 code whose parent is of level 3, reached from another branch.
-    w.session().savedListCodes = "('11 4511010','11 4521000','11 4521010','12 4521010')";
-    w.session().requeryList();
+    w.showCodes({"11 4511010", "11 4521000", "11 4521010", "12 4521010"});
     moveTo(w, "12 4521010");
     EXPECT_EQ(w.hierarchy(3, 1), "12 4521000");
     moveTo(w, "11 4521000");
@@ -126,8 +125,7 @@ TEST(Hierarchy, NineLevelsAndOneLevelClassifiers) {
     MainWindow& f = w.startDemo("OKPD");
     w.show();
     EXPECT_EQ(f.maxLevel(), 9);
-    w.session().savedListCodes = "('01.11.11.111')";
-    w.session().requeryList();
+    w.showCodes({"01.11.11.111"});
     w.session().refreshPanels();
     for (int r = 0; r < 9; ++r) {
         EXPECT_FALSE(w.hierarchy(r, 1).isEmpty()) << r;
@@ -204,8 +202,7 @@ TEST(Navigation, RefusalsAndTheReentryGuard) {
     EXPECT_EQ(w.codes(), QStringList({"A", "B", "C"}));
     nav.idle = true;
     // At the deepest level no query of the children is made.
-    w.session().savedListCodes = "('A 01.11')";
-    w.session().requeryList();
+    w.showCodes({"A 01.11"});
     w.list().currentLevel();  // the row itself is read once, as any move reads it
     const long long before = queries(w);
     nav.next();
@@ -224,7 +221,6 @@ TEST(Navigation, ARefusedMoveRollsBack) {
     w.show();
     w.form->marks()->markAll();
     w.list().setMarked(0, false);  // P stays unmarked and current
-    w.session().collectMarkedCodes();
     w.form->classifierDatabase()->setLengthLimit(1000);
     w.form->navigation()->next();
     EXPECT_EQ(w.prompts.errors,
@@ -250,8 +246,7 @@ TEST(Description, PanelTextsPerClassifier) {
         MainWindow& f = w.startDemo("OKVED");
         w.show();
         Command(f, "viewDescription")->trigger();
-        w.session().savedListCodes = "('A 01.1')";
-        w.session().requeryList();
+        w.showCodes({"A 01.1"});
         w.session().refreshPanels();
         EXPECT_EQ(description(w, 1), "Эта группировка не включает: сбор дикорастущих грибов");
         // Off again, with a detail viewer open: the grid and the viewer still follow.
@@ -261,8 +256,7 @@ TEST(Description, PanelTextsPerClassifier) {
         EXPECT_EQ(Viewer(f, int(2))->windowTitle(), "Исключения   A 01.1");
         Command(f, "viewDescription")->trigger();
         EXPECT_FALSE(Part<PanelGrid>(f, "descriptionGrid")->isVisible());
-        w.session().savedListCodes = "('A 01.1','D')";
-        w.session().requeryList();
+        w.showCodes({"A 01.1", "D"});
         moveTo(w, "D");
         EXPECT_EQ(Viewer(f, int(2))->windowTitle(), "Исключения   D");
         EXPECT_EQ(Viewer(f, int(2))->text(), "");
@@ -297,8 +291,7 @@ TEST(Description, AdditionalUnitOfMeasure) {
     Window w;
     w.startDemo("TNVD");
     w.show();
-    w.session().savedListCodes = "('010121','0101210000','0402','0401101000')";
-    w.session().requeryList();
+    w.showCodes({"010121", "0101210000", "0402", "0401101000"});
     moveTo(w, "0101210000");
     EXPECT_EQ(w.status(2), "Доп. ед. изм.: шт");
     moveTo(w, "010121");
@@ -326,8 +319,7 @@ TEST(Hierarchy, EveryLevelOfTheDataWithItsName) {
     w.show();
     EXPECT_EQ(w.form->windowTitle(), edition.fullName);
     EXPECT_EQ(Part<PanelGrid>(*w.form, "hierarchyGrid")->model()->rowCount(), 5);
-    w.session().savedListCodes = "('01 1111')";
-    w.session().requeryList();
+    w.showCodes({"01 1111"});
     w.session().refreshPanels();
     EXPECT_EQ(w.hierarchy(3, 0), "Подгруппа/вид");
     EXPECT_EQ(w.hierarchy(4, 0), "Уровень 5");

@@ -412,7 +412,6 @@ TEST(ListsHolding, FollowSaveDeleteCopyAndMove) {
 
     // Saved by the program over "two": now x marked, a gone.
     w.click(4, Qt::LeftButton, Qt::ControlModifier);  // x marked
-    w.session().collectMarkedCodes();
     w.prompts.dialogHandler = [](QDialog& d) {
         auto& dialog = static_cast<CommentDialog&>(d);
         dialog.show();

@@ -68,7 +68,7 @@ struct Scene {
     // Opens the window as the main window's commands do, the list codes captured first, and
     // runs script while it is shown. True when the window closed itself.
     bool open(bool wholeClassifier, const std::function<void()>& script) {
-        w.session().captureListCodes();
+        w.session().capture();
         bool closed = false;
         w.prompts.dialogHandler = [&](QDialog& d) {
             d.show();
@@ -151,7 +151,7 @@ TEST(ContextSearch, StatementLinesAndBoundValues) {
         QStringList values;
     };
     const auto request = [](std::array<bool, kSearchRegionCount> checked, SearchMethod method,
-                            bool whole, const QString& listCodes) {
+                            bool whole, const QStringList& listCodes) {
         return ContextSearchRequest{"OKP", "молоко 5%", checked, method, whole, listCodes};
     };
     const std::array<bool, kSearchRegionCount> all{true, true, true, true, true};
@@ -159,23 +159,23 @@ TEST(ContextSearch, StatementLinesAndBoundValues) {
     const QString p = "%молоко 5%%";
     const Case cases[] = {
         {"five regions, union",
-         request(all, SearchMethod::Union, true, "('01 0000')"),
+         request(all, SearchMethod::Union, true, {"01 0000"}),
          {"SELECT DISTINCT K_O_D", " FROM OKP", " WHERE", " INTERPRET LIKE ?", " or", " NB1 LIKE ?",
           " or", " NB2 LIKE ?", " or", " NB3 LIKE ?", " or", " NB4 LIKE ?", " ORDER BY K_O_D"},
          {p, p, p, p, p}},
         {"five regions, intersection",
-         request(all, SearchMethod::Intersection, true, ""),
+         request(all, SearchMethod::Intersection, true, {}),
          {"SELECT DISTINCT K_O_D", " FROM OKP", " WHERE", " INTERPRET LIKE ?", " and",
           " NB1 LIKE ?", " and", " NB2 LIKE ?", " and", " NB3 LIKE ?", " and", " NB4 LIKE ?",
           " ORDER BY K_O_D"},
          {p, p, p, p, p}},
         {"within the list, names only",
-         request(namesOnly, SearchMethod::Union, false, "('01 0000','02 1000')"),
+         request(namesOnly, SearchMethod::Union, false, {"01 0000", "02 1000"}),
          {"SELECT DISTINCT K_O_D", " FROM OKP", " WHERE", " (", " INTERPRET LIKE ?", ") and", in,
           " ORDER BY K_O_D"},
          {p, R"(["01 0000","02 1000"])"}},
         {"within a list without unmarked codes",
-         request(namesOnly, SearchMethod::Union, false, ""),
+         request(namesOnly, SearchMethod::Union, false, {}),
          {},
          {}},
     };

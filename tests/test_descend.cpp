@@ -78,9 +78,8 @@ void startOn(Window& w, const QString& key, const QByteArray& csv, const QString
     w.start();
     w.show();
     ListSession& s = w.session();
-    s.savedListCodes = unmarked;
-    s.savedMarkedCodes = marked;
-    s.refresh();
+    w.showCodes(CodesOf(unmarked), CodesOf(marked));
+    s.refreshPanels();
     w.list().setCurrent(w.list().find(current));
     s.followCurrentCode();
 }
@@ -184,10 +183,6 @@ TEST(DescendAll, CommandsOnTheWorkingListAndTheirUndo) {
         EXPECT_EQ(w.status(1), "Выделено: " + QString::number(c.markedAfter.size()));
         EXPECT_TRUE(w.status(2).isEmpty());
         EXPECT_TRUE(w.prompts.messages.isEmpty());
-        if (c.mode == Mode::Output) {
-            EXPECT_TRUE(w.session().savedListCodes.isEmpty());
-            EXPECT_TRUE(w.session().savedMarkedCodes.isEmpty());
-        }
 
         ASSERT_TRUE(Command(f, "undo")->isEnabled());
         Command(f, "undo")->trigger();
@@ -329,8 +324,8 @@ TEST(DescendAll, SectionsAreTheLevelsOfLetterCodes) {
         w.start();
         w.show();
         ListSession& s = w.session();
-        s.savedListCodes = c.list;
-        s.refresh();
+        w.showCodes(CodesOf(c.list));
+        s.refreshPanels();
         w.list().setCurrent(w.list().find(c.code));
         s.followCurrentCode();
         const QStringList before = w.codes();
@@ -360,8 +355,8 @@ TEST(DescendAll, TheExtraUnitComesBackAfterTheCommand) {
     w.start();
     w.show();
     ListSession& s = w.session();
-    s.savedListCodes = "('123456','123457')";
-    s.refresh();
+    w.showCodes({"123456", "123457"});
+    s.refreshPanels();
     for (const auto& [code, unit] : {std::pair{"123456", "шт"}, std::pair{"123457", "кг"}}) {
         w.list().setCurrent(w.list().find(code));
         s.followCurrentCode();

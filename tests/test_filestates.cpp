@@ -175,7 +175,7 @@ TEST(UndoSnapshot, OneOfAnotherClassifierOrRunIsNeverRestored) {
     w.start();
     w.show();
     EXPECT_TRUE(QFile::exists(undo));
-    w.session().captureListCodes();  // as saving the list does: undo is offered
+    w.session().capture();  // as saving the list does: undo is offered
     ASSERT_TRUE(Command(*w.form, "undo")->isEnabled());
     Command(*w.form, "undo")->trigger();
     EXPECT_EQ(w.codes(), QStringList({"A", "B", "C"}));

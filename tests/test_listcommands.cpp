@@ -12,6 +12,7 @@
 #include "database.h"
 #include "markcommands.h"
 #include "namespanel.h"
+#include "search.h"
 #include "window.h"
 
 namespace {
@@ -69,7 +70,7 @@ TEST(Marks, AllNoneInvertAndInsert) {
     w.click(5, Qt::LeftButton, Qt::ControlModifier);
     w.key(Qt::Key_Asterisk, Qt::KeypadModifier);
     EXPECT_EQ(w.status(1), "Выделено: 38");
-    EXPECT_EQ(w.session().savedMarkedCodes.count(','), 37);
+    EXPECT_EQ(w.marked().size(), 38);
     w.key(Qt::Key_Asterisk, Qt::KeypadModifier);
     EXPECT_EQ(w.marked(), QStringList({"02", "06"}));
     EXPECT_EQ(w.status(1), "Выделено: 2");
@@ -83,15 +84,20 @@ TEST(Marks, AllNoneInvertAndInsert) {
     w.key(Qt::Key_Home);
     w.key(Qt::Key_Insert);
     EXPECT_EQ(w.list().currentCode(), "02");
-    EXPECT_EQ(w.session().savedMarkedCodes, "('40','01')");
+    EXPECT_EQ(w.marked(), QStringList({"01", "40"}));
 }
 
-TEST(Marks, CollectAllCodesTakesMarkedOnesTooAndEndsOnTheLastCode) {
+TEST(Marks, PendingCodesTakeMarkedOnesTooAndEndOnTheLastCode) {
     Window w;
     startOn(w, 4);
     w.click(1, Qt::LeftButton, Qt::ControlModifier);
-    w.session().collectAllCodes();
-    EXPECT_EQ(w.session().savedListCodes, "('01','02','03','04')");
+    Search& search = *w.form->search();
+    search.startPending();
+    QStringList pending;
+    while (!search.pending.empty()) {
+        pending << search.pending.takeFirst();
+    }
+    EXPECT_EQ(pending, QStringList({"01", "02", "03", "04"}));
     EXPECT_EQ(w.list().currentCode(), "04");
     EXPECT_EQ(w.marked(), QStringList({"02"}));
 }
@@ -161,7 +167,7 @@ TEST(Undo, TakesBackTheLastChangeOnly) {
     // With undo switched off a deletion still writes the snapshot but the command stays off.
     Window off;
     startOn(off, 5);
-    off.session().undoEnabled = false;
+    off.session().setUndoEnabled(false);
     off.key(Qt::Key_Delete);
     EXPECT_FALSE(Command(*off.form, "undo")->isEnabled());
     EXPECT_TRUE(QFile::exists(off.session().undoFile()));

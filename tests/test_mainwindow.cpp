@@ -6,7 +6,6 @@
 #include <QMenuBar>
 #include <QToolBar>
 
-#include "codelist.h"
 #include "database.h"
 #include "inifile.h"
 #include "snapshot.h"
@@ -105,9 +104,11 @@ TEST(MainWindow, ExitAnswersYesNoAndCancel) {
     EXPECT_EQ(w.codes(), QStringList({"A", "B", "C"}));
     EXPECT_EQ(w.marked(), QStringList({"B"}));
     EXPECT_EQ(w.status(1), "Выделено: 1");
-    w.session().undoListCodes = "('A')";
-    w.session().undoMarkedCodes.clear();
-    w.form->undoList();  // no undo snapshot: rebuilt from the two copies
+    // No undo snapshot: rebuilt from the codes of the last capture.
+    w.showCodes({"A"});
+    w.session().capture();
+    w.showCodes({"A", "B", "C"}, {"B"});
+    w.form->undoList();
     EXPECT_EQ(w.codes(), QStringList({"A"}));
     EXPECT_TRUE(w.exit(Prompts::Answer::No));
     w.start();
@@ -268,25 +269,21 @@ TEST(MainWindow, RefusedRebuildRollsBackToTheUndoSnapshot) {
     w.start();
     w.show();
     ListSession& s = w.session();
-    s.captureListCodes();
+    s.capture();
     s.saveListSnapshot(s.undoFile());
     EXPECT_TRUE(Command(*w.form, "undo")->isEnabled());
     // The engine refuses a statement whose bound list is longer than its limit.
     w.form->classifierDatabase()->setLengthLimit(1000);
-    s.savedListCodes.clear();
-    for (int r = 0; r < 200; ++r) {
-        AddCodeToList(s.savedListCodes, w.list().code(r));
-    }
-    s.savedMarkedCodes.clear();
-    EXPECT_FALSE(s.requeryList());
+    const QStringList first(w.list().codes().begin(), w.list().codes().begin() + 200);
+    EXPECT_FALSE(s.requery(first));
     EXPECT_EQ(w.prompts.errors, QStringList({"Операции с таким большим списком невозможны..."}));
     EXPECT_EQ(w.list().count(), 300);
     EXPECT_FALSE(QFile::exists(s.undoFile()));
     EXPECT_FALSE(Command(*w.form, "undo")->isEnabled());
     EXPECT_TRUE(w.status(2).isEmpty());
-    // Without a snapshot the undo's own rebuild fails too: one message more, no loop.
-    s.undoListCodes = s.savedListCodes;
-    EXPECT_FALSE(s.requeryList());
+    // Without a snapshot the undo's own rebuild of the captured list fails too: one message
+    // more, no loop.
+    EXPECT_FALSE(s.requery(first));
     EXPECT_EQ(w.prompts.errors.size(), 3);
 }
 
@@ -310,7 +307,6 @@ TEST(MainWindow, GridKeyAndMouseMap) {
     w.click(1, Qt::LeftButton, Qt::ControlModifier);
     EXPECT_EQ(w.marked(), QStringList({"B"}));
     EXPECT_EQ(w.status(1), "Выделено: 1");
-    EXPECT_EQ(w.session().savedMarkedCodes, "('B')");
     w.click(2, Qt::LeftButton);
     EXPECT_EQ(w.list().currentCode(), "C");
     EXPECT_EQ(w.hierarchy(0, 1), "C");
@@ -322,5 +318,4 @@ TEST(MainWindow, GridKeyAndMouseMap) {
     w.click(0, Qt::LeftButton, Qt::ControlModifier);
     w.click(0, Qt::LeftButton, Qt::ControlModifier);
     EXPECT_TRUE(w.marked().isEmpty());
-    EXPECT_EQ(w.session().savedMarkedCodes, "");
 }

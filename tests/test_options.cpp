@@ -91,7 +91,7 @@ void expectFirstRunState(Window& w) {
     MainWindow& f = *w.form;
     EXPECT_TRUE(w.form->namesQuickMode());
     EXPECT_EQ(Part<NamesPanel>(f, "namesPanel")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_TRUE(w.session().undoEnabled);
+    EXPECT_TRUE(w.session().undoEnabled());
     EXPECT_FALSE(f.reportAllCodes());
     EXPECT_EQ(panels(f), (Panels{true, true, false, false}));
 }
@@ -243,7 +243,7 @@ TEST(Options, AllClearedHidesEveryPanelNowAndAfterARestart) {
         EXPECT_FALSE(w.form->namesQuickMode());
         EXPECT_EQ(Part<NamesPanel>(g, "namesPanel")->verticalScrollBarPolicy(),
                   Qt::ScrollBarAlwaysOn);
-        EXPECT_FALSE(w.session().undoEnabled);
+        EXPECT_FALSE(w.session().undoEnabled());
         EXPECT_FALSE(g.reportAllCodes());
         // Full mode holds every code of the list.
         EXPECT_EQ(Part<NamesPanel>(g, "namesPanel")->entryCount(), w.list().count());

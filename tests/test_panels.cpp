@@ -13,7 +13,6 @@
 #include <functional>
 
 #include "classifiers.h"
-#include "codelist.h"
 #include "database.h"
 #include "namespanel.h"
 #include "textviewer.h"
@@ -443,13 +442,12 @@ TEST(NamesPanel, ScreenReadersReadTheEntriesOnScreen) {
     MainWindow& f = w.startDemo("OKVED");
     w.show();
     // Every code of the classifier: more entries than the pane shows.
-    CodeListBuilder all;
+    QStringList all;
     Statement codes(*f.classifierDatabase(), "SELECT K_O_D FROM OKVED");
     while (codes.next()) {
-        all.add(codes.text(0));
+        all << codes.text(0);
     }
-    w.session().savedListCodes = all.finish();
-    w.session().requeryList();
+    w.showCodes(all);
     w.form->setNamesQuickMode(false);
     f.fillNamesPanel();
     w.key(Qt::Key_Home);

@@ -16,6 +16,7 @@
 #include <QTextTable>
 
 #include "classifiers.h"
+#include "codelist.h"
 #include "database.h"
 #include "fixture.h"
 #include "reportdocument.h"
@@ -131,7 +132,7 @@ TEST(ReportSelection, OkvedMarkedCodesOnLevelsOneAndThree) {
         checked[size_t(k)] = false;
     }
     const auto st = ReportSelection(Settings(OKVED, "OKVED", checked, ReportCodes::Marked),
-                                    "('01.1','01.2')", "('02')");
+                                    CodesOf("('01.1','01.2')"), CodesOf("('02')"));
     ASSERT_TRUE(st);
     EXPECT_EQ(st->lines, QStringList({kSelectOkved, kInList, "(", "NUM_UR = 1", " or NUM_UR = 3",
                                       ")", " ORDER BY K_O_D"}));
@@ -204,7 +205,7 @@ TEST(ReportSelection, CodesChoicesAndLevels) {
          {"NUM_UR = 0"}},
     };
     for (const Case& c : cases) {
-        const auto st = ReportSelection(c.settings, c.marked, c.unmarked);
+        const auto st = ReportSelection(c.settings, CodesOf(c.marked), CodesOf(c.unmarked));
         ASSERT_EQ(!st, c.copy) << c.what;
         if (c.copy) {
             continue;
@@ -252,8 +253,9 @@ TEST_F(ReportDb, OkpdNinthLevelUncheckedKeepsTheEighth) {
     std::vector<bool> checked = AllChecked(OKPD);
     checked[8] = false;
     const RowSet working = rows("SELECT * FROM OKPD");
-    const ReportQuery q = OpenReportQuery(*db_, Settings(OKPD, "OKPD", checked), given(working),
-                                          "('01.11.11.111')", "('01.11.11.11','01.11.11.112')");
+    const ReportQuery q =
+        OpenReportQuery(*db_, Settings(OKPD, "OKPD", checked), given(working),
+                        CodesOf("('01.11.11.111')"), CodesOf("('01.11.11.11','01.11.11.112')"));
     EXPECT_FALSE(q.refused());
     ASSERT_EQ(q.count(), 1);
     EXPECT_EQ(q.rows().code(0), "01.11.11.11");
@@ -262,7 +264,7 @@ TEST_F(ReportDb, OkpdNinthLevelUncheckedKeepsTheEighth) {
 TEST_F(ReportDb, AllCodesAllLevelsIsTheWorkingListInItsOrder) {
     const RowSet working = rows("SELECT * FROM OKPD ORDER BY K_O_D DESC");
     const ReportQuery q =
-        OpenReportQuery(*db_, Settings(OKPD, "OKPD", AllChecked(OKPD)), given(working), "", "");
+        OpenReportQuery(*db_, Settings(OKPD, "OKPD", AllChecked(OKPD)), given(working), {}, {});
     ASSERT_EQ(q.count(), working.size());
     EXPECT_EQ(q.rows().code(0), "01.11.11.112");
 }
@@ -270,7 +272,7 @@ TEST_F(ReportDb, AllCodesAllLevelsIsTheWorkingListInItsOrder) {
 TEST_F(ReportDb, MarkedCodesSortedByCode) {
     const ReportQuery q =
         OpenReportQuery(*db_, Settings(OKPD, "OKPD", AllChecked(OKPD), ReportCodes::Marked),
-                        given({}), "('01.11.11.112','01.11.11.11')", "");
+                        given({}), CodesOf("('01.11.11.112','01.11.11.11')"), {});
     ASSERT_EQ(q.count(), 2);
     EXPECT_EQ(q.rows().code(0), "01.11.11.11");
     EXPECT_EQ(q.rows().code(1), "01.11.11.112");
@@ -281,7 +283,8 @@ TEST_F(ReportDb, EmptySelectionsAndRefusalGiveTheirNotices) {
     const RowSet working = rows("SELECT * FROM OKPD");
     using Notices = std::vector<std::pair<bool, QString>>;
     auto notices = [&](const ReportSettings& s, const QString& marked, const QString& unmarked) {
-        const ReportBuild b = BuildReport(*db_, s, given(working), marked, unmarked);
+        const ReportBuild b =
+            BuildReport(*db_, s, given(working), CodesOf(marked), CodesOf(unmarked));
         Notices out;
         for (const auto& n : b.notices) {
             out.emplace_back(n.error, n.text);
@@ -310,7 +313,7 @@ TEST_F(ReportDb, NullFieldsAreEmptyAndLineBreaksInValuesBecomeBlanks) {
     s.parameters =
         QStringList{"Наименование группировки", "Код", "Описание группировки", "Исключения"};
     s.titles = QStringList{"Имя", "Код", "Описание", "Искл"};
-    const ReportBuild b = BuildReport(*db_, s, given(rows("SELECT * FROM OKVED")), "", "");
+    const ReportBuild b = BuildReport(*db_, s, given(rows("SELECT * FROM OKVED")), {}, {});
     ASSERT_TRUE(b.ready());
     EXPECT_EQ(b.rowCount, 1);
     EXPECT_EQ(ReportTableText(b.table),
@@ -336,11 +339,11 @@ TEST(ReportSelection, MarkedCodesOnLevelsBeyondTheTable) {
     EXPECT_EQ(s.profile.levelItems.size(), 5);
     s.checked.assign(size_t(s.profile.itemCount()), true);
     s.codes = ReportCodes::Marked;
-    const ReportQuery all = OpenReportQuery(db, s, given({}), "('01 1111','01 1000')", "");
+    const ReportQuery all = OpenReportQuery(db, s, given({}), CodesOf("('01 1111','01 1000')"), {});
     ASSERT_EQ(all.count(), 2);
     EXPECT_EQ(all.rows().code(1), "01 1111");
     s.checked[4] = false;  // the fifth level unticked: only then is its code left out
-    EXPECT_EQ(OpenReportQuery(db, s, given({}), "('01 1111','01 1000')", "").count(), 1);
+    EXPECT_EQ(OpenReportQuery(db, s, given({}), CodesOf("('01 1111','01 1000')"), {}).count(), 1);
 }
 
 // A classifier without a report profile offers its measured levels: a report of its marked
@@ -382,7 +385,7 @@ TEST(ReportText, ClassifiersWithoutAProfileReportTheirMarkedCodes) {
         s.checked.assign(size_t(s.profile.itemCount()), true);
         s.codes = ReportCodes::Marked;
         s.parameters = s.titles = QStringList{"Код", "Наименование группировки"};
-        const ReportBuild b = BuildReport(db, s, given({}), c.marked, "");
+        const ReportBuild b = BuildReport(db, s, given({}), CodesOf(c.marked), {});
         ASSERT_TRUE(b.ready());
         EXPECT_EQ(ReportTableText(b.table), c.text);
     }
@@ -480,11 +483,11 @@ TEST(ReportText, RowLimit) {
     for (int i = 0; i < 65534; ++i) {
         working.append({QString::number(i), "имя", "", "1"});
     }
-    const ReportBuild accepted = BuildReport(db, s, given(working), "", "");
+    const ReportBuild accepted = BuildReport(db, s, given(working), {}, {});
     ASSERT_TRUE(accepted.ready());
     EXPECT_EQ(accepted.table.size(), 65535u);
     working.append({"last", "имя", "", "1"});
-    const ReportBuild refused = BuildReport(db, s, given(working), "", "");
+    const ReportBuild refused = BuildReport(db, s, given(working), {}, {});
     ASSERT_EQ(refused.notices.size(), 1u);
     EXPECT_TRUE(refused.notices[0].error);
     EXPECT_EQ(refused.notices[0].text, kReportTooManyRows);

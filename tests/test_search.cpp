@@ -607,12 +607,11 @@ TEST(WordIndex, BelowACodeAndInTheDetailsTheSameCodesAreFound) {
                    "SELECT K_O_D, INTERPRET, NB1 FROM OKP WHERE NUM_UR <= 3 AND NB1 <> '' "
                    "ORDER BY rowid * 7919 % 1009 LIMIT 60");
     // A working list of every third code, for the context search within the list.
-    CodeListBuilder list;
+    QStringList withinList;
     Statement third(db, "SELECT K_O_D FROM OKP WHERE rowid % 3 = 0");
     while (third.next()) {
-        list.add(third.text(0));
+        withinList << third.text(0);
     }
-    const QString withinList = list.finish();
     int pieces = 0;
     while (rows.next()) {
         const QString code = rows.text(0);
@@ -635,7 +634,7 @@ TEST(WordIndex, BelowACodeAndInTheDetailsTheSameCodesAreFound) {
             r.checked = {true, bool(random.bounded(2)), true, false, bool(random.bounded(2))};
             r.method = random.bounded(2) ? SearchMethod::Union : SearchMethod::Intersection;
             r.wholeClassifier = random.bounded(2);
-            r.savedListCodes = withinList;
+            r.unmarkedCodes = withinList;
             const BoundStatement withIndex = *BuildContextStatement(OKP, r, &index);
             if (!piece.contains('%') && !piece.contains('_')) {
                 ASSERT_NE(withIndex.sql(), BuildContextStatement(OKP, r)->sql());
@@ -697,8 +696,7 @@ TEST(NameSearch, MatchesOutsideTheListComeInWithTheSearchItself) {
     for (const Case& c : cases) {
         Window w;
         startOn(w, "OKP", beams);
-        w.session().savedListCodes = c.list;
-        w.session().requeryList();
+        w.showCodes(CodesOf(c.list));
         ASSERT_TRUE(w.list().locate(c.current));
         w.session().followCurrentCode();
         QStringList codes = w.codes();

@@ -7,7 +7,6 @@
 #include <QRandomGenerator>
 #include <QSet>
 
-#include "codelist.h"
 #include "window.h"
 
 namespace {
@@ -54,11 +53,6 @@ void expectSame(const Window& w, const Model& m, int step, const char* command) 
     ASSERT_EQ(w.marked(), m.markedCodes()) << step << " " << command;
     ASSERT_EQ(w.list().current(), m.current) << step << " " << command;
     ASSERT_EQ(w.status(1), "Выделено: " + QString::number(m.marked())) << step << " " << command;
-    const QStringList inString = CodesOf(w.session().savedMarkedCodes);
-    const QStringList marked = m.markedCodes();
-    ASSERT_EQ(QSet<QString>(inString.begin(), inString.end()),
-              QSet<QString>(marked.begin(), marked.end()))
-        << step << " " << command;
 }
 
 }  // namespace

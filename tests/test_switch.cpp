@@ -41,9 +41,7 @@ TEST(SwitchClassifier, EachClassifierKeepsItsList) {
     Window w;
     startOnOkved(w);
     w.click(1, Qt::LeftButton, Qt::ControlModifier);  // B marked
-    w.session().savedListCodes = "('A 01','B','C')";
-    w.session().requeryList();
-    w.session().restoreMarks();
+    w.showCodes({"A 01", "B", "C"}, {"B"});
     const QStringList okvedCodes = w.codes();
     ASSERT_EQ(w.marked(), QStringList({"B"}));
 
@@ -171,11 +169,9 @@ TEST(SwitchClassifier, ListsKeptBeforeASettingsFallBackNeverComeBack) {
     for (int chosen : {0, 1}) {  // ОКП, whose list was kept last, or ОКВЭД
         Window w;
         startOnOkved(w);
-        w.session().savedListCodes = "('A 01','B')";
-        w.session().requeryList();
+        w.showCodes({"A 01", "B"});
         ASSERT_TRUE(w.switchTo("OKP", Prompts::Answer::Yes));
-        w.session().savedListCodes = "('01 1000')";
-        w.session().requeryList();
+        w.showCodes({"01 1000"});
         ASSERT_TRUE(w.exit(Prompts::Answer::Yes));
         ASSERT_TRUE(QFile::exists(w.fx.path("work/Exit.db")));
         ASSERT_TRUE(QFile::exists(w.fx.path("work/Exit.OKVED.db")));

@@ -201,7 +201,7 @@ TEST(Tree, TheFirstExpansionAfterABuildTakesTheUndoSnapshot) {
     // With undo switched off nothing is written and picking leaves the command off.
     Command(f, "undo")->trigger();
     QFile::remove(undo);
-    w.session().undoEnabled = false;
+    w.session().setUndoEnabled(false);
     Command(f, "viewTree")->trigger();
     Command(f, "viewTree")->trigger();
     expand(tree, topNode(tree, "A"));

@@ -174,7 +174,7 @@ void ListCommands::reapplyMarksAfterClick() {
         ListGrid::ScrollHold still(grid_);
         WorkingList& list = session_.list();
         const int row = list.current();
-        session_.restoreMarks();
+        session_.reapplyMarks();
         list.setCurrent(row);
     }
 }

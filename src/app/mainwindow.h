@@ -294,7 +294,9 @@ class MainWindow : public QMainWindow {
     void openCatalogueDatabase();
     bool connectClassifierDatabase();
     void loadTraits();
-    void restoreWorkingList();
+    // The list kept at the last exit; markedCodes (from the settings) mark it when the snapshot
+    // keeps no marks.
+    void restoreWorkingList(const QString& markedCodes);
     void onActivated();
     bool saveOnExit(const QString& goOnQuestion);
     void offerClassifierChoice(WorkSettings& settings);

@@ -13,7 +13,7 @@
 // Opening either window is no change of the list: the undo command stays disabled when it was.
 void MainWindow::captureKeepingUndo() {
     const bool undo = undoAction_->isEnabled();
-    session_->captureListCodes();
+    session_->capture();
     if (!undo) {
         undoAction_->setEnabled(false);
     }

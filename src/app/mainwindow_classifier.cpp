@@ -92,7 +92,7 @@ bool MainWindow::switchClassifier(const QString& key, const QStringList& codesTo
         return false;
     }
     try {
-        MakeCurrentClassifier(iniFileName_, session_->workDir, key);
+        MakeCurrentClassifier(iniFileName_, session_->workDir(), key);
     } catch (const std::exception& e) {
         logException(QString::fromStdString(e.what()));
         prompts_->error(kNotSwitched + QString::fromStdString(e.what()));

@@ -35,7 +35,7 @@ void MainWindow::editOptions() {
     current.names = viewNamesAction_->isChecked();
     current.description = viewDescriptionAction_->isChecked();
     current.tree = viewTreeAction_->isChecked();
-    current.undo = session_->undoEnabled;
+    current.undo = session_->undoEnabled();
     current.reportAllCodes = reportAllCodes_;
     OptionsDialog dialog(
         current, classifierIndex_, viewDescriptionAction_->text(),
@@ -74,7 +74,7 @@ void MainWindow::applyOptions() {
     }
     if (!bits) {
         setNamesQuickMode(true);
-        session_->undoEnabled = true;
+        session_->setUndoEnabled(true);
         reportAllCodes_ = false;
         return;
     }
@@ -89,7 +89,7 @@ void MainWindow::applyOptions() {
     if (description) {
         viewDescriptionAction_->setChecked(!c.description);
     }
-    session_->undoEnabled = c.undo;
+    session_->setUndoEnabled(c.undo);
     reportAllCodes_ = c.reportAllCodes;
     switchTreePanel();
     switchHierarchyPanel();

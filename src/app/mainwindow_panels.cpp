@@ -10,6 +10,7 @@
 #include <QStyledItemDelegate>
 
 #include "catalogue.h"
+#include "codelist.h"
 #include "commentdialog.h"
 #include "descriptionmodel.h"
 #include "hierarchymodel.h"
@@ -149,9 +150,9 @@ void MainWindow::switchDescriptionPanel() {
 }
 
 void MainWindow::saveList() {
-    session_->captureListCodes();
-    saveListAs(session_->savedListCodes, session_->markedCount(), workingList_->count(),
-               session_->savedMarkedCodes);
+    session_->capture();
+    saveListAs(CodeListOf(session_->unmarkedCodes()), session_->markedCount(),
+               workingList_->count(), CodeListOf(session_->markedCodes()));
 }
 
 void MainWindow::saveListAs(const QString& unmarked, int markedCount, int codeCount,

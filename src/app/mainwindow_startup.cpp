@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "cataloguewindow.h"
+#include "codelist.h"
 #include "contextsearchwindow.h"
 #include "database.h"
 #include "descriptionmodel.h"
@@ -118,15 +119,13 @@ void MainWindow::startUp() {
 
         workingList_ = new WorkingList(*classifierDb_, classifierKey_, this);
         session_ = std::make_unique<ListSession>(*workingList_, *prompts_);
-        session_->workDir = workDir_;
+        session_->setWorkDir(workDir_);
         listenToSession();
         // An undo snapshot left by an earlier run belongs to a list that is gone.
         if (QFile::exists(session_->undoFile()) && !QFile::remove(session_->undoFile())) {
             logException(session_->undoFile() +
                          ": оставлен прежним запуском и не может быть удален");
         }
-        session_->savedListCodes = settings.listCodes;
-        session_->savedMarkedCodes = settings.markedCodes;
         marks_ = std::make_unique<MarkCommands>(*session_);
         listGrid_->setList(workingList_);
 
@@ -138,10 +137,10 @@ void MainWindow::startUp() {
         if (!fontText.isEmpty() && font.fromString(fontText)) {
             setPanelFont(font);
         }
-        restoreWorkingList();
+        restoreWorkingList(settings.markedCodes);
         if (browseWorkDir_) {
             // The kept list was read from the installation; what the run writes goes aside.
-            session_->workDir = browseWorkDir_->path() + '/';
+            session_->setWorkDir(browseWorkDir_->path() + '/');
             setWindowTitle(windowTitle() + " (только просмотр)");
             classifierMenu_->setEnabled(false);  // a switch keeps the list in the settings
         }
@@ -210,21 +209,18 @@ void MainWindow::loadTraits() {
     maxLevel_ = traits_->maxLevel();
 }
 
-void MainWindow::restoreWorkingList() {
+void MainWindow::restoreWorkingList(const QString& markedCodes) {
     const QString exitFile = session_->exitFile();
     if (settingsNameClassifier_ && QFile::exists(exitFile)) {
         try {
-            if (session_->restoreSnapshot(exitFile)) {
-                session_->takeCodesFromList();
-            } else {
-                session_->restoreMarks();
+            if (!session_->restoreSnapshot(exitFile)) {
+                session_->restoreMarks(CodeSetOf(markedCodes));
             }
             return;
         } catch (const DbError& e) {
             logException(e.message());
         }
     }
-    session_->savedMarkedCodes.clear();
     session_->openTopLevel();
 }
 
@@ -307,7 +303,6 @@ bool MainWindow::saveOnExit(const QString& goOnQuestion) {
 // is put in place only after the settings were written, and a failure to put it in place
 // writes the earlier settings back. Throws, saying why, on failure.
 void MainWindow::keepListForNextRun() {
-    session_->takeCodesFromList();
     std::optional<PendingSnapshot> snapshot;
     {
         WaitCursor wait;
@@ -320,10 +315,10 @@ void MainWindow::keepListForNextRun() {
     const QByteArray earlier = existed ? old.readAll() : QByteArray();
     old.close();
     QString error;
-    if (!WriteSettings(
-            iniFileName_,
-            {classifierKey_, databasePath_, session_->savedListCodes, session_->savedMarkedCodes},
-            &error)) {
+    if (!WriteSettings(iniFileName_,
+                       {classifierKey_, databasePath_, CodeListOf(session_->unmarkedCodes()),
+                        CodeListOf(session_->markedCodes())},
+                       &error)) {
         throw std::runtime_error(error.toStdString());
     }
     try {

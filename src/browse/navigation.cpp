@@ -2,7 +2,6 @@
 
 #include <QScopeGuard>
 
-#include "codelist.h"
 #include "database.h"
 #include "guards.h"
 #include "listsession.h"
@@ -69,14 +68,13 @@ void LevelNavigation::goPrevious() {
 void LevelNavigation::moveTo(const QString& parent, const QString& focus) {
     WaitCursor wait;
     WorkingList& list = s_.list();
-    s_.collectMarkedCodes();
+    const QStringList marked = s_.collectMarkedCodes();
     s_.saveUndoSnapshot(s_.undoFile());
-    s_.savedListCodes.clear();
     QString sql = "SELECT K_O_D FROM " + list.table() + " WHERE REL_KOD = ?";
     QStringList values{parent};
-    if (!s_.savedMarkedCodes.isEmpty()) {
+    if (!marked.isEmpty()) {
         sql += "\n or" + s_.inCodes();
-        values << jsonStringArray(CodesOf(s_.savedMarkedCodes));
+        values << jsonStringArray(marked);
     }
     sql += "\n ORDER BY K_O_D";
     if (!s_.openList(sql, values, kTooManyMarked)) {
@@ -84,15 +82,13 @@ void LevelNavigation::moveTo(const QString& parent, const QString& focus) {
     }
     list.locate(focus);
     s_.refreshPanels();
-    s_.restoreMarks();
+    s_.restoreMarks(QSet<QString>(marked.begin(), marked.end()));
     list.locate(focus);
 }
 
 void LevelNavigation::top() {
     WaitCursor wait;
-    s_.collectMarkedCodes();
     s_.saveListSnapshot(s_.undoFile());
-    s_.savedMarkedCodes.clear();
     s_.openTopLevel();
     s_.refreshPanels();
 }

@@ -104,12 +104,10 @@ void TreePanel::selectionChanged() {
         session_.saveUndoSnapshot(session_.undoFile());
         snapshotTaken_ = true;
     }
-    if (session_.undoEnabled) {
+    if (session_.undoEnabled()) {
         session_.setUndoAvailable(true);
     }
     session_.list().open(tree_.selectionSql(), {code});
-    // The list is one unmarked code now: stale marks must not come back on the next click.
-    session_.savedMarkedCodes.clear();
     session_.setMarkedCount(0);
     session_.refreshPanels();
 }

@@ -108,3 +108,11 @@ QString CodeListBuilder::finish() {
     }
     return out;
 }
+
+QString CodeListOf(const QStringList& codes) {
+    CodeListBuilder list;
+    for (const QString& code : codes) {
+        list.add(code);
+    }
+    return list.finish();
+}

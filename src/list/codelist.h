@@ -19,6 +19,9 @@ bool ParseCodeList(const QString& list, QStringList* codes = nullptr);
 QStringList CodesOf(const QString& list);
 QSet<QString> CodeSetOf(const QString& list);
 
+// The code list string of codes, in their order.
+QString CodeListOf(const QStringList& codes);
+
 // Builds a code list string code by code in linear time.
 class CodeListBuilder {
   public:

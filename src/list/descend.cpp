@@ -3,7 +3,6 @@
 #include <QScopeGuard>
 #include <algorithm>
 
-#include "codelist.h"
 #include "database.h"
 #include "guards.h"
 #include "listsession.h"
@@ -96,7 +95,7 @@ void DescendCommands::descendAll(Mode mode) const {
     s_.saveListSnapshot(s_.undoFile());
     const bool keep = mode != Mode::Output;
     if (keep) {
-        s_.captureListCodes();
+        s_.capture();
     }
     bool built = false;
     {
@@ -120,14 +119,10 @@ void DescendCommands::descendAll(Mode mode) const {
                 const int marked = int(std::count(marks.begin(), marks.end(), 1));
                 list.replace(std::move(codes), std::move(marks), row);
                 s_.setMarkedCount(marked);
-                s_.takeCodesFromList();
             } else {
                 // The branch starts an output list.
-                s_.savedListCodes.clear();
-                s_.savedMarkedCodes.clear();
                 list.replace(std::move(branch));
-                s_.restoreMarks();
-                list.setCurrent(0);
+                s_.setMarkedCount(0);
             }
             built = true;
         }

@@ -4,7 +4,6 @@
 #include <QScopeGuard>
 #include <algorithm>
 
-#include "codelist.h"
 #include "database.h"
 #include "guards.h"
 #include "prompts.h"
@@ -64,51 +63,42 @@ void ListSession::openTopLevel() {
     list_.open("SELECT K_O_D FROM " + list_.table() + " WHERE NUM_UR = 1\n ORDER BY K_O_D");
 }
 
-void ListSession::takeCodesFromList() {
-    CodeListBuilder unmarked;
-    CodeListBuilder marked;
-    const int n = list_.count();
+namespace {
+QStringList CodesMarked(const WorkingList& list, bool marked) {
+    QStringList codes;
+    const int n = list.count();
     for (int r = 0; r < n; ++r) {
-        (list_.isMarked(r) ? marked : unmarked).add(list_.code(r));
-    }
-    savedListCodes = unmarked.finish();
-    savedMarkedCodes = marked.finish();
-}
-
-void ListSession::captureListCodes() {
-    if (list_.count() == 0) {
-        savedListCodes.clear();
-        savedMarkedCodes.clear();
-    } else {
-        RowWalk walk(*this, undoEnabled);
-        takeCodesFromList();
-    }
-    setUndoAvailable(undoEnabled);
-    undoListCodes = savedListCodes;
-    undoMarkedCodes = savedMarkedCodes;
-}
-
-void ListSession::collectAllCodes() {
-    RepaintSuspended still(view_);
-    CodeListBuilder all;
-    const int n = list_.count();
-    for (int r = 0; r < n; ++r) {
-        all.add(list_.code(r));
-    }
-    savedListCodes = all.finish();
-    list_.setCurrent(n - 1);
-}
-
-void ListSession::collectMarkedCodes() {
-    RowWalk walk(*this, undoEnabled);
-    CodeListBuilder marked;
-    const int n = list_.count();
-    for (int r = 0; r < n; ++r) {
-        if (list_.isMarked(r)) {
-            marked.add(list_.code(r));
+        if (list.isMarked(r) == marked) {
+            codes << list.code(r);
         }
     }
-    savedMarkedCodes = marked.finish();
+    return codes;
+}
+}  // namespace
+
+QStringList ListSession::markedCodes() const {
+    return CodesMarked(list_, true);
+}
+
+QStringList ListSession::unmarkedCodes() const {
+    return CodesMarked(list_, false);
+}
+
+QStringList ListSession::collectMarkedCodes() {
+    RowWalk walk(*this, undoEnabled_);
+    return markedCodes();
+}
+
+void ListSession::capture() {
+    if (list_.count() == 0) {
+        undoUnmarked_.clear();
+        undoMarked_.clear();
+    } else {
+        RowWalk walk(*this, undoEnabled_);
+        undoUnmarked_ = unmarkedCodes();
+        undoMarked_ = markedCodes();
+    }
+    setUndoAvailable(undoEnabled_);
 }
 
 bool ListSession::openList(const QString& sql, const QStringList& values,
@@ -126,27 +116,25 @@ bool ListSession::openList(const QString& sql, const QStringList& values,
     }
 }
 
-bool ListSession::requeryList() {
+bool ListSession::requery(const QStringList& codes) {
     QString sql = "SELECT K_O_D FROM " + list_.table() + " WHERE";
     QStringList values;
-    if (savedMarkedCodes.isEmpty() && savedListCodes.isEmpty()) {
+    if (codes.isEmpty()) {
         sql += " NUM_UR = 1";
     } else {
-        // Both lists as one operand: the engine then walks the code index in order, where two
-        // operands joined by "or" cost a sort of the whole result.
+        // The codes as one operand: the engine then walks the code index in order.
         sql += "\n" + inCodes();
-        values << jsonStringArray(CodesOf(savedMarkedCodes) + CodesOf(savedListCodes));
+        values << jsonStringArray(codes);
     }
     sql += "\n ORDER BY K_O_D";
     return openList(sql, values, kListTooLong);
 }
 
-void ListSession::restoreMarks() {
+void ListSession::restoreMarks(const QSet<QString>& marked) {
     const int n = list_.count();
     std::vector<char> marks(size_t(n), 0);
     int count = 0;
-    if (!savedMarkedCodes.isEmpty()) {
-        const QSet<QString> marked = CodeSetOf(savedMarkedCodes);
+    if (!marked.isEmpty()) {
         for (int r = 0; r < n; ++r) {
             if (marked.contains(list_.code(r))) {
                 marks[size_t(r)] = 1;
@@ -155,15 +143,30 @@ void ListSession::restoreMarks() {
         }
     }
     list_.setMarks(std::move(marks));
-    if (!savedMarkedCodes.isEmpty()) {
+    if (!marked.isEmpty()) {
+        list_.setCurrent(0);
+    }
+    setMarkedCount(count);
+}
+
+void ListSession::reapplyMarks() {
+    std::vector<char> marks = list_.marks();
+    const int count = int(std::count(marks.begin(), marks.end(), 1));
+    list_.setMarks(std::move(marks));
+    if (count != 0) {
         list_.setCurrent(0);
     }
     setMarkedCount(count);
 }
 
 void ListSession::refresh() {
-    requeryList();
-    restoreMarks();
+    const QStringList marked = markedCodes();
+    const std::vector<QString>& codes = list_.codes();
+    if (requery(QStringList(codes.begin(), codes.end()))) {
+        restoreMarks(QSet<QString>(marked.begin(), marked.end()));
+    } else {
+        reapplyMarks();  // on the list the undo brought back
+    }
     refreshPanels();
 }
 
@@ -198,7 +201,6 @@ bool ListSession::combine(CombineMode mode, const QStringList& operand,
         list_.replace(std::move(result->codes), std::move(result->marks), 0);
         setMarkedCount(marked);
     }
-    takeCodesFromList();
     refreshPanels();
     return result.has_value();
 }
@@ -220,14 +222,14 @@ void ListSession::saveListSnapshot(const QString& fileName) {
     }
     snapshotFailing_ = false;
     undoSnapshotWritten_ = fileName == undoFile();
-    undoMarkedCodes = savedMarkedCodes;
-    if (undoEnabled) {
+    undoMarked_ = markedCodes();
+    if (undoEnabled_) {
         setUndoAvailable(true);
     }
 }
 
 void ListSession::saveUndoSnapshot(const QString& fileName) {
-    if (undoEnabled) {
+    if (undoEnabled_) {
         saveListSnapshot(fileName);
     }
 }
@@ -255,8 +257,6 @@ bool ListSession::restoreSnapshot(const QString& fileName, bool thisRunOnly) {
 
 void ListSession::undo() {
     undoing_ = true;
-    savedListCodes = undoListCodes;
-    savedMarkedCodes = undoMarkedCodes;
     WaitCursor wait;
     setBusy(kUndoing);
     auto done = qScopeGuard([this] {
@@ -279,12 +279,10 @@ void ListSession::undo() {
     }
     undoSnapshotWritten_ = false;
     if (!restored) {
-        requeryList();
+        requery(undoUnmarked_ + undoMarked_);
     }
-    if (marked) {
-        takeCodesFromList();  // the strings of the list as it now stands
-    } else {
-        restoreMarks();
+    if (!marked) {
+        restoreMarks(QSet<QString>(undoMarked_.begin(), undoMarked_.end()));
     }
     refreshPanels();
     setUndoAvailable(false);

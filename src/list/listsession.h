@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -12,9 +13,8 @@
 class Prompts;
 class WorkingList;
 
-// The working list's routines: the two code list strings kept in step with the rows, the
-// rebuild, the marks, the undo and list snapshots. It says what changed through its signals;
-// the panels, the status bar and the commands listen.
+// The working list's routines: the rebuild, the marks, the undo and list snapshots. It says what
+// changed through its signals; the panels, the status bar and the commands listen.
 class ListSession : public QObject {
     Q_OBJECT
   public:
@@ -40,37 +40,42 @@ class ListSession : public QObject {
     // A result worth a word in the status bar.
     void announce(const QString& text) { emit announced(text); }
 
-    // The codes that are not marked (after a capture), and the marked ones.
-    QString savedListCodes;
-    QString savedMarkedCodes;
-    QString undoListCodes;
-    QString undoMarkedCodes;
-    bool undoEnabled = true;
-    QString workDir;  // ends with a separator, or empty for the current directory
+    bool undoEnabled() const { return undoEnabled_; }
+    void setUndoEnabled(bool enabled) { undoEnabled_ = enabled; }
+    // Ends with a separator, or empty for the current directory.
+    const QString& workDir() const { return workDir_; }
+    void setWorkDir(const QString& dir) { workDir_ = dir; }
 
-    QString undoFile() const { return workDir + "Undo.db"; }
-    QString exitFile() const { return workDir + "Exit.db"; }
+    QString undoFile() const { return workDir_ + "Undo.db"; }
+    QString exitFile() const { return workDir_ + "Exit.db"; }
 
     int markedCount() const { return markedCount_; }
     void setMarkedCount(int count);
 
     void openTopLevel();
-    // The two strings made from the list's rows and marks.
-    void takeCodesFromList();
-    // The same, also kept as the strings an undo without a snapshot goes back to.
-    void captureListCodes();
-    void collectAllCodes();
-    void collectMarkedCodes();
-    // Rebuilds the rows from the two strings; on a refusal shows the message and rolls back
-    // through the undo command. False when the rebuild was refused.
-    bool requeryList();
-    void restoreMarks();
+    // The marked and the unmarked codes of the list, in code order.
+    QStringList markedCodes() const;
+    QStringList unmarkedCodes() const;
+    // The marked codes, read under the wait message when undo is on.
+    QStringList collectMarkedCodes();
+    // Keeps the list as an undo without a snapshot goes back to; the undo command follows the
+    // undo option.
+    void capture();
+    // Replaces the rows by those of codes the classifier still holds (the top level for none);
+    // on a refusal shows the message and rolls back through the undo command. False when the
+    // rebuild was refused.
+    bool requery(const QStringList& codes);
+    // Marks the rows whose codes are in marked and no other; the first row becomes current
+    // when marked is not empty.
+    void restoreMarks(const QSet<QString>& marked);
+    // The same with the list's own marks: the grid shows them afresh.
+    void reapplyMarks();
     // The panels follow the current code.
     void followCurrentCode() { emit currentFollowed(); }
     void refresh();  // rebuild, marks, panels
     // Combines the list with an operand (see CombineLists) and refreshes the panels; the first
     // row becomes current. False when the combination refused an empty result (the list stays)
-    // or the engine refused the look-up (then rolled back as requeryList does).
+    // or the engine refused the look-up (then rolled back as requery does).
     bool combine(CombineMode mode, const QStringList& operand, const QStringList& operandMarked);
     // The panels after a change of the list's rows.
     void refreshPanels() { emit rowsChanged(); }
@@ -112,4 +117,10 @@ class ListSession : public QObject {
     bool undoing_ = false;
     bool snapshotFailing_ = false;
     bool undoSnapshotWritten_ = false;  // the undo snapshot file is this run's
+    bool undoEnabled_ = true;
+    QString workDir_;
+    // What an undo without a snapshot goes back to: the unmarked codes at the last capture and
+    // the codes marked at the last capture or snapshot.
+    QStringList undoUnmarked_;
+    QStringList undoMarked_;
 };

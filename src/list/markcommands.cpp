@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "codelist.h"
 #include "guards.h"
 #include "listsession.h"
 #include "prompts.h"
@@ -21,13 +20,7 @@ void MarkCommands::toggleMark(bool move) {
     }
     const bool marked = !list.isMarked(row);
     list.setMarked(row, marked);
-    if (marked) {
-        AddCodeToList(s_.savedMarkedCodes, list.code(row));
-        s_.setMarkedCount(s_.markedCount() + 1);
-    } else {
-        RemoveCodeFromList(s_.savedMarkedCodes, list.code(row));
-        s_.setMarkedCount(s_.markedCount() - 1);
-    }
+    s_.setMarkedCount(s_.markedCount() + (marked ? 1 : -1));
     if (move) {
         list.setCurrent(row + 1);
         s_.followCurrentCode();
@@ -47,8 +40,7 @@ void MarkCommands::rangeMark() {
         rangeAnchor = r;
         return;
     }
-    // Every row of the range is toggled, the two ends included: one pass over the flags, then
-    // the code lists made once from them.
+    // Every row of the range is toggled, the two ends included: one pass over the flags.
     WaitCursor wait;
     const int from = std::min(r, rangeAnchor);
     const int to = std::max(r, rangeAnchor);
@@ -60,7 +52,6 @@ void MarkCommands::rangeMark() {
         }
     }
     list.setMarks(std::move(marks));
-    s_.takeCodesFromList();
     s_.setMarkedCount(int(std::count(list.marks().begin(), list.marks().end(), 1)));
     list.setCurrent(to - 1);
     rangeAnchor = -1;
@@ -72,18 +63,12 @@ void MarkCommands::markAll() {
         RepaintSuspended still(s_.view());
         list.markAll();
     }
-    CodeListBuilder all;
-    for (int r = 0; r < list.count(); ++r) {
-        all.add(list.code(r));
-    }
-    s_.savedMarkedCodes = all.finish();
     rangeAnchor = -1;
     s_.setMarkedCount(list.count());
 }
 
 void MarkCommands::unmarkAll() {
     s_.list().clearMarks();
-    s_.savedMarkedCodes.clear();
     rangeAnchor = -1;
     s_.setMarkedCount(0);
 }
@@ -93,7 +78,6 @@ void MarkCommands::invert() {
         RepaintSuspended still(s_.view());
         s_.list().invertMarks();
     }
-    s_.collectMarkedCodes();
     rangeAnchor = -1;
     s_.setMarkedCount(s_.list().count() - s_.markedCount());
 }
@@ -110,12 +94,10 @@ void MarkCommands::deleteCurrentCode() {
     const bool wasLast = list.isLast();
     const int n = list.current();
     const QString code = list.currentCode();
-    s_.captureListCodes();
+    s_.capture();
     s_.saveListSnapshot(s_.undoFile());
-    if (RemoveCodeFromList(s_.savedMarkedCodes, code)) {
+    if (list.isMarked(n)) {
         s_.setMarkedCount(s_.markedCount() - 1);
-    } else {
-        RemoveCodeFromList(s_.savedListCodes, code);
     }
     // The one row goes; the others keep their places and marks, as a rebuild would give.
     list.removeRow(n);
@@ -123,14 +105,15 @@ void MarkCommands::deleteCurrentCode() {
     s_.refreshPanels();
 }
 
-void MarkCommands::rebuildAfterDeletion() {
+void MarkCommands::keepOnly(bool marked) {
+    const QStringList kept = marked ? s_.markedCodes() : s_.unmarkedCodes();
     WaitCursor wait;
-    if (!s_.requeryList()) {
+    if (!s_.requery(kept)) {
         return;
     }
     RepaintSuspended still(s_.view());
     s_.refreshPanels();
-    s_.restoreMarks();
+    s_.restoreMarks(marked ? QSet<QString>(kept.begin(), kept.end()) : QSet<QString>());
 }
 
 void MarkCommands::deleteMarkedCodes() {
@@ -143,10 +126,9 @@ void MarkCommands::deleteMarkedCodes() {
         s_.prompts().message(kCannotDeleteAll);
         return;
     }
-    s_.captureListCodes();
+    s_.capture();
     s_.saveListSnapshot(s_.undoFile());
-    s_.savedMarkedCodes.clear();
-    rebuildAfterDeletion();
+    keepOnly(false);
 }
 
 void MarkCommands::deleteUnmarkedCodes() {
@@ -156,10 +138,9 @@ void MarkCommands::deleteUnmarkedCodes() {
         return;
     }
     if (count > 1 && s_.markedCount() != 0) {
-        s_.captureListCodes();
+        s_.capture();
         s_.saveListSnapshot(s_.undoFile());
-        s_.savedListCodes.clear();
-        rebuildAfterDeletion();
+        keepOnly(true);
         return;
     }
     s_.prompts().message(kCannotDeleteAll);

@@ -21,6 +21,7 @@ class MarkCommands {
     void deleteUnmarkedCodes();
 
   private:
-    void rebuildAfterDeletion();
+    // Rebuilds the list from its marked or its unmarked codes, with their marks.
+    void keepOnly(bool marked);
     ListSession& s_;
 };

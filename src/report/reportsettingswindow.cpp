@@ -439,9 +439,8 @@ bool ReportSettingsWindow::runReport() {
         const RunIndicators indicators(session);
         const WorkingList& list = session.list();
         build = BuildReport(
-            env_.classifier, settings(), [&list] { return list.readRows(); },
-            session.savedMarkedCodes, session.savedListCodes,
-            [&session](int percent) { session.setProgress(percent); });
+            env_.classifier, settings(), [&list] { return list.readRows(); }, session.markedCodes(),
+            session.unmarkedCodes(), [&session](int percent) { session.setProgress(percent); });
     }
     if (build.rowCount > 0) {
         rowCount_ = build.rowCount;

@@ -1,6 +1,5 @@
 #include "reporttext.h"
 
-#include "codelist.h"
 #include "database.h"
 #include "reportprofile.h"
 
@@ -35,8 +34,8 @@ bool AllLevelsCondition(const ReportSettings& settings) {
 }
 
 std::optional<ReportStatement> ReportSelection(const ReportSettings& settings,
-                                               const QString& markedCodes,
-                                               const QString& unmarkedCodes) {
+                                               const QStringList& markedCodes,
+                                               const QStringList& unmarkedCodes) {
     const bool allLevels = AllLevelsCondition(settings);
     QStringList codes;
     switch (settings.codes) {
@@ -46,13 +45,13 @@ std::optional<ReportStatement> ReportSelection(const ReportSettings& settings,
             }
             // The working list restricted to the checked levels: its codes are the marked
             // ones and the unmarked ones together.
-            codes = CodesOf(markedCodes) + CodesOf(unmarkedCodes);
+            codes = markedCodes + unmarkedCodes;
             break;
         case ReportCodes::Marked:
-            codes = CodesOf(markedCodes);
+            codes = markedCodes;
             break;
         case ReportCodes::Unmarked:
-            codes = CodesOf(unmarkedCodes);
+            codes = unmarkedCodes;
             break;
     }
     ReportStatement st;
@@ -83,8 +82,8 @@ std::optional<ReportStatement> ReportSelection(const ReportSettings& settings,
 }
 
 ReportQuery OpenReportQuery(Database& db, const ReportSettings& settings,
-                            const WorkingRows& workingList, const QString& markedCodes,
-                            const QString& unmarkedCodes) {
+                            const WorkingRows& workingList, const QStringList& markedCodes,
+                            const QStringList& unmarkedCodes) {
     ReportQuery query;
     const auto statement = ReportSelection(settings, markedCodes, unmarkedCodes);
     if (!statement) {
@@ -196,8 +195,9 @@ ReportTable BuildReportTable(const ReportSettings& settings, const RowSet& rows,
 }
 
 ReportBuild BuildReport(Database& db, const ReportSettings& settings,
-                        const WorkingRows& workingList, const QString& markedCodes,
-                        const QString& unmarkedCodes, const std::function<void(int)>& progress) {
+                        const WorkingRows& workingList, const QStringList& markedCodes,
+                        const QStringList& unmarkedCodes,
+                        const std::function<void(int)>& progress) {
     ReportBuild build;
     const ReportQuery query =
         OpenReportQuery(db, settings, workingList, markedCodes, unmarkedCodes);

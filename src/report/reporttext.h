@@ -59,10 +59,10 @@ struct ReportStatement {
 };
 
 // The statement that selects the report rows; nullopt when the report is the working list
-// itself (all levels, all codes). markedCodes and unmarkedCodes are code list strings.
+// itself (all levels, all codes).
 std::optional<ReportStatement> ReportSelection(const ReportSettings& settings,
-                                               const QString& markedCodes,
-                                               const QString& unmarkedCodes);
+                                               const QStringList& markedCodes,
+                                               const QStringList& unmarkedCodes);
 
 // The rows of the working list as it stands, read only when a report is the whole list.
 using WorkingRows = std::function<RowSet()>;
@@ -76,15 +76,15 @@ class ReportQuery {
 
   private:
     friend ReportQuery OpenReportQuery(Database&, const ReportSettings&, const WorkingRows&,
-                                       const QString&, const QString&);
+                                       const QStringList&, const QStringList&);
     RowSet rows_;
     bool refused_ = false;
 };
 
 // Fills the report rows; a statement the engine refuses gives no rows and refused().
 ReportQuery OpenReportQuery(Database& db, const ReportSettings& settings,
-                            const WorkingRows& workingList, const QString& markedCodes,
-                            const QString& unmarkedCodes);
+                            const WorkingRows& workingList, const QStringList& markedCodes,
+                            const QStringList& unmarkedCodes);
 
 // A report as rows of cells, the titles first: built once, and written alike by the
 // spreadsheet and the document.
@@ -137,6 +137,6 @@ struct ReportBuild {
     bool ready() const { return notices.empty(); }
 };
 ReportBuild BuildReport(Database& db, const ReportSettings& settings,
-                        const WorkingRows& workingList, const QString& markedCodes,
-                        const QString& unmarkedCodes,
+                        const WorkingRows& workingList, const QStringList& markedCodes,
+                        const QStringList& unmarkedCodes,
                         const std::function<void(int)>& progress = {});

@@ -11,7 +11,7 @@ bool ContextSearchTextAccepted(const QString& text) {
 std::optional<BoundStatement> BuildContextStatement(int classifierIndex,
                                                     const ContextSearchRequest& request,
                                                     const WordIndex* index) {
-    if (!request.wholeClassifier && request.savedListCodes.isEmpty()) {
+    if (!request.wholeClassifier && request.unmarkedCodes.isEmpty()) {
         return std::nullopt;
     }
     const SearchRegions regions = ContextSearchRegions(classifierIndex);
@@ -53,7 +53,7 @@ std::optional<BoundStatement> BuildContextStatement(int classifierIndex,
         // the engine from walking the list and probing every candidate for each code).
         st.lines << (narrowed ? " +K_O_D" : " K_O_D") +
                         QStringLiteral(" IN (SELECT value FROM json_each(?))");
-        st.values << jsonStringArray(CodesOf(request.savedListCodes));
+        st.values << jsonStringArray(request.unmarkedCodes);
     } else if (narrowed) {
         st.lines << " )";
     }
@@ -74,9 +74,5 @@ QStringList RunContextSearch(Database& db, const BoundStatement& statement) {
 }
 
 QString BuildFoundList(const QStringList& codes) {
-    CodeListBuilder list;
-    for (const QString& code : codes) {
-        list.add(code);
-    }
-    return list.finish();
+    return CodeListOf(codes);
 }

@@ -18,7 +18,7 @@ struct ContextSearchRequest {
     std::array<bool, kSearchRegionCount> checked{true, false, false, false, false};
     SearchMethod method = SearchMethod::Union;
     bool wholeClassifier = true;
-    QString savedListCodes;  // the unmarked codes of the working list, for a search within it
+    QStringList unmarkedCodes;  // of the working list, for a search within it
 };
 
 // A statement as a list of lines with "?" placeholders and the values bound to them in order.

@@ -204,7 +204,7 @@ ContextSearchRequest ContextSearchWindow::request() const {
     }
     r.method = intersectMethod_->isChecked() ? SearchMethod::Intersection : SearchMethod::Union;
     r.wholeClassifier = wholeClassifier_;
-    r.savedListCodes = session_.savedListCodes;
+    r.unmarkedCodes = session_.unmarkedCodes();
     return r;
 }
 

@@ -4,7 +4,6 @@
 #include <QSet>
 #include <algorithm>
 
-#include "codelist.h"
 #include "database.h"
 #include "guards.h"
 #include "listsession.h"
@@ -71,7 +70,7 @@ Search::Search(ListSession& session, const ClassifierTraits& traits, AskSearchTe
     : s_(session), traits_(traits), ask_(std::move(ask)) {}
 
 void Search::capture() {
-    s_.captureListCodes();
+    s_.capture();
     s_.saveListSnapshot(s_.undoFile());
 }
 
@@ -135,9 +134,8 @@ bool Search::queryCodeParts(const QString& fragment) {
 void Search::showFoundCode(const QString& code) {
     WaitCursor wait;
     WorkingList& list = s_.list();
-    AddCodeToList(s_.savedListCodes, code);
     // The list gains the one row at its place in code order; the rows and marks it holds stay,
-    // which is what rebuilding it from the code lists would give, without reading it again.
+    // which is what rebuilding it from the database would give, without reading it again.
     if (list.find(code) < 0) {
         Statement q(list.database(), "SELECT K_O_D FROM " + list.table() + " WHERE K_O_D = ?");
         q.bind(1, code);
@@ -277,14 +275,17 @@ void Search::bringCodesIn(const QStringList& codes, bool mark) {
             ++newlyMarked;
         }
     }
-    s_.takeCodesFromList();
     s_.setMarkedCount(s_.markedCount() + newlyMarked);
     makeRowCurrent(list.find(codes.first()));
 }
 
 void Search::startPending() {
-    s_.collectAllCodes();
-    pending.assign(s_.list().codes());
+    WorkingList& list = s_.list();
+    {
+        RepaintSuspended still(s_.view());
+        list.setCurrent(list.count() - 1);
+    }
+    pending.assign(list.codes());
 }
 
 void Search::bringInCurrentRow() {

@@ -98,10 +98,12 @@ class Search {
     // brings one, with undo: the first of them becomes current; with mark each is marked too.
     void bringCodesIn(const QStringList& codes, bool mark);
 
+    // The codes of the working list, all of them, become the pending codes; the last row
+    // becomes current.
+    void startPending();
+
   private:
     void capture();
-    // The codes of the working list, all of them, become the pending codes.
-    void startPending();
     // Brings the code of the current result row into the list and moves past it.
     void bringInCurrentRow();
     void fill(const QString& sql, const QStringList& values, bool withNames);

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QLabel>
+#include <QSet>
 #include <QTest>
 #include <memory>
 
 #include "fixture.h"
 #include "listgrid.h"
+#include "listsession.h"
 #include "mainwindow.h"
 #include "panelgrid.h"
 #include "parts.h"
@@ -82,6 +84,15 @@ struct Window {
 
     WorkingList& list() const { return *form->workingList(); }
     ListSession& session() const { return *form->session(); }
+    // Shows the codes the classifier holds (the top level for none), with the given ones
+    // marked, as a rebuild of the list from the database does.
+    bool showCodes(const QStringList& codes, const QStringList& marked = {}) const {
+        if (!session().requery(codes + marked)) {
+            return false;
+        }
+        session().restoreMarks(QSet<QString>(marked.begin(), marked.end()));
+        return true;
+    }
     QString status(int panel) const { return StatusPanel(*form, panel)->text(); }
     QAction* command(const char* name) const { return Command(*form, name); }
     QStringList codes() const {
